@@ -1,0 +1,103 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/World.h"
+
+namespace sh {
+
+class App;
+
+// A part of the platform that takes part in the frame (physics, tweens, audio, rendering...).
+// Created on first use through App::Get<T>(); T must be constructible from App&.
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual void BeginFrame() {}
+    virtual void FixedStep(float dt) {}
+    virtual void AfterUpdate() {}  // after delayed calls and routines, before LateUpdate
+    virtual void Render() {}
+    virtual void EndFrame() {}
+};
+
+struct AppOptions {
+    std::filesystem::path dataDir;      // empty: $XDG_DATA_HOME/safehands or ~/.local/share/safehands
+    bool headless = true;               // virtual clock, no window, no sound device
+    int width = 1920;
+    int height = 1080;
+    double frameSeconds = 1.0 / 60.0;   // the virtual clock's step per frame (headless)
+    std::optional<int32_t> seed;        // none: seeded from the clock
+    std::string language;               // a code such as "ko"; empty: from the desktop's locale
+    RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+    bool consoleLog = true;
+    bool logFile = true;
+};
+
+class App {
+public:
+    explicit App(AppOptions options = {});
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    static App& Current();
+    static bool HasCurrent();
+
+    World& world() { return *world_; }
+    const AppOptions& options() const { return options_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    template <class T>
+    T& Get() {
+        if (T* found = Find<T>()) return *found;
+        auto created = std::make_unique<T>(*this);
+        T& ref = *created;
+        subsystems_.push_back({TypeKey<T>(), std::move(created)});
+        return ref;
+    }
+    template <class T>
+    T* Find() {
+        for (auto& s : subsystems_) {
+            if (s.key == TypeKey<T>()) return static_cast<T*>(s.system.get());
+        }
+        return nullptr;
+    }
+
+    // One frame: clocks, input, starts, fixed steps, updates, delayed calls and routines, tweens,
+    // late updates, rendering, deferred destroys, pending scene load.
+    void Frame();
+    void RunFrames(int count);
+    void RunSeconds(double seconds);  // frames of the virtual clock until `seconds` have passed
+    // A real clock (window) instead of the virtual one; the frame measures its own length.
+    void UseRealClock(bool real) { realClock_ = real; }
+    double NowSeconds() const;
+
+private:
+    template <class T>
+    static uintptr_t TypeKey() {
+        static const char key = 0;
+        return reinterpret_cast<uintptr_t>(&key);
+    }
+    struct Entry {
+        uintptr_t key;
+        std::unique_ptr<Subsystem> system;
+    };
+
+    AppOptions options_;
+    std::filesystem::path dataDir_;
+    std::unique_ptr<World> world_;
+    std::vector<Entry> subsystems_;
+    double fixedAccumulator_ = 0.0;
+    double virtualNow_ = 0.0;
+    bool realClock_ = false;
+    double realStart_ = 0.0;
+    double lastFrameReal_ = 0.0;
+    App* previous_ = nullptr;
+};
+
+}  // namespace sh

@@ -1,0 +1,36 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sh {
+
+enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, WindowsPlayer, OSXPlayer };
+
+enum class SystemLanguage { English, Chinese, Korean, German, French, Spanish, Japanese, Other };
+
+// The running application as the game sees it.
+class Application {
+public:
+    static void Quit();
+    static bool quitRequested();
+    static std::string version();  // the project's version
+    static RuntimePlatform platform();
+    static bool IsTouchPlatform();  // iOS or Android
+    static SystemLanguage systemLanguage();
+    static std::filesystem::path persistentDataPath();
+    static inline int targetFrameRate = -1;
+
+    // Opens a link in the system browser (in a window) and records it; headless apps only record.
+    static bool OpenURL(const std::string& url);
+    static const std::vector<std::string>& openedURLs();
+
+    // Parses a language code or locale ("ko", "zh_CN.UTF-8", "de-DE") into a language.
+    static SystemLanguage LanguageFromCode(const std::string& code);
+    // The default data folder: $XDG_DATA_HOME/safehands or ~/.local/share/safehands.
+    static std::filesystem::path DefaultDataDir();
+
+    static void ResetState();
+};
+
+}  // namespace sh

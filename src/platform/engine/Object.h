@@ -1,0 +1,53 @@
+#pragma once
+// Base of game objects and components, and weak handles that resolve to null once the target is gone.
+#include <cstdint>
+#include <cstddef>
+
+namespace sh {
+
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    uint32_t slot() const { return slot_; }
+    uint32_t generation() const { return generation_; }
+
+private:
+    uint32_t slot_;
+    uint32_t generation_;
+};
+
+namespace detail {
+bool IsAlive(uint32_t slot, uint32_t generation);
+}
+
+// A reference that may outlive its target: `if (handle)` is false once the target is destroyed.
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}
+    Handle(T* target) : ptr_(target) {
+        if (target) {
+            slot_ = target->slot();
+            generation_ = target->generation();
+        }
+    }
+    T* get() const { return ptr_ && detail::IsAlive(slot_, generation_) ? ptr_ : nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Handle& other) const { return get() == other.get(); }
+    bool operator==(const T* other) const { return get() == other; }
+    void reset() { ptr_ = nullptr; }
+
+private:
+    T* ptr_ = nullptr;
+    uint32_t slot_ = 0;
+    uint32_t generation_ = 0;
+};
+
+}  // namespace sh

@@ -1,0 +1,60 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace sh {
+
+class GameObject;
+
+// Position, rotation and scale relative to the parent; world values are derived on request.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    ~Transform();
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return owner_; }
+
+    Vector3 localPosition{0.0f};
+    Quaternion localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 localScale{1.0f};
+
+    Transform* parent() const { return parent_; }
+    // worldPositionStays keeps the world pose; otherwise the local values are kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
+    Transform* Find(std::string_view childName) const;  // direct children only
+    Transform& root();
+
+    Vector3 position() const;
+    void SetPosition(const Vector3& world);
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& world);
+    Vector3 eulerAngles() const { return QuatToEuler(rotation()); }
+    void SetEulerAngles(const Vector3& degrees) { SetRotation(EulerToQuat(degrees)); }
+    Vector3 localEulerAngles() const { return QuatToEuler(localRotation); }
+    void SetLocalEulerAngles(const Vector3& degrees) { localRotation = EulerToQuat(degrees); }
+    Vector3 lossyScale() const;
+
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+    Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+    Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
+    bool IsChildOf(const Transform& other) const;
+
+private:
+    friend class GameObject;
+    GameObject& owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace sh
