@@ -67,6 +67,8 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool destroying_ = false;
+    bool wakeQueued_ = false;
+    unsigned hooks_ = 0;
 };
 
 }  // namespace sh

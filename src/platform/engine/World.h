@@ -90,9 +90,12 @@ private:
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<Timer> timers_;
+    std::vector<Timer> dueBatch_;
     std::vector<Running> routines_;
     struct DelayedDestroy { Handle<GameObject> target; double due; };
     std::vector<DelayedDestroy> delayedDestroys_;
+    Routine::handle_type resuming_;
+    bool stopResuming_ = false;
     uint64_t timerSeq_ = 0;
     int buildDepth_ = 0;
     bool listsDirty_ = false;

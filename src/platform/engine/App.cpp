@@ -1,0 +1,108 @@
+#include "platform/engine/App.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Statics.h"
+#include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+
+namespace sh {
+namespace {
+App* g_app = nullptr;
+
+double SteadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+App::App(AppOptions options) : options_(std::move(options)), previous_(g_app) {
+    g_app = this;
+    ResetAllStatics();
+    Debug::SetConsole(options_.consoleLog);
+    dataDir_ = options_.dataDir.empty() ? Application::DefaultDataDir() : options_.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    if (ec) Debug::LogError("Cannot create the data folder " + dataDir_.string() + ": " + ec.message());
+    Debug::SetLogFile(options_.logFile && !ec ? dataDir_ / "safehands.log" : std::filesystem::path());
+    Random::InitState(options_.seed ? *options_.seed
+                                    : static_cast<int32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    Screen::width = options_.width;
+    Screen::height = options_.height;
+    realStart_ = SteadySeconds();
+    lastFrameReal_ = realStart_;
+    world_ = std::make_unique<World>();
+}
+
+App::~App() {
+    world_.reset();  // components first: their OnDestroy may still use the subsystems
+    while (!subsystems_.empty()) subsystems_.pop_back();
+    Debug::SetLogFile({});
+    g_app = previous_;
+}
+
+App& App::Current() { return *g_app; }
+bool App::HasCurrent() { return g_app != nullptr; }
+
+double App::NowSeconds() const { return realClock_ ? SteadySeconds() - realStart_ : virtualNow_; }
+
+void App::Frame() {
+    double frame;
+    if (realClock_) {
+        double now = SteadySeconds();
+        frame = now - lastFrameReal_;
+        lastFrameReal_ = now;
+    } else {
+        frame = options_.frameSeconds;
+        virtualNow_ += frame;
+    }
+    Time::realtimeSinceStartup = NowSeconds();
+    Time::unscaledDeltaTime = static_cast<float>(frame);
+    Time::unscaledTime += frame;
+    const float capped = std::min(static_cast<float>(frame), Time::maximumDeltaTime);
+    const float scaled = capped * Time::timeScale;
+    Time::deltaTime = scaled;
+    Time::time += scaled;
+    ++Time::frameCount;
+
+    Input::BeginFrame();
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].system->BeginFrame();
+    world_->RunPendingStarts();
+
+    fixedAccumulator_ += scaled;
+    const double fixed = Time::fixedDeltaTime;
+    while (fixedAccumulator_ >= fixed - 1e-9) {
+        fixedAccumulator_ -= fixed;
+        Time::deltaTime = Time::fixedDeltaTime;
+        Time::inFixedStep = true;
+        world_->RunFixedUpdate();
+        for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].system->FixedStep(Time::fixedDeltaTime);
+        Time::inFixedStep = false;
+    }
+    Time::deltaTime = scaled;
+
+    world_->RunUpdate();
+    world_->RunTimers();
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].system->AfterUpdate();
+    world_->RunLateUpdate();
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].system->Render();
+    world_->RunGUI();
+    world_->FlushDestroys();
+    if (SceneManager::HasPendingLoad()) SceneManager::CarryOutPendingLoad(*world_);
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].system->EndFrame();
+}
+
+void App::RunFrames(int count) {
+    for (int i = 0; i < count; ++i) Frame();
+}
+
+void App::RunSeconds(double seconds) {
+    const double end = NowSeconds() + seconds - 1e-9;
+    while (NowSeconds() < end) Frame();
+}
+
+}  // namespace sh

@@ -1,0 +1,118 @@
+#include "platform/engine/Application.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "platform/engine/App.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Statics.h"
+
+namespace sh {
+namespace {
+struct AppState {
+    bool quit = false;
+    std::vector<std::string> opened;
+};
+AppState& state() {
+    static AppState s;
+    return s;
+}
+
+bool XdgOpenAvailable() {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::string all(path);
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(':', start);
+        if (end == std::string::npos) end = all.size();
+        std::string dir = all.substr(start, end - start);
+        if (!dir.empty() && access((dir + "/xdg-open").c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+}  // namespace
+
+void Application::Quit() { state().quit = true; }
+bool Application::quitRequested() { return state().quit; }
+std::string Application::version() { return SAFEHANDS_VERSION; }
+
+RuntimePlatform Application::platform() {
+    return App::HasCurrent() ? App::Current().options().platform : RuntimePlatform::LinuxPlayer;
+}
+
+bool Application::IsTouchPlatform() {
+    RuntimePlatform p = platform();
+    return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
+}
+
+SystemLanguage Application::LanguageFromCode(const std::string& code) {
+    std::string c;
+    for (char ch : code) {
+        if (ch == '_' || ch == '-' || ch == '.' || ch == '@') break;
+        c.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+    }
+    if (c == "zh" || c == "chinese") return SystemLanguage::Chinese;
+    if (c == "ko" || c == "korean") return SystemLanguage::Korean;
+    if (c == "en" || c == "english" || c == "c" || c == "posix" || c.empty()) return SystemLanguage::English;
+    if (c == "de" || c == "german") return SystemLanguage::German;
+    if (c == "fr") return SystemLanguage::French;
+    if (c == "es") return SystemLanguage::Spanish;
+    if (c == "ja") return SystemLanguage::Japanese;
+    return SystemLanguage::Other;
+}
+
+SystemLanguage Application::systemLanguage() {
+    if (App::HasCurrent() && !App::Current().options().language.empty()) {
+        return LanguageFromCode(App::Current().options().language);
+    }
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return LanguageFromCode(v);
+    }
+    return SystemLanguage::English;
+}
+
+std::filesystem::path Application::DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "safehands";
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / ".local" / "share" / "safehands";
+    }
+    return std::filesystem::temp_directory_path() / "safehands";
+}
+
+std::filesystem::path Application::persistentDataPath() {
+    return App::HasCurrent() ? App::Current().dataDir() : DefaultDataDir();
+}
+
+bool Application::OpenURL(const std::string& url) {
+    state().opened.push_back(url);
+    Debug::Log("Open URL: " + url);
+    if (!App::HasCurrent() || App::Current().options().headless) return true;
+    // SDL reports success even without a browser opener, so look for one first.
+    if (!XdgOpenAvailable()) {
+        Debug::LogError("Cannot open " + url + ": xdg-open is not installed");
+        return false;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Debug::LogError("Cannot open " + url + ": " + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+const std::vector<std::string>& Application::openedURLs() { return state().opened; }
+
+void Application::ResetState() {
+    state() = AppState{};
+    targetFrameRate = -1;
+}
+
+SH_REGISTER_STATICS(&Application::ResetState);
+
+}  // namespace sh

@@ -1,0 +1,71 @@
+#include "platform/engine/Debug.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "platform/engine/Statics.h"
+
+namespace sh {
+namespace {
+struct LogState {
+    std::vector<LogLine> lines;
+    bool console = true;
+    FILE* file = nullptr;
+};
+LogState& state() {
+    static LogState s;
+    return s;
+}
+constexpr size_t kMaxCaptured = 200000;
+
+void Write(LogLevel level, std::string_view text) {
+    LogState& s = state();
+    if (s.lines.size() >= kMaxCaptured) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxCaptured / 2);
+    s.lines.push_back({level, std::string(text)});
+    const char* prefix = level == LogLevel::Error ? "[error] " : level == LogLevel::Warning ? "[warning] " : "";
+    if (s.console) {
+        std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+    }
+    if (s.file) {
+        std::time_t now = std::time(nullptr);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
+        std::fprintf(s.file, "%s %s%.*s\n", stamp, prefix, static_cast<int>(text.size()), text.data());
+        std::fflush(s.file);
+    }
+}
+
+void ResetCapture() { state().lines.clear(); }
+SH_REGISTER_STATICS(&ResetCapture);
+}  // namespace
+
+void Debug::Log(std::string_view text) { Write(LogLevel::Info, text); }
+void Debug::LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Debug::LogError(std::string_view text) { Write(LogLevel::Error, text); }
+
+const std::vector<LogLine>& Debug::lines() { return state().lines; }
+
+bool Debug::Contains(std::string_view text) { return Count(text) > 0; }
+
+int Debug::Count(std::string_view text) {
+    int n = 0;
+    for (const auto& l : state().lines) n += l.text == text ? 1 : 0;
+    return n;
+}
+
+void Debug::ClearCapture() { state().lines.clear(); }
+
+void Debug::SetConsole(bool on) { state().console = on; }
+
+void Debug::SetLogFile(const std::filesystem::path& path) {
+    LogState& s = state();
+    if (s.file) {
+        std::fclose(s.file);
+        s.file = nullptr;
+    }
+    if (path.empty()) return;
+    s.file = std::fopen(path.c_str(), "a");
+    if (!s.file) Write(LogLevel::Error, "Cannot open the log file " + path.string() + "; logging to the console only");
+}
+
+}  // namespace sh

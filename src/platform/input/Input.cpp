@@ -1,0 +1,101 @@
+#include "platform/input/Input.h"
+
+#include "platform/engine/Statics.h"
+
+namespace sh {
+namespace {
+constexpr int kButtons = 3;
+constexpr int kKeys = static_cast<int>(KeyCode::Count);
+
+struct InputState {
+    // What the frame sees.
+    bool held[kButtons] = {};
+    bool down[kButtons] = {};
+    bool up[kButtons] = {};
+    bool keyHeld[kKeys] = {};
+    bool keyDown[kKeys] = {};
+    bool keyUp[kKeys] = {};
+    Vector3 mouse{0.0f};
+    std::array<Touch, Input::kMaxTouches> touches{};
+    int touchCount = 0;
+    // What arrived since the last frame.
+    bool pendingPress[kButtons] = {};
+    bool pendingRelease[kButtons] = {};
+    bool pendingHeld[kButtons] = {};
+    bool pendingKeyPress[kKeys] = {};
+    bool pendingKeyRelease[kKeys] = {};
+    bool pendingKeyHeld[kKeys] = {};
+    Vector3 pendingMouse{0.0f};
+    std::array<Touch, Input::kMaxTouches> pendingTouches{};
+    int pendingTouchCount = 0;
+};
+InputState& S() {
+    static InputState s;
+    return s;
+}
+}  // namespace
+
+bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < kButtons && S().down[b]; }
+bool Input::GetMouseButton(int b) { return b >= 0 && b < kButtons && S().held[b]; }
+bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kButtons && S().up[b]; }
+Vector3 Input::mousePosition() { return S().mouse; }
+int Input::touchCount() { return S().touchCount; }
+const Touch& Input::GetTouch(int index) { return S().touches[static_cast<size_t>(index)]; }
+bool Input::GetKeyDown(KeyCode k) { return S().keyDown[static_cast<int>(k)]; }
+bool Input::GetKey(KeyCode k) { return S().keyHeld[static_cast<int>(k)]; }
+bool Input::GetKeyUp(KeyCode k) { return S().keyUp[static_cast<int>(k)]; }
+
+void Input::MoveMouse(float x, float y) { S().pendingMouse = Vector3(x, y, 0.0f); }
+
+void Input::SetMouseButton(int b, bool isDown) {
+    if (b < 0 || b >= kButtons) return;
+    InputState& s = S();
+    if (isDown) s.pendingPress[b] = true;
+    else s.pendingRelease[b] = true;
+    s.pendingHeld[b] = isDown;
+}
+
+void Input::SetKey(KeyCode k, bool isDown) {
+    int i = static_cast<int>(k);
+    if (i <= 0 || i >= kKeys) return;
+    InputState& s = S();
+    if (isDown) s.pendingKeyPress[i] = true;
+    else s.pendingKeyRelease[i] = true;
+    s.pendingKeyHeld[i] = isDown;
+}
+
+void Input::SetTouches(const std::vector<Touch>& touches) {
+    InputState& s = S();
+    s.pendingTouchCount = 0;
+    for (const Touch& t : touches) {
+        if (s.pendingTouchCount >= kMaxTouches) break;
+        s.pendingTouches[static_cast<size_t>(s.pendingTouchCount++)] = t;
+    }
+}
+
+void Input::ClearTouches() { S().pendingTouchCount = 0; }
+
+void Input::BeginFrame() {
+    InputState& s = S();
+    for (int b = 0; b < kButtons; ++b) {
+        s.down[b] = s.pendingPress[b] && !s.held[b];
+        s.up[b] = s.pendingRelease[b] && (s.held[b] || s.pendingPress[b]);
+        s.held[b] = s.pendingHeld[b];
+        s.pendingPress[b] = s.pendingRelease[b] = false;
+    }
+    for (int k = 0; k < kKeys; ++k) {
+        s.keyDown[k] = s.pendingKeyPress[k] && !s.keyHeld[k];
+        s.keyUp[k] = s.pendingKeyRelease[k] && (s.keyHeld[k] || s.pendingKeyPress[k]);
+        s.keyHeld[k] = s.pendingKeyHeld[k];
+        s.pendingKeyPress[k] = s.pendingKeyRelease[k] = false;
+    }
+    s.mouse = s.pendingMouse;
+    s.touches = s.pendingTouches;
+    s.touchCount = s.pendingTouchCount;
+}
+
+void Input::ResetState() { S() = InputState{}; }
+
+SH_REGISTER_STATICS(&Input::ResetState);
+
+}  // namespace sh
