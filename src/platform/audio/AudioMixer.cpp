@@ -1,0 +1,197 @@
+#include "platform/audio/AudioMixer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Debug.h"
+
+namespace sh {
+
+namespace {
+AudioMixer* g_active = nullptr;
+constexpr int kDeviceFrames = 1024;
+constexpr size_t kVoiceReserve = 32;
+constexpr float kKnee = 0.75f;
+
+float Clamp01(float v) {
+    return std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f);
+}
+}  // namespace
+
+AudioMixer::AudioMixer(App& app) : previous_(g_active) {
+    g_active = this;
+    voices_.reserve(kVoiceReserve);
+    master_ = Clamp01(AudioListener::volume);
+    if (!app.options().headless) OpenDevice();
+}
+
+AudioMixer::~AudioMixer() {
+    CloseDevice();
+    if (g_active == this) g_active = previous_;
+}
+
+AudioMixer* AudioMixer::Active() {
+    return g_active;
+}
+
+void AudioMixer::CopySettings(Voice& voice, const AudioSource& source) {
+    voice.volume = Clamp01(source.volume);
+    voice.pitch = std::isfinite(source.pitch) ? std::max(source.pitch, 0.01f) : 1.0f;
+    voice.loop = source.loop;
+}
+
+void AudioMixer::Start(AudioSource& source) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(voices_, [&](const Voice& v) { return !v.source || v.source == &source; });
+    if (!source.clip || source.clip->frames() == 0) return;
+    Voice voice;
+    voice.source = Handle<AudioSource>(&source);
+    voice.clip = source.clip;
+    CopySettings(voice, source);
+    voices_.push_back(std::move(voice));
+}
+
+void AudioMixer::Stop(const AudioSource& source) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(voices_, [&](const Voice& v) { return v.source.get() == &source; });
+}
+
+void AudioMixer::EndFrame() {
+    master_ = Clamp01(AudioListener::volume);
+    std::lock_guard lock(mutex_);
+    // Without a device nothing consumes the voices, so they end with their source's real-time clock.
+    const bool headless = device_ == 0;
+    std::erase_if(voices_, [&](const Voice& v) { return !v.source || (headless && !v.source->isPlaying()); });
+    for (Voice& v : voices_) CopySettings(v, *v.source);
+}
+
+int AudioMixer::voiceCount() {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(voices_.size());
+}
+
+float AudioMixer::SoftClip(float x) {
+    // Untouched below the knee, then bent smoothly toward ±1 so loud overlaps never wrap or crackle.
+    float a = std::fabs(x);
+    if (a <= kKnee) return x;
+    float bent = kKnee + (1.0f - kKnee) * std::tanh((a - kKnee) / (1.0f - kKnee));
+    return std::copysign(bent, x);
+}
+
+void AudioMixer::MixInto(float* out, int frames) {
+    if (!out || frames <= 0) return;
+    master_ = Clamp01(AudioListener::volume);
+    std::lock_guard lock(mutex_);
+    MixLocked(out, frames);
+}
+
+void AudioMixer::MixLocked(float* out, int frames) {
+    std::fill(out, out + frames, 0.0f);
+    for (Voice& v : voices_) {
+        const std::vector<float>& data = v.clip->samples();
+        const double n = static_cast<double>(data.size());
+        const double step = static_cast<double>(v.clip->sampleRate()) / kSampleRate * v.pitch;
+        for (int i = 0; i < frames; ++i) {
+            if (v.position >= n) {
+                if (!v.loop) break;
+                v.position = std::fmod(v.position, n);
+            }
+            size_t idx = static_cast<size_t>(v.position);
+            float frac = static_cast<float>(v.position - static_cast<double>(idx));
+            float s0 = data[idx];
+            float s1 = idx + 1 < data.size() ? data[idx + 1] : (v.loop ? data[0] : 0.0f);
+            out[i] += v.volume * (s0 + (s1 - s0) * frac);
+            v.position += step;
+        }
+    }
+    std::erase_if(voices_, [](const Voice& v) {
+        return !v.loop && v.position >= static_cast<double>(v.clip->samples().size());
+    });
+    const float master = master_;
+    for (int i = 0; i < frames; ++i) out[i] = SoftClip(out[i] * master);
+}
+
+void AudioMixer::Callback(void* user, uint8_t* stream, int len) {
+    auto* self = static_cast<AudioMixer*>(user);
+    auto* dst = reinterpret_cast<float*>(stream);
+    const int samples = len / static_cast<int>(sizeof(float));
+    const int frames = samples / self->channels_;
+    std::lock_guard lock(self->mutex_);
+    int done = 0;
+    while (done < frames) {
+        int chunk = std::min(frames - done, static_cast<int>(self->scratch_.size()));
+        self->MixLocked(self->scratch_.data(), chunk);
+        for (int i = 0; i < chunk; ++i) {
+            for (int c = 0; c < self->channels_; ++c)
+                dst[(done + i) * self->channels_ + c] = self->scratch_[i];
+        }
+        done += chunk;
+    }
+    std::fill(dst + frames * self->channels_, dst + samples, 0.0f);
+}
+
+uint32_t AudioMixer::TryOpen() {
+    SDL_AudioSpec want{};
+    SDL_AudioSpec have{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = kDeviceFrames;
+    want.callback = &AudioMixer::Callback;
+    want.userdata = this;
+    // No changes allowed: SDL converts to whatever the hardware wants, so the callback always sees this
+    // format.
+    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (id != 0) {
+        channels_ = want.channels;
+        scratch_.assign(kDeviceFrames, 0.0f);
+    }
+    return id;
+}
+
+bool AudioMixer::OpenDevice() {
+    if (device_ != 0) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        subsystemUp_ = true;
+        device_ = TryOpen();
+    }
+    if (device_ == 0) {
+        Debug::Log(std::string("Audio: the default driver cannot open a device (") + SDL_GetError() +
+                   "), trying the dummy driver");
+        if (subsystemUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystemUp_ = false;
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            subsystemUp_ = true;
+            device_ = TryOpen();
+        }
+    }
+    const char* driver = subsystemUp_ ? SDL_GetCurrentAudioDriver() : nullptr;
+    silent_ = device_ == 0 || !driver || std::string(driver) == "dummy";
+    if (silent_) {
+        Debug::Log("Audio: no sound device, running silent");
+    } else {
+        Debug::Log(std::string("Audio: playing through ") + driver);
+    }
+    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+    return device_ != 0;
+}
+
+void AudioMixer::CloseDevice() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);  // waits for a running callback to return
+        device_ = 0;
+    }
+    if (subsystemUp_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystemUp_ = false;
+    }
+    silent_ = true;
+}
+
+}  // namespace sh

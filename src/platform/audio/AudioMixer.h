@@ -1,0 +1,79 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/engine/App.h"
+#include "platform/engine/Object.h"
+
+namespace sh {
+
+class AudioSource;
+
+// Mixes every playing source × its volume × AudioListener::volume into one mono stream with a soft
+// clip. Headless apps get no device: voices are still kept, so playing state and MixInto work the same.
+// The SDL callback runs on its own thread; voices are guarded by one small lock, and the callback
+// only reads clips (immutable) and the settings copied into each voice.
+class AudioMixer : public Subsystem {
+  public:
+    static constexpr int kSampleRate = 44100;
+
+    explicit AudioMixer(App& app);
+    ~AudioMixer() override;
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+
+    // The mixer of the running app, or null when none was made yet (never creates one).
+    static AudioMixer* Active();
+
+    // Starts the source's voice from the beginning, replacing the one it had.
+    void Start(AudioSource& source);
+    void Stop(const AudioSource& source);
+
+    // Copies source settings and the listener volume into the voices; drops voices of destroyed sources.
+    void EndFrame() override;
+
+    // Mixes `frames` mono samples at kSampleRate into `out` and advances the voices, as the device
+    // would. Main thread; used headless (tests, benchmarks).
+    void MixInto(float* out, int frames);
+
+    // Opens the sound device (done by the constructor in a window). Falls back to SDL's dummy driver
+    // when the default one cannot open; false when no device could be had at all.
+    bool OpenDevice();
+    void CloseDevice();
+    bool hasDevice() const { return device_ != 0; }
+    bool silent() const { return silent_; }  // no real device: nothing is heard
+    int voiceCount();
+
+    static float SoftClip(float x);
+
+  private:
+    struct Voice {
+        Handle<AudioSource> source;  // main thread only
+        AudioClipRef clip;
+        double position = 0.0;  // in clip samples
+        float volume = 1.0f;
+        float pitch = 1.0f;
+        bool loop = false;
+    };
+
+    static void Callback(void* user, uint8_t* stream, int len);
+    void MixLocked(float* out, int frames);
+    uint32_t TryOpen();
+    static void CopySettings(Voice& voice, const AudioSource& source);
+
+    std::mutex mutex_;
+    std::vector<Voice> voices_;
+    std::vector<float> scratch_;  // callback's mono buffer, sized when the device opens
+    std::atomic<float> master_{1.0f};
+    uint32_t device_ = 0;  // SDL_AudioDeviceID
+    int channels_ = 1;
+    bool subsystemUp_ = false;
+    bool silent_ = true;
+    AudioMixer* previous_ = nullptr;
+};
+
+}  // namespace sh
