@@ -1,0 +1,103 @@
+#include "platform/render/Camera.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Screen.h"
+
+namespace sh {
+
+Camera::Camera() {
+    all_.push_back(this);
+}
+
+Camera::~Camera() {
+    all_.erase(std::remove(all_.begin(), all_.end(), this), all_.end());
+}
+
+Rect Camera::pixelRect() const {
+    float w = static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
+    return Rect(rect.x * w, rect.y * h, rect.width * w, rect.height * h);
+}
+
+float Camera::aspect() const {
+    Rect r = pixelRect();
+    return r.height > 0.0f ? r.width / r.height : 1.0f;
+}
+
+Vector2 Camera::HalfExtent() const {
+    float halfHeight = orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+    return Vector2(halfHeight * aspect(), halfHeight);
+}
+
+glm::mat4 Camera::projectionMatrix() const {
+    if (orthographic) {
+        Vector2 e = HalfExtent();
+        return glm::ortho(-e.x, e.x, -e.y, e.y, nearClipPlane, farClipPlane);
+    }
+    return glm::perspective(fieldOfView * Mathf::Deg2Rad, aspect(), nearClipPlane, farClipPlane);
+}
+
+glm::mat4 Camera::worldToCameraMatrix() const {
+    // The world is left-handed (z forward); OpenGL's camera looks down -z, so mirror z.
+    const Transform& t = transform();
+    glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+    return glm::scale(glm::mat4(1.0f), Vector3(1, 1, -1)) * glm::inverse(cameraToWorld);
+}
+
+Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
+    Vector2 e = HalfExtent();
+    float scale = orthographic ? 1.0f : viewport.z;
+    Vector3 local((viewport.x * 2.0f - 1.0f) * e.x * scale, (viewport.y * 2.0f - 1.0f) * e.y * scale,
+                  viewport.z);
+    const Transform& t = transform();
+    return t.position() + t.rotation() * local;
+}
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
+    const Transform& t = transform();
+    Vector3 local = glm::inverse(t.rotation()) * (world - t.position());
+    Vector2 e = HalfExtent();
+    // A point in the camera's own plane has no perspective projection; keep it finite.
+    float scale = orthographic ? 1.0f : (std::abs(local.z) > 1e-6f ? local.z : 1e-6f);
+    return Vector3(local.x / (e.x * scale) * 0.5f + 0.5f, local.y / (e.y * scale) * 0.5f + 0.5f, local.z);
+}
+
+Vector3 Camera::ScreenToViewportPoint(const Vector3& screen) const {
+    Rect r = pixelRect();
+    return Vector3(r.width > 0 ? (screen.x - r.x) / r.width : 0.0f,
+                   r.height > 0 ? (screen.y - r.y) / r.height : 0.0f, screen.z);
+}
+
+Vector3 Camera::ViewportToScreenPoint(const Vector3& viewport) const {
+    Rect r = pixelRect();
+    return Vector3(r.x + viewport.x * r.width, r.y + viewport.y * r.height, viewport.z);
+}
+
+Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+
+Camera* Camera::main() {
+    for (Camera* c : all_) {
+        if (c->isActiveAndEnabled() && c->gameObject().CompareTag("MainCamera")) return c;
+    }
+    return nullptr;
+}
+
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out;
+    for (Camera* c : all_) {
+        if (c->isActiveAndEnabled()) out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+}  // namespace sh

@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace sh {
+
+struct Texture;
+using TextureRef = std::shared_ptr<const Texture>;
+
+enum class ShaderKind { Lit, Unlit, Transparent, Additive };
+
+// Colour properties by name ("_Color", "_TintColor") plus a texture; each renderer owns its copy.
+struct Material {
+    ShaderKind shader = ShaderKind::Lit;
+    TextureRef texture;
+
+    Material() = default;
+    explicit Material(Color color, ShaderKind kind = ShaderKind::Lit) : shader(kind) {
+        SetColor("_Color", color);
+    }
+
+    bool HasProperty(std::string_view name) const;
+    Color GetColor(std::string_view name = "_Color") const;  // white when missing
+    void SetColor(std::string_view name, const Color& value);
+    // The shortcut for "_Color".
+    Color color() const { return GetColor("_Color"); }
+    void SetColor(const Color& value) { SetColor("_Color", value); }
+
+  private:
+    std::vector<std::pair<std::string, Color>> colors_;
+};
+
+}  // namespace sh
