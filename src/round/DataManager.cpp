@@ -1,0 +1,115 @@
+#include "round/DataManager.h"
+
+#include <string>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/Statics.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/sdk/Analytics.h"
+#include "round/GameManager.h"
+
+namespace sh {
+namespace {
+// Which saved selections were already reported as out of range in this run.
+bool g_reported[4] = {};
+
+// A saved selection indexes a template array directly, so a value outside it must not reach the game.
+template <class E>
+E LoadSelection(const char* key, int slot) {
+    int v = PlayerPrefs::GetInt(key, 0);
+    if (v >= 0 && v < CountOf<E>()) return static_cast<E>(v);
+    if (!g_reported[slot]) {
+        g_reported[slot] = true;
+        Debug::LogError(std::string("Saved selection \"") + key + "\" = " + std::to_string(v) +
+                        " is out of range (0 to " + std::to_string(CountOf<E>() - 1) + "); using 0");
+    }
+    return static_cast<E>(0);
+}
+
+void SaveCoins() { PlayerPrefs::SetInt("Coins", DataManager::totalCoins); }
+}  // namespace
+
+void DataManager::Reset() {
+    score = 0;
+    collectedCoins = 0;
+    totalCoins = PlayerPrefs::GetInt("Coins", 0);
+    maxLives = PlayerPrefs::GetInt("MaxLives", 3);
+    effect = LoadSelection<BallEffect>("Effect", 0);
+    model = LoadSelection<BallModel>("Model", 1);
+    gloves = LoadSelection<Gloves>("Gloves", 2);
+    player = LoadSelection<Players>("Players", 3);
+    lives = maxLives;
+}
+
+void DataManager::AddLife() { lives += 1; }
+
+void DataManager::ReduceLife() {
+    lives -= 1;
+    Analytics::NewDesignEvent("Arcade:LifeCount" + std::to_string(lives));
+    if (lives > 0 || GameManager::currentState != GameState::Playing) return;
+    GameManager::EnterGameState(GameState::Over);
+}
+
+void DataManager::AddScore(int count) { score += count; }
+
+void DataManager::AddCoin(int count) {
+    collectedCoins += count;
+    totalCoins += count;
+    SaveCoins();
+}
+
+void DataManager::AddCoinAndEXP(int count) { AddCoin(count); }
+
+void DataManager::ReduceCoin(float count) {
+    const int n = static_cast<int>(count);  // truncation toward zero
+    collectedCoins -= n;
+    totalCoins -= n;
+    SaveCoins();
+}
+
+void DataManager::AddTotalCoins(int count) {
+    totalCoins = PlayerPrefs::GetInt("Coins", 0) + count;
+    SaveCoins();
+}
+
+void DataManager::IncreaseOneMaxLife() {
+    maxLives += 1;
+    PlayerPrefs::SetInt("MaxLives", maxLives);
+}
+
+void DataManager::SetBallEffect(BallEffect e) {
+    effect = e;
+    PlayerPrefs::SetInt("Effect", static_cast<int>(e));
+}
+
+void DataManager::SetBallModel(BallModel m) {
+    model = m;
+    PlayerPrefs::SetInt("Model", static_cast<int>(m));
+}
+
+void DataManager::SetGloves(Gloves g) {
+    gloves = g;
+    PlayerPrefs::SetInt("Gloves", static_cast<int>(g));
+}
+
+void DataManager::SetPlayers(Players p) {
+    player = p;
+    PlayerPrefs::SetInt("Players", static_cast<int>(p));
+}
+
+void DataManager::ResetStatics() {
+    lives = score = collectedCoins = totalCoins = maxLives = 0;
+    effect = BallEffect::None;
+    model = BallModel::Soccer01;
+    gloves = Gloves::Blue;
+    player = Players::Player01;
+    mode = GameMode::Arcade;
+    Combo::count = 0;
+    for (bool& r : g_reported) r = false;
+}
+
+SH_REGISTER_STATICS(&DataManager::ResetStatics);
+
+void Combo::Add() { count += 1; }
+
+}  // namespace sh

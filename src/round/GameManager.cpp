@@ -1,0 +1,54 @@
+#include "round/GameManager.h"
+
+#include <string>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Statics.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/sdk/Analytics.h"
+#include "round/DataManager.h"
+
+namespace sh {
+
+void GameManager::Start() { EnterGameState(GameState::NotStart); }
+
+void GameManager::Update() {
+    if (currentState != GameState::Playing) return;
+    playingTime += Time::deltaTime;
+    AddGameAnalytics();
+}
+
+void GameManager::AddGameAnalytics() {
+    if (DataManager::mode != GameMode::Endless || !(targetTimeForAnalytics < playingTime)) return;
+    Analytics::NewDesignEvent("Endless:PlayTime" + std::to_string(static_cast<int>(targetTimeForAnalytics)));
+    targetTimeForAnalytics += 60.0f;
+}
+
+void GameManager::EnterGameState(GameState state) {
+    currentState = state;
+    if (OnEnterState.empty()) return;
+    OnEnterState.Invoke(state);
+    Debug::Log(std::string("Enter Game State") + ToString(state));
+}
+
+void GameManager::Reset() {
+    DataManager::Reset();
+    playingTime = 0.0f;
+    ClearAllLabelSprite();
+}
+
+void GameManager::ClearAllLabelSprite() {
+    for (GameObject* go : GameObject::FindGameObjectsWithTag("LabelSprite")) Destroy(go);
+}
+
+void GameManager::ResetStatics() {
+    OnEnterState.Clear();
+    currentState = GameState::NotStart;
+    playingTime = 0.0f;
+}
+
+SH_REGISTER_STATICS(&GameManager::ResetStatics);
+
+}  // namespace sh
