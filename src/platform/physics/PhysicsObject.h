@@ -1,0 +1,44 @@
+#pragma once
+// Private to the physics folder: the Bullet side of one collider or body.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+
+#include "platform/engine/Math.h"
+#include "platform/physics/Collider.h"
+
+namespace sh {
+
+class Rigidbody;
+
+struct PhysicsObject {
+    Collider* collider = nullptr;   // the shape; null for a body without colliders
+    Rigidbody* body = nullptr;      // null for a static collider that follows its transform
+    Rigidbody* attached = nullptr;  // a static collider's ancestor body, which hears its contacts
+
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody when `body` is set
+    btRigidBody* rigid = nullptr;
+
+    // What the Bullet object was built from; a difference means a rebuild.
+    Collider::ShapeParams builtShape;
+    Vector3 builtScale{1.0f};
+    Vector3 builtCenter{0.0f};
+    int layer = 0;
+    bool trigger = false;
+    bool kinematic = false;
+    bool hasBody = false;  // a body of its own or an attached one
+    bool dynamic = false;
+    const void* owner = nullptr;  // colliders of one body never touch each other
+    float ccdThreshold = 0.0f;
+
+    // The transform's pose as last synced, to tell game code's moves from our own write-backs.
+    Vector3 lastPos{0.0f};
+    Quaternion lastRot{1.0f, 0.0f, 0.0f, 0.0f};
+    btTransform before = btTransform::getIdentity();  // pose at the start of the step
+    Vector3 velBefore{0.0f};
+
+    bool isDynamicBody() const { return rigid && !kinematic; }
+};
+
+}  // namespace sh

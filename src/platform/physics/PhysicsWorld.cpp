@@ -1,0 +1,677 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/ConstantForce.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsObject.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace sh {
+namespace {
+
+PhysicsWorld* g_instance = nullptr;
+
+// Solid pairs closer than this count as touching (Bullet keeps resting contacts a hair apart).
+constexpr float kContactOffset = 0.01f;
+constexpr float kBoxMargin = 0.01f;
+constexpr float kMinMass = 1e-6f;
+
+btVector3 Bt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 Sh(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion Bt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quaternion Sh(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+
+PhysicsObject* ObjectOf(const btCollisionObject* co) {
+    return co ? static_cast<PhysicsObject*>(co->getUserPointer()) : nullptr;
+}
+
+// Which pairs may touch at all: the layer matrix, and the usual rules that two static colliders never
+// meet and that a kinematic body only meets triggers and dynamic bodies.
+bool Allowed(const PhysicsObject& a, const PhysicsObject& b) {
+    if (&a == &b || !a.collider || !b.collider) return false;
+    if (a.owner && a.owner == b.owner) return false;
+    if (!Physics::LayersCollide(a.layer, b.layer)) return false;
+    if (!a.hasBody && !b.hasBody) return false;
+    if (a.trigger || b.trigger) return true;
+    return a.dynamic || b.dynamic;
+}
+
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const PhysicsObject* a = ObjectOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const PhysicsObject* b = ObjectOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        return a && b && Allowed(*a, *b);
+    }
+};
+
+// The filter is also checked here, since a pair found earlier may have been ruled out since.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const PhysicsObject* a = ObjectOf(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+    const PhysicsObject* b = ObjectOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    if (!a || !b || !Allowed(*a, *b)) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+// Unity-like material combine: the average of both sides.
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getRestitution() + b->getRestitution()) * 0.5f;
+}
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) * 0.5f;
+}
+
+// Gives access to the contacts Bullet predicts for fast bodies: a ball may bounce off a thin collider
+// through one of these without ever touching it in the ordinary contact list.
+class SimWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const {
+        return m_predictiveManifolds;
+    }
+};
+
+struct Hit {
+    uint64_t key;
+    PhysicsObject* a;
+    PhysicsObject* b;
+    bool trigger;
+    int count;
+    std::array<ContactPoint, 4> points;  // seen from a
+};
+
+struct Event {
+    Handle<Collider> a, b;
+    bool trigger;
+    int count;
+    std::array<ContactPoint, 4> points;
+    Vector3 velA, velB;
+};
+
+uint64_t PairKey(uint32_t idA, uint32_t idB, bool trigger) {
+    const uint64_t lo = std::min(idA, idB), hi = std::max(idA, idB);
+    return (hi << 33) | (lo << 1) | (trigger ? 1u : 0u);
+}
+
+float MaxAbs(float a, float b) {
+    return std::max(std::fabs(a), std::fabs(b));
+}
+
+}  // namespace
+
+struct PhysicsWorldImpl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    SimWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+
+    std::vector<Collider*> colliders;
+    std::vector<Rigidbody*> bodies;
+    std::vector<ConstantForce*> forces;
+    std::vector<std::unique_ptr<PhysicsObject>> objects;
+    bool topologyDirty = false;
+    uint32_t nextId = 1;
+    uint32_t seenMatrix = 0;
+    long steps = 0;
+
+    std::vector<Hit> hits;
+    std::vector<uint64_t> touching, touchingNext;
+    std::vector<Event> events;
+    Collision scratch;
+
+    PhysicsWorldImpl() {
+        world.setGravity(btVector3(0, 0, 0));  // gravity is ours, so drag and useGravity act as we say
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        dispatcher.setNearCallback(&NearCallback);
+        gCalculateCombinedRestitutionCallback = &AverageRestitution;
+        gCalculateCombinedFrictionCallback = &AverageFriction;
+        seenMatrix = Physics::matrixVersion();
+    }
+
+    ~PhysicsWorldImpl() {
+        while (!objects.empty()) Destroy(objects.back().get());
+        for (Collider* c : colliders) c->id_ = 0;
+    }
+
+    // ---- records ------------------------------------------------------------------------------
+
+    static Transform& TransformOf(const PhysicsObject& o) {
+        return o.body ? o.body->transform() : o.collider->transform();
+    }
+
+    Collider* FirstCollider(const Rigidbody& rb) const {
+        for (const auto& comp : rb.gameObject().components()) {
+            auto* c = dynamic_cast<Collider*>(comp.get());
+            if (c && c->id_ != 0) return c;
+        }
+        return nullptr;
+    }
+
+    PhysicsObject* Create(Collider* collider, Rigidbody* body) {
+        auto owned = std::make_unique<PhysicsObject>();
+        PhysicsObject* o = owned.get();
+        o->collider = collider;
+        o->body = body;
+        if (collider) collider->object_ = o;
+        if (body) body->object_ = o;
+        objects.push_back(std::move(owned));
+        Build(*o);
+        return o;
+    }
+
+    void Destroy(PhysicsObject* o) {
+        Unbuild(*o);
+        if (o->collider && o->collider->object_ == o) o->collider->object_ = nullptr;
+        if (o->body && o->body->object_ == o) o->body->object_ = nullptr;
+        auto it = std::find_if(objects.begin(), objects.end(), [o](const auto& p) { return p.get() == o; });
+        if (it != objects.end()) objects.erase(it);
+    }
+
+    void RebuildTopology() {
+        topologyDirty = false;
+        for (Rigidbody* rb : bodies) {
+            Collider* want = FirstCollider(*rb);
+            if (rb->object_ && rb->object_->collider == want) continue;
+            if (rb->object_) Destroy(rb->object_);
+            if (want && want->object_) Destroy(want->object_);
+            Create(want, rb);
+        }
+        for (Collider* c : colliders) {
+            if (!c->object_) Create(c, nullptr);
+        }
+    }
+
+    // ---- building Bullet objects ----------------------------------------------------------------
+
+    std::unique_ptr<btCollisionShape> MakeShape(const Collider::ShapeParams& p, const Vector3& scale,
+                                                float& innerRadius) const {
+        const Vector3 s = glm::abs(scale);
+        switch (p.kind) {
+            case Collider::ShapeKind::Box: {
+                Vector3 half = glm::max(glm::abs(p.dims) * s * 0.5f, Vector3(1e-4f));
+                innerRadius = std::min({half.x, half.y, half.z});
+                auto box = std::make_unique<btBoxShape>(Bt(half));
+                box->setMargin(std::min(kBoxMargin, innerRadius * 0.5f));
+                return box;
+            }
+            case Collider::ShapeKind::Sphere: {
+                const float r = std::max(std::fabs(p.dims.x) * std::max({s.x, s.y, s.z}), 1e-4f);
+                innerRadius = r;
+                return std::make_unique<btSphereShape>(r);
+            }
+            case Collider::ShapeKind::Capsule: {
+                const int axis = std::clamp(static_cast<int>(p.dims.z), 0, 2);
+                const float across = axis == 0   ? MaxAbs(s.y, s.z)
+                                     : axis == 1 ? MaxAbs(s.x, s.z)
+                                                 : MaxAbs(s.x, s.y);
+                const float r = std::max(std::fabs(p.dims.x) * across, 1e-4f);
+                const float cylinder = std::max(std::fabs(p.dims.y) * s[axis] - 2.0f * r, 0.0f);
+                innerRadius = r;
+                if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+                if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+                return std::make_unique<btCapsuleShape>(r, cylinder);
+            }
+        }
+        return nullptr;
+    }
+
+    // The Bullet pose of an object: its transform, moved to the collider's scaled centre.
+    btTransform PoseOf(const PhysicsObject& o, const Vector3& pos, const Quaternion& rot) const {
+        const Vector3 offset = rot * (o.builtCenter * o.builtScale);
+        return btTransform(Bt(rot), Bt(pos + offset));
+    }
+
+    void Build(PhysicsObject& o) {
+        Transform& t = TransformOf(o);
+        const Vector3 pos = t.position();
+        const Quaternion rot = t.rotation();
+        o.builtScale = t.lossyScale();
+        o.lastPos = pos;
+        o.lastRot = rot;
+
+        float inner = 0.05f;
+        if (o.collider) {
+            o.builtShape = o.collider->shapeParams();
+            o.builtCenter = o.collider->center;
+            o.shape = MakeShape(o.builtShape, o.builtScale, inner);
+        } else {
+            o.builtCenter = Vector3(0.0f);
+            o.shape = std::make_unique<btSphereShape>(inner);  // a body with no collider only moves
+        }
+        o.layer = t.gameObject().layer;
+        o.trigger = o.collider && o.collider->isTrigger;
+        o.attached = o.body ? nullptr : o.collider->attachedRigidbody();
+        Rigidbody* rb = o.body ? o.body : o.attached;
+        o.kinematic = o.body && o.body->isKinematic;
+        o.hasBody = rb != nullptr;
+        o.dynamic = rb && !rb->isKinematic;
+        o.owner = rb;
+        const btTransform pose = PoseOf(o, pos, rot);
+
+        if (o.body) {
+            Rigidbody& body = *o.body;
+            const float mass = o.kinematic ? 0.0f : std::max(body.mass, kMinMass);
+            btVector3 inertia(0, 0, 0);
+            if (!o.kinematic) o.shape->calculateLocalInertia(mass, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, o.shape.get(), inertia);
+            info.m_startWorldTransform = pose;
+            auto rigid = std::make_unique<btRigidBody>(info);
+            rigid->setFlags(rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            rigid->setGravity(btVector3(0, 0, 0));
+            rigid->setDamping(0, 0);
+            rigid->setSleepingThresholds(0.1f, 0.1f);
+            if (o.kinematic) {
+                rigid->setCollisionFlags(rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+                rigid->setActivationState(DISABLE_DEACTIVATION);
+            } else {
+                // Balls cross half a metre per step: sweep them so they cannot skip through thin colliders.
+                o.ccdThreshold = inner * 0.5f;
+                rigid->setCcdMotionThreshold(o.ccdThreshold);
+                rigid->setCcdSweptSphereRadius(inner * 0.8f);
+                rigid->setLinearVelocity(Bt(body.velocity_));
+                rigid->setAngularVelocity(Bt(body.angularVelocity_));
+            }
+            o.rigid = rigid.get();
+            o.object = std::move(rigid);
+        } else {
+            auto co = std::make_unique<btCollisionObject>();
+            co->setCollisionShape(o.shape.get());
+            co->setWorldTransform(pose);
+            co->setCollisionFlags(co->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+            o.rigid = nullptr;
+            o.object = std::move(co);
+        }
+        btCollisionObject& co = *o.object;
+        co.setUserPointer(&o);
+        if (o.trigger)
+            co.setCollisionFlags(co.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        ApplyMaterial(o);
+        if (o.rigid) {
+            world.addRigidBody(o.rigid, 1, -1);
+        } else {
+            world.addCollisionObject(&co, 1, -1);
+        }
+    }
+
+    void Unbuild(PhysicsObject& o) {
+        if (o.rigid) {
+            world.removeRigidBody(o.rigid);
+        } else if (o.object) {
+            world.removeCollisionObject(o.object.get());
+        }
+        o.object.reset();
+        o.rigid = nullptr;
+        o.shape.reset();
+    }
+
+    static void ApplyMaterial(PhysicsObject& o) {
+        if (!o.collider) return;
+        o.object->setFriction(o.collider->friction);
+        o.object->setRestitution(o.collider->bounciness);
+    }
+
+    // ---- before the step ----------------------------------------------------------------------
+
+    bool NeedsRebuild(const PhysicsObject& o, const Transform& t) const {
+        if (t.gameObject().layer != o.layer) return true;
+        if (o.collider) {
+            if (o.collider->isTrigger != o.trigger) return true;
+            if (!(o.collider->shapeParams() == o.builtShape) || o.collider->center != o.builtCenter)
+                return true;
+        }
+        if (t.lossyScale() != o.builtScale) return true;
+        if (o.body) return o.body->isKinematic != o.kinematic;
+        Rigidbody* attached = o.collider->attachedRigidbody();
+        return attached != o.attached || (attached && attached->isKinematic == o.dynamic);
+    }
+
+    void SyncObject(PhysicsObject& o) {
+        Transform& t = TransformOf(o);
+        if (NeedsRebuild(o, t)) {
+            if (o.body && o.body->isKinematic != o.kinematic) {
+                // A body caught by game code stops dead; released, it starts from rest.
+                o.body->velocity_ = Vector3(0.0f);
+                o.body->angularVelocity_ = Vector3(0.0f);
+            }
+            Unbuild(o);
+            Build(o);
+        }
+        ApplyMaterial(o);
+        const Vector3 pos = t.position();
+        const Quaternion rot = t.rotation();
+        const bool moved = pos != o.lastPos || rot != o.lastRot;
+        btCollisionObject& co = *o.object;
+        if (o.rigid && o.kinematic) {
+            // Bullet derives the kinematic body's velocity from this move.
+            co.setWorldTransform(PoseOf(o, pos, rot));
+        } else if (moved) {
+            const btTransform pose = PoseOf(o, pos, rot);
+            co.setWorldTransform(pose);
+            if (o.rigid) {
+                co.setInterpolationWorldTransform(pose);
+                o.rigid->activate(true);
+            } else {
+                world.updateSingleAabb(&co);
+            }
+        }
+        o.lastPos = pos;
+        o.lastRot = rot;
+        o.before = co.getWorldTransform();
+    }
+
+    void Integrate(PhysicsObject& o, float dt) {
+        o.velBefore = Vector3(0.0f);
+        if (!o.isDynamicBody()) return;
+        Rigidbody& rb = *o.body;
+        btRigidBody& body = *o.rigid;
+        const bool pending = rb.wake_ || rb.velocityDirty_ || rb.pendingDv_ != Vector3(0.0f) ||
+                             rb.pendingAngularImpulse_ != Vector3(0.0f) ||
+                             rb.pendingAngularDv_ != Vector3(0.0f);
+        if (pending) body.activate(true);
+        rb.wake_ = false;
+        rb.velocityDirty_ = false;
+        if (!body.isActive()) return;  // asleep: nothing pushes it
+
+        Vector3 v = rb.velocity_ + rb.pendingDv_;
+        if (rb.useGravity) v += Physics::gravity * dt;
+        v *= 1.0f / (1.0f + std::max(rb.drag, 0.0f) * dt);
+
+        body.updateInertiaTensor();
+        Vector3 w = rb.angularVelocity_ + rb.pendingAngularDv_ +
+                    Sh(body.getInvInertiaTensorWorld() * Bt(rb.pendingAngularImpulse_));
+        w *= 1.0f / (1.0f + std::max(rb.angularDrag, 0.0f) * dt);
+        const float maxW = std::max(rb.maxAngularVelocity, 0.0f);
+        const float len = glm::length(w);
+        if (len > maxW) w *= maxW / len;
+
+        rb.pendingDv_ = rb.pendingAngularImpulse_ = rb.pendingAngularDv_ = Vector3(0.0f);
+        rb.velocity_ = v;
+        rb.angularVelocity_ = w;
+        body.setLinearVelocity(Bt(v));
+        body.setAngularVelocity(Bt(w));
+        o.velBefore = v;
+    }
+
+    void ApplyConstantForces() {
+        for (ConstantForce* cf : forces) {
+            if (cf->force == Vector3(0.0f) && cf->torque == Vector3(0.0f)) continue;
+            if (Rigidbody* rb = cf->GetComponent<Rigidbody>()) {
+                if (cf->force != Vector3(0.0f)) rb->AddForce(cf->force);
+                if (cf->torque != Vector3(0.0f)) rb->AddTorque(cf->torque);
+            }
+        }
+    }
+
+    // ---- after the step -----------------------------------------------------------------------
+
+    void WriteBack(PhysicsObject& o) {
+        if (!o.isDynamicBody()) return;
+        Rigidbody& rb = *o.body;
+        Transform& t = rb.transform();
+        if (o.rigid->isActive()) {
+            const btTransform& pose = o.rigid->getWorldTransform();
+            const Quaternion rot = Sh(pose.getRotation());
+            t.SetRotation(rot);
+            t.SetPosition(Sh(pose.getOrigin()) - rot * (o.builtCenter * o.builtScale));
+            o.lastPos = t.position();
+            o.lastRot = t.rotation();
+        }
+        rb.velocity_ = Sh(o.rigid->getLinearVelocity());
+        rb.angularVelocity_ = Sh(o.rigid->getAngularVelocity());
+    }
+
+    void GatherManifold(const btPersistentManifold& m, bool predicted) {
+        PhysicsObject* a = ObjectOf(m.getBody0());
+        PhysicsObject* b = ObjectOf(m.getBody1());
+        if (!a || !b || !Allowed(*a, *b)) return;
+        const bool trigger = a->trigger || b->trigger;
+        Hit hit{PairKey(a->collider->id_, b->collider->id_, trigger), a, b, trigger, 0, {}};
+        for (int i = 0; i < m.getNumContacts() && hit.count < 4; ++i) {
+            const btManifoldPoint& p = m.getContactPoint(i);
+            const bool touches = trigger ? p.getDistance() < 0.0f
+                                 : predicted
+                                     ? p.getAppliedImpulse() > 0.0f
+                                     : p.getDistance() < kContactOffset || p.getAppliedImpulse() > 0.0f;
+            if (!touches) continue;
+            hit.points[hit.count++] = {Sh((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f),
+                                       Sh(p.m_normalWorldOnB), p.getDistance()};
+        }
+        if (hit.count > 0) hits.push_back(hit);
+    }
+
+    // A fast body can cross a trigger between two steps: sweep its shape along the step's path.
+    struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
+        PhysicsWorldImpl* impl;
+        PhysicsObject* mover;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const PhysicsObject* other =
+                ObjectOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return other && other->trigger && Allowed(*mover, *other);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            PhysicsObject* other = ObjectOf(r.m_hitCollisionObject);
+            Hit hit{PairKey(mover->collider->id_, other->collider->id_, true), mover, other, true, 1, {}};
+            hit.points[0] = {Sh(r.m_hitPointLocal), Sh(r.m_hitNormalLocal), 0.0f};
+            impl->hits.push_back(hit);
+            return m_closestHitFraction;  // keep collecting every trigger on the path
+        }
+    };
+
+    void SweepTriggers(PhysicsObject& o) {
+        if (!o.isDynamicBody() || !o.collider || o.trigger) return;
+        const btTransform& after = o.object->getWorldTransform();
+        if ((after.getOrigin() - o.before.getOrigin()).length() <= o.ccdThreshold) return;
+        TriggerSweep sweep;
+        sweep.impl = this;
+        sweep.mover = &o;
+        btTransform from(after.getBasis(), o.before.getOrigin());
+        world.convexSweepTest(static_cast<btConvexShape*>(o.shape.get()), from, after, sweep);
+    }
+
+    void CollectContacts() {
+        hits.clear();
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            GatherManifold(*dispatcher.getManifoldByIndexInternal(i), false);
+        }
+        const auto& predicted = world.predictiveManifolds();
+        for (int i = 0; i < predicted.size(); ++i) GatherManifold(*predicted[i], true);
+        for (auto& o : objects) SweepTriggers(*o);
+
+        std::stable_sort(hits.begin(), hits.end(), [](const Hit& x, const Hit& y) { return x.key < y.key; });
+        hits.erase(
+            std::unique(hits.begin(), hits.end(), [](const Hit& x, const Hit& y) { return x.key == y.key; }),
+            hits.end());
+
+        events.clear();
+        touchingNext.clear();
+        for (const Hit& h : hits) {
+            touchingNext.push_back(h.key);
+            if (std::binary_search(touching.begin(), touching.end(), h.key)) continue;
+            Event e{h.a->collider, h.b->collider,    h.trigger,       h.count,
+                    h.points,      VelocityOf(*h.a), VelocityOf(*h.b)};
+            events.push_back(e);
+        }
+        touching.swap(touchingNext);
+    }
+
+    static Vector3 VelocityOf(const PhysicsObject& o) {
+        if (o.isDynamicBody()) return o.velBefore;
+        if (o.rigid) return Sh(o.rigid->getLinearVelocity());
+        return Vector3(0.0f);
+    }
+
+    // ---- callbacks ----------------------------------------------------------------------------
+
+    static bool Live(const Collider& c) {
+        const GameObject& go = c.gameObject();
+        return c.id_ != 0 && go.activeInHierarchy() && !go.isDestroying();
+    }
+
+    // The collider's own object hears it, and so does its body's object when that is another one.
+    template <class Fn>
+    static void Send(Collider& receiver, Fn&& fn) {
+        GameObject* targets[2] = {&receiver.gameObject(), nullptr};
+        if (Rigidbody* rb = receiver.attachedRigidbody(); rb && &rb->gameObject() != targets[0]) {
+            targets[1] = &rb->gameObject();
+        }
+        for (GameObject* go : targets) {
+            if (!go) continue;
+            const auto& comps = go->components();
+            for (size_t i = 0; i < comps.size(); ++i) {
+                if (go->isDestroying() || !go->activeInHierarchy()) break;
+                fn(*comps[i]);
+            }
+        }
+    }
+
+    void FillCollision(const Event& e, Collider& other, bool flip, const Vector3& self, const Vector3& them) {
+        scratch.collider = &other;
+        scratch.rigidbody = other.attachedRigidbody();
+        scratch.relativeVelocity = them - self;
+        scratch.contacts.clear();
+        for (int i = 0; i < e.count; ++i) {
+            ContactPoint p = e.points[static_cast<size_t>(i)];
+            if (flip) p.normal = -p.normal;
+            scratch.contacts.push_back(p);
+        }
+    }
+
+    void Deliver() {
+        for (size_t i = 0; i < events.size(); ++i) {
+            const Event e = events[i];  // a callback may add colliders, never events
+            Collider* a = e.a.get();
+            Collider* b = e.b.get();
+            if (!a || !b || !Live(*a) || !Live(*b)) continue;
+            if (e.trigger) {
+                Send(*a, [b](Component& c) { c.OnTriggerEnter(*b); });
+                if (!Live(*a) || !Live(*b)) continue;
+                Send(*b, [a](Component& c) { c.OnTriggerEnter(*a); });
+            } else {
+                FillCollision(e, *b, false, e.velA, e.velB);
+                Send(*a, [this](Component& c) { c.OnCollisionEnter(scratch); });
+                if (!Live(*a) || !Live(*b)) continue;
+                FillCollision(e, *a, true, e.velB, e.velA);
+                Send(*b, [this](Component& c) { c.OnCollisionEnter(scratch); });
+            }
+        }
+    }
+
+    // ---- the step -----------------------------------------------------------------------------
+
+    void Step(float dt) {
+        if (topologyDirty) RebuildTopology();
+        if (Physics::matrixVersion() != seenMatrix) {
+            seenMatrix = Physics::matrixVersion();
+            for (auto& o : objects) {
+                Unbuild(*o);
+                Build(*o);
+            }
+        }
+        ApplyConstantForces();
+        for (auto& o : objects) {
+            SyncObject(*o);
+            Integrate(*o, dt);
+        }
+        world.stepSimulation(dt, 1, dt);
+        ++steps;
+        for (auto& o : objects) WriteBack(*o);
+        CollectContacts();
+        Deliver();
+    }
+};
+
+// ---- PhysicsWorld -------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(App&) : impl_(std::make_unique<PhysicsWorldImpl>()), previous_(g_instance) {
+    g_instance = this;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    impl_.reset();
+    if (g_instance == this) g_instance = previous_;
+}
+
+PhysicsWorld* PhysicsWorld::Instance() {
+    return g_instance;
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+    if (dt > 0.0f) impl_->Step(dt);
+}
+
+long PhysicsWorld::stepCount() const {
+    return impl_->steps;
+}
+size_t PhysicsWorld::objectCount() const {
+    return static_cast<size_t>(impl_->world.getNumCollisionObjects());
+}
+
+void PhysicsWorld::Add(Collider& c) {
+    if (c.id_ != 0) return;
+    c.id_ = impl_->nextId++;
+    impl_->colliders.push_back(&c);
+    impl_->topologyDirty = true;
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+    auto& list = impl_->colliders;
+    auto it = std::find(list.begin(), list.end(), &c);
+    if (it == list.end()) return;
+    list.erase(it);
+    c.id_ = 0;
+    if (PhysicsObject* o = c.object_) {
+        impl_->Destroy(o);  // a body losing its shape is rebuilt with the next one, or none
+        impl_->topologyDirty = true;
+    }
+}
+
+void PhysicsWorld::Add(Rigidbody& rb) {
+    auto& list = impl_->bodies;
+    if (std::find(list.begin(), list.end(), &rb) != list.end()) return;
+    list.push_back(&rb);
+    impl_->topologyDirty = true;
+}
+
+void PhysicsWorld::Remove(Rigidbody& rb) {
+    auto& list = impl_->bodies;
+    auto it = std::find(list.begin(), list.end(), &rb);
+    if (it == list.end()) return;
+    list.erase(it);
+    if (PhysicsObject* o = rb.object_) {
+        impl_->Destroy(o);  // its collider becomes a static one
+        impl_->topologyDirty = true;
+    }
+}
+
+void PhysicsWorld::Add(ConstantForce& cf) {
+    auto& list = impl_->forces;
+    if (std::find(list.begin(), list.end(), &cf) == list.end()) list.push_back(&cf);
+}
+
+void PhysicsWorld::Remove(ConstantForce& cf) {
+    auto& list = impl_->forces;
+    list.erase(std::remove(list.begin(), list.end(), &cf), list.end());
+}
+
+bool Rigidbody::IsSleeping() const {
+    return object_ && object_->rigid && !object_->rigid->isActive();
+}
+
+}  // namespace sh
