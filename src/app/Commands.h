@@ -1,0 +1,25 @@
+#pragma once
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/Cli.h"
+
+namespace sh {
+
+using CommandFunction = int (*)(const GlobalOptions& options, std::vector<std::string> args);
+
+struct Command {
+    const char* name;
+    const char* usage;    // the arguments, for --help
+    const char* summary;  // one line, for --help
+    CommandFunction run;
+};
+
+// Every command of `safehands`; a new command is one declaration here and one row in Commands.cpp.
+std::span<const Command> CommandTable();
+
+int RunPlay(const GlobalOptions& options, std::vector<std::string> args);   // Play.cpp
+int RunPrefs(const GlobalOptions& options, std::vector<std::string> args);  // PrefsCommand.cpp
+
+}  // namespace sh

@@ -1,0 +1,111 @@
+#include <iostream>
+
+#include "app/Commands.h"
+#include "platform/prefs/PrefsStore.h"
+
+namespace sh {
+namespace {
+
+constexpr const char* kPrefsUsage =
+    "Usage: safehands [global flags] prefs list\n"
+    "       safehands [global flags] prefs get KEY\n"
+    "       safehands [global flags] prefs set KEY VALUE [--float|--string]\n"
+    "VALUE is a whole number unless --float or --string says otherwise.\n";
+
+int List(const std::vector<std::string>& args) {
+    if (!args.empty()) return UsageError("prefs list takes no arguments");
+    for (const PlayerPrefs::Entry& entry : PlayerPrefs::Entries()) {
+        std::cout << entry.key << ' ' << PlayerPrefs::TypeName(entry.type) << ' ' << entry.value << '\n';
+    }
+    return 0;
+}
+
+int Get(const std::vector<std::string>& args) {
+    if (args.size() != 1) return UsageError("prefs get needs exactly one KEY");
+    for (const PlayerPrefs::Entry& entry : PlayerPrefs::Entries()) {
+        if (entry.key != args[0]) continue;
+        std::cout << entry.value << '\n';
+        return 0;
+    }
+    std::cerr << "safehands: no saved value for \"" << args[0] << "\"\n";
+    return 1;
+}
+
+int Set(const PrefsStore& store, const std::vector<std::string>& args) {
+    PlayerPrefs::Type type = PlayerPrefs::Type::Int;
+    std::vector<std::string> positional;
+    bool flagsDone = false;
+    for (const std::string& arg : args) {
+        if (!flagsDone && arg == "--") {
+            flagsDone = true;
+        } else if (!flagsDone && arg == "--float") {
+            type = PlayerPrefs::Type::Float;
+        } else if (!flagsDone && arg == "--string") {
+            type = PlayerPrefs::Type::String;
+        } else if (!flagsDone && arg == "--int") {
+            type = PlayerPrefs::Type::Int;
+        } else if (!flagsDone && arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            return UsageError("unknown flag \"" + arg + "\" for prefs set");
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2) return UsageError("prefs set needs a KEY and a VALUE");
+    const std::string& key = positional[0];
+    const std::string& text = positional[1];
+    if (key.empty()) return UsageError("prefs set needs a KEY that is not empty");
+
+    switch (type) {
+        case PlayerPrefs::Type::Int: {
+            const std::optional<int> value = ParseInt(text);
+            if (!value) {
+                return UsageError("\"" + text +
+                                  "\" is not a whole number (use --float or --string for other values)");
+            }
+            PlayerPrefs::SetInt(key, *value);
+            break;
+        }
+        case PlayerPrefs::Type::Float: {
+            const std::optional<float> value = ParseFloat(text);
+            if (!value) return UsageError("\"" + text + "\" is not a number");
+            PlayerPrefs::SetFloat(key, *value);
+            break;
+        }
+        case PlayerPrefs::Type::String:
+            PlayerPrefs::SetString(key, text);
+            break;
+    }
+    if (!store.persistent()) {
+        std::cerr << "safehands: could not write " << store.file().string() << "; nothing was saved\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunPrefs(const GlobalOptions& options, std::vector<std::string> args) {
+    if (args.empty()) return UsageError("prefs needs list, get or set");
+    const std::string action = args.front();
+    args.erase(args.begin());
+    if (action == "--help" || action == "help") {
+        std::cout << kPrefsUsage;
+        return 0;
+    }
+    if (action != "list" && action != "get" && action != "set") {
+        return UsageError("unknown prefs command \"" + action + "\" (list, get or set)");
+    }
+
+    App app(options.HeadlessAppOptions());
+    const PrefsStore& store = app.Get<PrefsStore>();
+    // The console log is off here, so say it ourselves when a damaged file had to go.
+    if (!store.movedAsideTo().empty()) {
+        std::cerr << "safehands: " << store.file().string() << " was damaged; it was moved to "
+                  << store.movedAsideTo().string() << " and the saved values start empty\n";
+    }
+    if (action == "list") return List(args);
+    if (action == "get") return Get(args);
+    return Set(store, args);
+}
+
+}  // namespace sh

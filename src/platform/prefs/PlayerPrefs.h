@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sh {
+
+// The persistent key/value store of the running App (SQLite in the data folder). Every write is in
+// the database when the call returns. A key read with another type than it was written with gives
+// the default.
+class PlayerPrefs {
+  public:
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static void SetInt(std::string_view key, int value);
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+    static void SetFloat(std::string_view key, float value);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+    static void SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+
+    enum class Type { Int, Float, String };
+    struct Entry {
+        std::string key;
+        Type type;
+        std::string value;  // as text
+    };
+    static std::vector<Entry> Entries();     // sorted by key
+    static const char* TypeName(Type type);  // "int", "float", "string"
+};
+
+}  // namespace sh

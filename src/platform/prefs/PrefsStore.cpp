@@ -1,0 +1,253 @@
+#include "platform/prefs/PrefsStore.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/engine/Debug.h"
+
+namespace sh {
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT "
+    "ROWID;";
+
+const char* TypeText(PlayerPrefs::Type type) {
+    switch (type) {
+        case PlayerPrefs::Type::Int:
+            return "int";
+        case PlayerPrefs::Type::Float:
+            return "float";
+        case PlayerPrefs::Type::String:
+            return "string";
+    }
+    return "?";
+}
+
+std::string FloatText(float value) {
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::to_string(value);
+}
+
+}  // namespace
+
+PrefsStore::PrefsStore(App& app) : PrefsStore(app.dataDir() / "prefs.db") {}
+
+PrefsStore::PrefsStore(std::filesystem::path file) : db_(std::move(file), "PlayerPrefs", kSchema) {
+    Prepare();
+    if (db_.isOpen() && !(upsert_ && erase_ && eraseAll_)) {
+        upsert_ = {}, erase_ = {}, eraseAll_ = {};
+        if (db_.RecoverDamaged("the prefs table has another shape")) Prepare();
+    }
+    Load();
+}
+
+PrefsStore::~PrefsStore() {
+    // Statements first: the connection cannot close under them.
+    upsert_ = {}, erase_ = {}, eraseAll_ = {};
+    db_.Close();
+}
+
+void PrefsStore::Prepare() {
+    if (!db_.isOpen()) return;
+    upsert_ = SqliteStatement(db_.handle(),
+                              "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+                              "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+    erase_ = SqliteStatement(db_.handle(), "DELETE FROM prefs WHERE key = ?1");
+    eraseAll_ = SqliteStatement(db_.handle(), "DELETE FROM prefs");
+}
+
+void PrefsStore::Load() {
+    if (!db_.isOpen()) return;
+    SqliteStatement select(db_.handle(), "SELECT key, type, value FROM prefs");
+    while (select.Step()) {
+        std::string key = select.ColumnText(0);
+        const std::string type = select.ColumnText(1);
+        const int storage = select.ColumnType(2);
+        const bool numeric = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
+        if (type == "int" && storage == SQLITE_INTEGER) {
+            const int64_t value = select.ColumnInt(2);
+            if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
+                values_.emplace(std::move(key), static_cast<int>(value));
+                continue;
+            }
+        } else if (type == "float" && numeric) {
+            values_.emplace(std::move(key), static_cast<float>(select.ColumnDouble(2)));
+            continue;
+        } else if (type == "string" && storage == SQLITE_TEXT) {
+            values_.emplace(std::move(key), select.ColumnText(2));
+            continue;
+        }
+        Debug::LogWarning("PlayerPrefs: ignoring saved key \"" + key + "\": a " + type +
+                          " that cannot be read; it reads as its default");
+    }
+}
+
+template <class T>
+const T* PrefsStore::Find(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
+    const int* found = Find<int>(key);
+    return found ? *found : defaultValue;
+}
+
+float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
+    const float* found = Find<float>(key);
+    return found ? *found : defaultValue;
+}
+
+std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    const std::string* found = Find<std::string>(key);
+    return found ? *found : std::string(defaultValue);
+}
+
+bool PrefsStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+void PrefsStore::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
+void PrefsStore::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
+
+void PrefsStore::Set(std::string_view key, Value value) {
+    ReportWrite(Write(key, value), key);
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::move(value));
+    } else {
+        it->second = std::move(value);
+    }
+}
+
+bool PrefsStore::Write(std::string_view key, const Value& value) {
+    if (!upsert_) return false;
+    upsert_.Bind(1, key);
+    if (const int* i = std::get_if<int>(&value)) {
+        upsert_.Bind(2, std::string_view("int")).Bind(3, static_cast<int64_t>(*i));
+    } else if (const float* f = std::get_if<float>(&value)) {
+        upsert_.Bind(2, std::string_view("float"));
+        // SQLite turns a NaN into NULL; keep the row readable as a float.
+        if (std::isnan(*f)) {
+            upsert_.Bind(3, 0.0);
+        } else {
+            upsert_.Bind(3, static_cast<double>(*f));
+        }
+    } else {
+        upsert_.Bind(2, std::string_view("string")).Bind(3, std::string_view(std::get<std::string>(value)));
+    }
+    return upsert_.Run();
+}
+
+void PrefsStore::DeleteKey(std::string_view key) {
+    if (erase_) ReportWrite(erase_.Bind(1, key).Run(), key);
+    auto it = values_.find(key);
+    if (it != values_.end()) values_.erase(it);
+}
+
+void PrefsStore::DeleteAll() {
+    if (eraseAll_) ReportWrite(eraseAll_.Run(), "every key");
+    values_.clear();
+}
+
+// Only the first failure of a run is logged, so a full disk does not flood the log.
+void PrefsStore::ReportWrite(bool ok, std::string_view what) {
+    if (!db_.isOpen()) return;
+    if (!ok && !writeFailing_) {
+        Debug::LogError("PlayerPrefs: could not save \"" + std::string(what) + "\" (" + db_.lastError() +
+                        "); the value is kept in memory only");
+    }
+    writeFailing_ = !ok;
+}
+
+std::vector<PlayerPrefs::Entry> PrefsStore::Entries() const {
+    std::vector<PlayerPrefs::Entry> out;
+    out.reserve(values_.size());
+    for (const auto& [key, value] : values_) {
+        if (const int* i = std::get_if<int>(&value)) {
+            out.push_back({key, PlayerPrefs::Type::Int, std::to_string(*i)});
+        } else if (const float* f = std::get_if<float>(&value)) {
+            out.push_back({key, PlayerPrefs::Type::Float, FloatText(*f)});
+        } else {
+            out.push_back({key, PlayerPrefs::Type::String, std::get<std::string>(value)});
+        }
+    }
+    return out;
+}
+
+// The static front reaches the store of the running App.
+namespace {
+PrefsStore* CurrentStore() {
+    return App::HasCurrent() ? &App::Current().Get<PrefsStore>() : nullptr;
+}
+
+void NoApp(std::string_view key) {
+    Debug::LogError("PlayerPrefs: no running App; \"" + std::string(key) + "\" is not saved");
+}
+}  // namespace
+
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+    PrefsStore* store = CurrentStore();
+    return store ? store->GetInt(key, defaultValue) : defaultValue;
+}
+
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    if (PrefsStore* store = CurrentStore()) return store->SetInt(key, value);
+    NoApp(key);
+}
+
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+    PrefsStore* store = CurrentStore();
+    return store ? store->GetFloat(key, defaultValue) : defaultValue;
+}
+
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+    if (PrefsStore* store = CurrentStore()) return store->SetFloat(key, value);
+    NoApp(key);
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    PrefsStore* store = CurrentStore();
+    return store ? store->GetString(key, defaultValue) : std::string(defaultValue);
+}
+
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    if (PrefsStore* store = CurrentStore()) return store->SetString(key, value);
+    NoApp(key);
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) {
+    PrefsStore* store = CurrentStore();
+    return store && store->HasKey(key);
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    if (PrefsStore* store = CurrentStore()) store->DeleteKey(key);
+}
+
+void PlayerPrefs::DeleteAll() {
+    if (PrefsStore* store = CurrentStore()) store->DeleteAll();
+}
+
+std::vector<PlayerPrefs::Entry> PlayerPrefs::Entries() {
+    PrefsStore* store = CurrentStore();
+    return store ? store->Entries() : std::vector<Entry>{};
+}
+
+const char* PlayerPrefs::TypeName(Type type) {
+    return TypeText(type);
+}
+
+}  // namespace sh

@@ -1,0 +1,246 @@
+#include "platform/prefs/SqliteFile.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <system_error>
+#include <utility>
+
+#include "platform/engine/Debug.h"
+
+namespace sh {
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
+    fs::path out = file;
+    out += suffix;
+    return out;
+}
+
+// Busy or out of memory says nothing about the file, so such a file is never moved aside.
+bool Transient(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
+           primary == SQLITE_INTERRUPT;
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+}  // namespace
+
+SqliteFile::SqliteFile(fs::path file, std::string label, std::string schema)
+    : file_(std::move(file)), label_(std::move(label)), schema_(std::move(schema)) {
+    std::string why;
+    const OpenResult result = TryOpen(why);
+    if (result == OpenResult::Damaged) {
+        RecoverDamaged(why);
+    } else if (result == OpenResult::CannotOpen) {
+        LogMemoryOnly(why);
+    }
+}
+
+bool SqliteFile::RecoverDamaged(std::string why) {
+    Close();
+    if (!MoveAside(why)) return false;
+    if (TryOpen(why) == OpenResult::Ok) return true;
+    LogMemoryOnly(why);
+    return false;
+}
+
+void SqliteFile::LogMemoryOnly(const std::string& why) {
+    Debug::LogError(label_ + ": cannot open " + file_.string() + " (" + why +
+                    "); saved values are kept in memory only");
+}
+
+SqliteFile::~SqliteFile() {
+    Close();
+}
+
+void SqliteFile::Close() {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+std::string SqliteFile::lastError() const {
+    return db_ ? sqlite3_errmsg(db_) : "no database";
+}
+
+SqliteFile::OpenResult SqliteFile::TryOpen(std::string& why) {
+    std::error_code ec;
+    if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
+    const bool existed = Exists(file_);
+
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        return existed ? OpenResult::Damaged : OpenResult::CannotOpen;
+    }
+    // Another process (the command line next to a running game) may hold the lock for a moment.
+    sqlite3_busy_timeout(db, 2000);
+
+    auto fail = [&](OpenResult result, std::string text) {
+        why = std::move(text);
+        sqlite3_close_v2(db);
+        return result;
+    };
+
+    if (sqlite3_db_readonly(db, "main") == 1) return fail(OpenResult::Damaged, "read-only file");
+
+    // The check reads every page, so garbage shows up here rather than on the first write.
+    std::string verdict;
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(check, 0);
+            verdict = text ? reinterpret_cast<const char*>(text) : "";
+            rc = SQLITE_OK;
+        }
+    }
+    std::string message = sqlite3_errmsg(db);
+    sqlite3_finalize(check);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        const bool damaged = existed && !Transient(rc);
+        return fail(damaged ? OpenResult::Damaged : OpenResult::CannotOpen, message);
+    }
+    if (verdict != "ok") return fail(OpenResult::Damaged, "integrity check: " + verdict);
+
+    char* error = nullptr;
+    const std::string setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; " + schema_;
+    rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        std::string text = error ? error : sqlite3_errstr(rc);
+        sqlite3_free(error);
+        return fail(existed && !Transient(rc) ? OpenResult::Damaged : OpenResult::CannotOpen, text);
+    }
+    db_ = db;
+    return OpenResult::Ok;
+}
+
+bool SqliteFile::MoveAside(std::string& why) {
+    const fs::path target = CorruptName(file_);
+    std::error_code ec;
+    fs::rename(file_, target, ec);
+    if (!ec) {
+        // A stale -wal next to a fresh file would be replayed into it, so these must go too.
+        for (const char* suffix : {"-wal", "-shm"}) {
+            const fs::path side = WithSuffix(file_, suffix);
+            if (!Exists(side)) continue;
+            std::error_code sideError;
+            fs::rename(side, WithSuffix(target, suffix), sideError);
+            if (sideError) fs::remove(side, sideError);
+            if (sideError) ec = sideError;
+        }
+    }
+    if (ec) {
+        Debug::LogError(label_ + ": " + file_.string() + " is damaged (" + why +
+                        ") and could not be moved aside (" + ec.message() +
+                        "); saved values are kept in memory only");
+        return false;
+    }
+    movedAsideTo_ = target;
+    Debug::LogError(label_ + ": " + file_.string() + " is damaged (" + why + "); moved it to " +
+                    target.string() + " and started empty");
+    return true;
+}
+
+fs::path SqliteFile::CorruptName(const fs::path& file) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const fs::path base = WithSuffix(file, std::string(".corrupt-") + stamp);
+    fs::path candidate = base;
+    for (int n = 2; Exists(candidate); ++n) candidate = WithSuffix(base, "-" + std::to_string(n));
+    return candidate;
+}
+
+SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) {
+    if (!db) return;
+    if (sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_,
+                           nullptr) != SQLITE_OK) {
+        Debug::LogError(std::string("SQLite: cannot prepare \"") + std::string(sql) +
+                        "\": " + sqlite3_errmsg(db));
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+    }
+}
+
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(stmt_);
+}
+
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : stmt_(std::exchange(other.stmt_, nullptr)) {}
+
+SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(stmt_);
+        stmt_ = std::exchange(other.stmt_, nullptr);
+    }
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, int64_t value) {
+    sqlite3_bind_int64(stmt_, index, value);
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, double value) {
+    sqlite3_bind_double(stmt_, index, value);
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, std::string_view text) {
+    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::BindNull(int index) {
+    sqlite3_bind_null(stmt_, index);
+    return *this;
+}
+
+bool SqliteStatement::Run() {
+    if (!stmt_) return false;
+    const int rc = sqlite3_step(stmt_);
+    Reset();
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+bool SqliteStatement::Step() {
+    return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW;
+}
+
+void SqliteStatement::Reset() {
+    if (!stmt_) return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+int SqliteStatement::ColumnType(int column) const {
+    return sqlite3_column_type(stmt_, column);
+}
+int64_t SqliteStatement::ColumnInt(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
+double SqliteStatement::ColumnDouble(int column) const {
+    return sqlite3_column_double(stmt_, column);
+}
+
+std::string SqliteStatement::ColumnText(int column) const {
+    const unsigned char* text = sqlite3_column_text(stmt_, column);
+    const int size = sqlite3_column_bytes(stmt_, column);
+    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size)) : std::string();
+}
+
+}  // namespace sh

@@ -1,0 +1,113 @@
+#include "platform/sdk/Analytics.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/Statics.h"
+#include "platform/engine/Time.h"
+
+namespace sh {
+
+SH_REGISTER_STATICS(&Analytics::ResetState);
+
+void Analytics::ResetState() {
+    initialized_ = false;
+    warnedEarly_ = false;
+    events_.clear();
+}
+
+void Analytics::Initialize() {
+    if (initialized_) return;
+    initialized_ = true;
+    Debug::Log("Analytics: initialized");
+}
+
+void Analytics::NewDesignEvent(std::string eventId) {
+    AnalyticsEvent event;
+    event.kind = AnalyticsEvent::Kind::Design;
+    event.eventId = std::move(eventId);
+    Record(std::move(event));
+}
+
+void Analytics::NewResourceEvent(ResourceFlow flow, std::string currency, float amount, std::string itemType,
+                                 std::string itemId) {
+    AnalyticsEvent event;
+    event.kind = AnalyticsEvent::Kind::Resource;
+    event.flow = flow;
+    event.currency = std::move(currency);
+    event.amount = amount;
+    event.itemType = std::move(itemType);
+    event.itemId = std::move(itemId);
+    Record(std::move(event));
+}
+
+bool Analytics::HasDesignEvent(std::string_view eventId) {
+    return CountDesignEvents(eventId) > 0;
+}
+
+int Analytics::CountDesignEvents(std::string_view eventId) {
+    return static_cast<int>(std::count_if(events_.begin(), events_.end(), [&](const AnalyticsEvent& e) {
+        return e.kind == AnalyticsEvent::Kind::Design && e.eventId == eventId;
+    }));
+}
+
+const char* Analytics::FlowName(ResourceFlow flow) {
+    return flow == ResourceFlow::Source ? "Source" : "Sink";
+}
+
+void Analytics::Record(AnalyticsEvent event) {
+    // The real service queues early events too; the warning points at a scene without its InitGA.
+    if (!initialized_ && !warnedEarly_) {
+        warnedEarly_ = true;
+        Debug::LogWarning("Analytics: event sent before Initialize; it is recorded anyway");
+    }
+    event.time = Time::realtimeSinceStartup;
+    if (App::HasCurrent()) App::Current().Get<AnalyticsLog>().Append(event);
+    events_.push_back(std::move(event));
+}
+
+AnalyticsLog::AnalyticsLog(App& app)
+    : db_(app.dataDir() / "analytics.db", "Analytics",
+          "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, timestamp_ms INTEGER NOT NULL, "
+          "game_time REAL NOT NULL, kind TEXT NOT NULL, event_id TEXT, flow TEXT, currency TEXT, amount "
+          "REAL, "
+          "item_type TEXT, item_id TEXT);") {
+    if (!db_.isOpen()) return;
+    const char* sql =
+        "INSERT INTO events(timestamp_ms, game_time, kind, event_id, flow, currency, amount, item_type, "
+        "item_id) "
+        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+    insert_ = SqliteStatement(db_.handle(), sql);
+    if (!insert_ && db_.RecoverDamaged("the events table has another shape")) {
+        insert_ = SqliteStatement(db_.handle(), sql);
+    }
+}
+
+AnalyticsLog::~AnalyticsLog() {
+    insert_ = {};
+    db_.Close();
+}
+
+void AnalyticsLog::Append(const AnalyticsEvent& event) {
+    if (!insert_) return;
+    using namespace std::chrono;
+    const int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    insert_.Bind(1, now).Bind(2, event.time);
+    if (event.kind == AnalyticsEvent::Kind::Design) {
+        insert_.Bind(3, std::string_view("design")).Bind(4, std::string_view(event.eventId));
+    } else {
+        insert_.Bind(3, std::string_view("resource"))
+            .Bind(5, std::string_view(Analytics::FlowName(event.flow)))
+            .Bind(6, std::string_view(event.currency))
+            .Bind(7, static_cast<double>(event.amount))
+            .Bind(8, std::string_view(event.itemType))
+            .Bind(9, std::string_view(event.itemId));
+    }
+    const bool ok = insert_.Run();
+    if (!ok && !writeFailing_)
+        Debug::LogError("Analytics: could not append to analytics.db: " + db_.lastError());
+    writeFailing_ = !ok;
+}
+
+}  // namespace sh

@@ -1,0 +1,89 @@
+#include "platform/sdk/Analytics.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "TestApp.h"
+#include "platform/engine/Debug.h"
+
+namespace sh {
+namespace {
+
+class AnalyticsTest : public test::AppTest {
+  protected:
+    // The rows of analytics.db as "kind|event_id|flow|currency|amount|item_type|item_id".
+    std::vector<std::string> Rows() {
+        std::vector<std::string> rows;
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open((dataDir() / "analytics.db").c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db,
+                                     "SELECT kind, event_id, flow, currency, amount, item_type, item_id, "
+                                     "timestamp_ms FROM events ORDER BY id",
+                                     -1, &stmt, nullptr),
+                  SQLITE_OK);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::string row;
+            for (int c = 0; c < 7; ++c) {
+                const unsigned char* text = sqlite3_column_text(stmt, c);
+                row += (c ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "");
+            }
+            EXPECT_GT(sqlite3_column_int64(stmt, 7), 1600000000000);  // a wall-clock time in ms
+            rows.push_back(row);
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return rows;
+    }
+};
+
+TEST_F(AnalyticsTest, EventsAreKeptInMemoryAndAppendedToTheDatabase) {
+    Analytics::Initialize();
+    Analytics::NewDesignEvent("GameStart");
+    Analytics::NewResourceEvent(ResourceFlow::Sink, "coin", 250.0f, "Glove", "Red");
+    Analytics::NewDesignEvent("Arcade:LifeCount2");
+
+    const auto& events = Analytics::events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1].kind, AnalyticsEvent::Kind::Resource);
+    EXPECT_EQ(events[1].flow, ResourceFlow::Sink);
+    EXPECT_EQ(events[1].currency, "coin");
+    EXPECT_FLOAT_EQ(events[1].amount, 250.0f);
+    EXPECT_EQ(events[1].itemType, "Glove");
+    EXPECT_EQ(events[1].itemId, "Red");
+    EXPECT_TRUE(Analytics::HasDesignEvent("GameStart"));
+    EXPECT_FALSE(Analytics::HasDesignEvent("Arcade:LifeCount"));  // whole text only
+
+    Relaunch();  // closes the file; the next app starts with nothing in memory
+    EXPECT_TRUE(Analytics::events().empty());
+    EXPECT_FALSE(Analytics::initialized());
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{"design|GameStart|||||", "resource||Sink|coin|250.0|Glove|Red",
+                                        "design|Arcade:LifeCount2|||||"}));
+}
+
+TEST_F(AnalyticsTest, EventsBeforeInitializeAreRecordedWithOneWarning) {
+    Debug::ClearCapture();
+    Analytics::NewDesignEvent("GameStart");
+    Analytics::NewResourceEvent(ResourceFlow::Source, "coin", 5.0f, "Reward", "Video");
+    EXPECT_FALSE(Analytics::initialized());
+    Analytics::Initialize();
+    Analytics::NewDesignEvent("Click:Store");
+
+    EXPECT_TRUE(Analytics::initialized());
+    EXPECT_EQ(Analytics::events().size(), 3u);
+    int warnings = 0;
+    for (const LogLine& line : Debug::lines()) warnings += line.level == LogLevel::Warning;
+    EXPECT_EQ(warnings, 1);
+
+    Analytics::Clear();
+    EXPECT_FALSE(Analytics::HasDesignEvent("GameStart"));
+    Relaunch();
+    EXPECT_EQ(Rows().size(), 3u);  // Clear forgets the memory copy, not the log
+}
+
+}  // namespace
+}  // namespace sh
