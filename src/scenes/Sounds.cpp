@@ -235,7 +235,7 @@ AudioClipRef MakeWhistle() {
         s[k] = std::sin(phase) * 0.8f + 0.12f * std::sin(2 * phase) + 0.05f * breath.Next();
     }
     Envelope(s, 0.02f, 0.06f);
-    return Finish("whistle", std::move(s), 0.7f);
+    return Finish("whistle", std::move(s), 0.5f);
 }
 
 AudioClipRef MakeBuySuccessful() {
@@ -256,7 +256,7 @@ AudioClipRef MakeNotEnoughCoins() {
     Samples s = Silence(0.5f);
     AddBuzz(s, 0.0f, 0.2f, 220.0f, 0.6f);
     AddBuzz(s, 0.24f, 0.26f, 164.8f, 0.6f);
-    return Finish("notenough", std::move(s), 0.7f);
+    return Finish("notenough", std::move(s), 0.5f);
 }
 
 AudioClipRef MakeGoalpost() {
