@@ -1,0 +1,31 @@
+#pragma once
+// The Game scene is put together from one builder per subsystem; they hand each other references here.
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+
+namespace sh {
+
+class PlayingState;
+
+struct GameSceneRefs {
+    Handle<GameObject> gameManager;
+    PlayingState* playingState = nullptr;  // valid while the scene is being built
+    Handle<GameObject> mainCamera;
+    Handle<GameObject> gloves;
+    Handle<GameObject> spawnPoint;
+    Handle<GameObject> uiRoot;
+    Handle<GameObject> labelParent;
+    Handle<GameObject> lifeLabel;
+    Handle<GameObject> levelBar;
+    Handle<Component> arcadeSpawner;
+    Handle<Component> endlessSpawner;
+};
+
+// The round's managers: game manager and state handlers, player data, settings, developer keys.
+void BuildRoundObjects(World& world, GameSceneRefs& refs);
+
+// The whole Game scene (registered as "Game").
+void BuildGameScene(World& world);
+
+}  // namespace sh
