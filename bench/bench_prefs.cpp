@@ -41,13 +41,17 @@ class BenchApp {
     std::optional<sh::App> app_;
 };
 
-// Median and 99th percentile of the timed calls, in microseconds.
+// Median and 99th percentile of the timed calls, in microseconds, and how often a call took over a
+// millisecond (the WAL checkpoint that SQLite runs every thousand pages or so).
 void Report(benchmark::State& state, std::vector<double>& samples) {
     if (samples.empty()) return;
     std::sort(samples.begin(), samples.end());
     state.counters["median_us"] = samples[samples.size() / 2];
     state.counters["p99_us"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
     state.counters["max_us"] = samples.back();
+    const auto slow = samples.end() - std::upper_bound(samples.begin(), samples.end(), 1000.0);
+    state.counters["over_1ms_per_10k"] =
+        1e4 * static_cast<double>(slow) / static_cast<double>(samples.size());
 }
 
 // The game's saved keys, so the table holds about as many rows as it does in play.
