@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "TestApp.h"
@@ -12,6 +14,26 @@
 
 namespace sh {
 namespace {
+
+// Sets an environment variable for one test and puts back what was there.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 AudioClipRef Constant(float value, float seconds, int rate = AudioMixer::kSampleRate) {
     return MakeClip("constant", std::vector<float>(static_cast<size_t>(seconds * rate), value), rate);
@@ -137,7 +159,7 @@ TEST_F(AudioTest, ClipsAtOtherRatesAndPitchesPlayForTheirOwnLength) {
 }
 
 TEST_F(AudioTest, MissingDeviceFallsBackToDummyDriverAndSaysSilent) {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);  // the default driver fails, as ALSA does here
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");  // the default driver fails, as ALSA does here
     AudioMixer& mixer = app().Get<AudioMixer>();
     EXPECT_TRUE(mixer.OpenDevice());
     EXPECT_TRUE(mixer.silent());
@@ -147,7 +169,6 @@ TEST_F(AudioTest, MissingDeviceFallsBackToDummyDriverAndSaysSilent) {
     Frames(3);
     EXPECT_TRUE(source.isPlaying());
     mixer.CloseDevice();
-    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

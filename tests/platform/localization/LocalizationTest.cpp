@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "TestApp.h"
 #include "platform/engine/Debug.h"
@@ -12,6 +14,26 @@
 
 namespace sh {
 namespace {
+
+// Sets an environment variable for one test and puts back what was there.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 using L = LocalizationManager;
 
@@ -206,12 +228,11 @@ TEST(AssetPathTest, EnvironmentFolderComesFirstThenTheSourceTree) {
     auto dir = test::MakeTempDir("assets");
     std::filesystem::create_directories(dir / "houseads");
     std::ofstream(dir / "houseads" / "doc.json") << "{}";
-    setenv("SAFEHANDS_ASSETS", dir.c_str(), 1);
+    ScopedEnv assets("SAFEHANDS_ASSETS", dir.string());
     EXPECT_EQ(AssetPath("houseads/doc.json"), dir / "houseads" / "doc.json");
     EXPECT_EQ(AssetPath("i18n/terms.csv"),
               std::filesystem::path(SAFEHANDS_SOURCE_DIR) / "assets/i18n/terms.csv");
     EXPECT_EQ(AssetPath("nowhere.txt"), dir / "nowhere.txt");  // named in error lines
-    unsetenv("SAFEHANDS_ASSETS");
     std::filesystem::remove_all(dir);
 }
 
