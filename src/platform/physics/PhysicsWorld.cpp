@@ -506,9 +506,38 @@ struct PhysicsWorldImpl {
             if (std::binary_search(touching.begin(), touching.end(), h.key)) continue;
             Event e{h.a->collider, h.b->collider,    h.trigger,       h.count,
                     h.points,      VelocityOf(*h.a), VelocityOf(*h.b)};
+            if (!h.trigger) RefinePoints(*h.a, *h.b, e);
             events.push_back(e);
         }
         touching.swap(touchingNext);
+    }
+
+    // A predicted contact is placed where the sweep began; once the ball has reached the other
+    // collider a closest-point query tells where they actually meet.
+    struct PairPoints : btCollisionWorld::ContactResultCallback {
+        const btCollisionObject* a = nullptr;
+        Event* event = nullptr;
+        int found = 0;
+        btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* w0, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            if (found >= 4 || p.getDistance() >= kContactOffset) return 0;
+            const float sign = w0->getCollisionObject() == a ? 1.0f : -1.0f;
+            event->points[static_cast<size_t>(found++)] = {
+                Sh((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f), Sh(p.m_normalWorldOnB) * sign,
+                p.getDistance()};
+            return 0;
+        }
+    };
+
+    void RefinePoints(PhysicsObject& a, PhysicsObject& b, Event& e) {
+        Event refined = e;
+        PairPoints query;
+        query.a = a.object.get();
+        query.event = &refined;
+        world.contactPairTest(a.object.get(), b.object.get(), query);
+        if (query.found == 0) return;
+        refined.count = query.found;
+        e = refined;
     }
 
     static Vector3 VelocityOf(const PhysicsObject& o) {
