@@ -278,6 +278,9 @@ struct PhysicsWorldImpl {
             rigid->setDamping(0, 0);
             rigid->setSleepingThresholds(0.1f, 0.1f);
             if (o.kinematic) {
+                // A body caught by game code stops dead, so once released it starts from rest.
+                body.velocity_ = body.angularVelocity_ = Vector3(0.0f);
+                body.pendingDv_ = body.pendingAngularImpulse_ = body.pendingAngularDv_ = Vector3(0.0f);
                 rigid->setCollisionFlags(rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
                 rigid->setActivationState(DISABLE_DEACTIVATION);
             } else {
@@ -345,11 +348,6 @@ struct PhysicsWorldImpl {
     void SyncObject(PhysicsObject& o) {
         Transform& t = TransformOf(o);
         if (NeedsRebuild(o, t)) {
-            if (o.body && o.body->isKinematic != o.kinematic) {
-                // A body caught by game code stops dead; released, it starts from rest.
-                o.body->velocity_ = Vector3(0.0f);
-                o.body->angularVelocity_ = Vector3(0.0f);
-            }
             Unbuild(o);
             Build(o);
         }

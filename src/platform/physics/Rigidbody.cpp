@@ -8,11 +8,13 @@
 namespace sh {
 
 void Rigidbody::SetVelocity(const Vector3& v) {
+    if (isKinematic) return;  // a kinematic body moves only with its transform
     velocity_ = v;
     velocityDirty_ = true;
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
+    if (isKinematic) return;
     angularVelocity_ = w;
     velocityDirty_ = true;
 }

@@ -24,7 +24,7 @@ class Rigidbody : public Component {
     float drag = 0.0f;  // each step v *= 1 / (1 + drag·dt)
     float angularDrag = 0.05f;
     bool useGravity = true;
-    bool isKinematic = false;
+    bool isKinematic = false;         // moves only with its transform; velocity changes are ignored
     float maxAngularVelocity = 7.0f;  // radians per second
 
     Vector3 velocity() const { return velocity_; }
