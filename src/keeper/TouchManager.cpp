@@ -1,0 +1,217 @@
+#include "keeper/TouchManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Statics.h"
+#include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+
+namespace sh {
+namespace {
+MyTouchPhase FromPlatform(TouchPhase phase) {
+    switch (phase) {
+        case TouchPhase::Began:
+            return MyTouchPhase::BEGAN;
+        case TouchPhase::Moved:
+            return MyTouchPhase::MOVED;
+        case TouchPhase::Stationary:
+            return MyTouchPhase::STATIONARY;
+        case TouchPhase::Ended:
+            return MyTouchPhase::ENDED;
+        case TouchPhase::Canceled:
+            return MyTouchPhase::CANCELED;
+    }
+    return MyTouchPhase::NONE;
+}
+
+void BeginTouch(MyTouch& t) {
+    t.lastTouchPosition = t.touchPosition;
+    t.deltaTouchPosition = Vector3(0.0f);
+    t.lastSwipeDirection = SwipeDirection::NONE;
+    t.startTouchPosition = t.touchPosition;
+    t.lastScreenVelocity = 0.0f;
+    t.touchPhase = MyTouchPhase::BEGAN;
+}
+
+bool IsOver(MyTouchPhase p) {
+    return p == MyTouchPhase::ENDED || p == MyTouchPhase::CANCELED;
+}
+}  // namespace
+
+void TouchManager::Start() {
+    clickZone = 30.0f;
+    maxTouch = std::max(maxTouch, 1);
+    // Allocated once here; every frame after this updates the table in place.
+    touches.assign(static_cast<size_t>(maxTouch), MyTouch{});
+    touchCount = 0;
+    touchPlatform_ = Application::IsTouchPlatform();
+}
+
+void TouchManager::Update() {
+    Process();
+}
+
+void TouchManager::Process() {
+    if (touches.size() != static_cast<size_t>(maxTouch)) return;  // not started yet
+    DefineTouchCount();
+    DefineFingerID();
+    DefineTouchPosition();
+    DefineSwipeVelocity();
+    DefineTouchPhase();
+    DefineClicked();
+    DefineDeltaPosition();
+    DefineSwipeDirection();
+    DefineLastSwipeDirection();
+    DefineLastPostion();
+    DefineMyTouch();
+}
+
+void TouchManager::DefineTouchCount() {
+    if (touchPlatform_) {
+        touchCount = std::min(Input::touchCount(), static_cast<int>(maxTouch));
+    } else {
+        touchCount = (Input::GetMouseButton(0) || Input::GetMouseButtonUp(0)) ? 1 : 0;
+    }
+}
+
+void TouchManager::DefineFingerID() {
+    if (touchPlatform_) {
+        for (int i = 0; i < touchCount; ++i)
+            touches[static_cast<size_t>(i)].fingerID = Input::GetTouch(i).fingerId;
+    } else {
+        touches[0].fingerID = touchCount >= 1 ? 1 : 0;
+    }
+}
+
+void TouchManager::DefineTouchPosition() {
+    if (touchCount == 0) return;
+    if (touchPlatform_) {
+        for (int i = 0; i < touchCount; ++i) {
+            const Vector2 p = Input::GetTouch(i).position;
+            touches[static_cast<size_t>(i)].touchPosition = Vector3(p.x, p.y, 0.0f);
+        }
+    } else {
+        touches[0].touchPosition = Input::mousePosition();
+    }
+}
+
+void TouchManager::DefineSwipeVelocity() {
+    // A zero step (a frozen clock) would make the speed meaningless; keep the last one then.
+    const float dt = Time::deltaTime;
+    if (dt <= 0.0f) return;
+    for (int i = 0; i < touchCount; ++i) {
+        MyTouch& t = touches[static_cast<size_t>(i)];
+        t.lastScreenVelocity = 0.5f * t.lastScreenVelocity + 0.5f * (glm::length(t.deltaTouchPosition) / dt);
+        t.screenVelocity = t.lastScreenVelocity;
+    }
+}
+
+void TouchManager::DefineTouchPhase() {
+    if (touchPlatform_) {
+        for (MyTouch& t : touches) t.touchPhase = MyTouchPhase::NONE;
+        for (int i = 0; i < touchCount; ++i) {
+            MyTouch& t = touches[static_cast<size_t>(i)];
+            const Touch& raw = Input::GetTouch(i);
+            const MyTouchPhase phase = FromPlatform(raw.phase);
+            switch (phase) {
+                case MyTouchPhase::BEGAN:
+                    BeginTouch(t);
+                    break;
+                case MyTouchPhase::ENDED:
+                case MyTouchPhase::CANCELED:
+                    t.endTouchPosition = Vector3(raw.position.x, raw.position.y, 0.0f);
+                    t.touchPhase = phase;
+                    break;
+                default:
+                    t.touchPhase = phase;
+                    break;
+            }
+        }
+        return;
+    }
+    MyTouch& t = touches[0];
+    if (Input::GetMouseButtonDown(0)) {
+        BeginTouch(t);
+    } else if (Input::GetMouseButton(0)) {
+        // Decided on last frame's movement: the delta of this frame is only computed further on.
+        t.touchPhase = t.deltaTouchPosition != Vector3(0.0f) ? MyTouchPhase::MOVED : MyTouchPhase::STATIONARY;
+    } else if (Input::GetMouseButtonUp(0)) {
+        t.endTouchPosition = Input::mousePosition();
+        t.touchPhase = MyTouchPhase::ENDED;
+    } else {
+        t.touchPhase = MyTouchPhase::NONE;
+    }
+}
+
+void TouchManager::DefineClicked() {
+    for (int i = 0; i < touchCount; ++i) {
+        MyTouch& t = touches[static_cast<size_t>(i)];
+        if (IsOver(t.touchPhase) && glm::distance(t.startTouchPosition, t.endTouchPosition) < clickZone) {
+            t.clicked = true;
+            t.clickedPosition = t.endTouchPosition;
+        } else {
+            t.clicked = false;
+            t.clickedPosition = Vector3(0.0f);
+        }
+    }
+}
+
+void TouchManager::DefineDeltaPosition() {
+    for (int i = 0; i < touchCount; ++i) {
+        MyTouch& t = touches[static_cast<size_t>(i)];
+        if (IsOver(t.touchPhase) || t.touchPhase == MyTouchPhase::NONE) continue;
+        t.deltaTouchPosition = t.touchPosition - t.lastTouchPosition;
+    }
+}
+
+void TouchManager::DefineSwipeDirection() {
+    for (int i = 0; i < touchCount; ++i) {
+        MyTouch& t = touches[static_cast<size_t>(i)];
+        const float dx = t.deltaTouchPosition.x;
+        const float dy = t.deltaTouchPosition.y;
+        SwipeDirection d = SwipeDirection::NONE;
+        if (dx > 0.0f && dx > std::fabs(dy))
+            d = SwipeDirection::RIGHT;
+        else if (dx < 0.0f && std::fabs(dx) > std::fabs(dy))
+            d = SwipeDirection::LEFT;
+        else if (dy > 0.0f && dy > std::fabs(dx))
+            d = SwipeDirection::UP;
+        else if (dy < 0.0f && std::fabs(dy) > std::fabs(dx))
+            d = SwipeDirection::DOWN;
+        t.currentSwipeDirection = d;
+    }
+    for (size_t i = static_cast<size_t>(touchCount); i < touches.size(); ++i) {
+        touches[i].currentSwipeDirection = SwipeDirection::NONE;
+    }
+}
+
+void TouchManager::DefineLastSwipeDirection() {
+    for (int i = 0; i < touchCount; ++i) {
+        MyTouch& t = touches[static_cast<size_t>(i)];
+        if (t.currentSwipeDirection != SwipeDirection::NONE) t.lastSwipeDirection = t.currentSwipeDirection;
+    }
+}
+
+void TouchManager::DefineLastPostion() {
+    for (int i = 0; i < touchCount; ++i) {
+        MyTouch& t = touches[static_cast<size_t>(i)];
+        t.lastTouchPosition = t.touchPosition;
+    }
+}
+
+void TouchManager::DefineMyTouch() {
+    myTouch = touches[0];
+}
+
+void TouchManager::ResetStatics() {
+    touches.clear();
+    touches.shrink_to_fit();
+    touchCount = 0;
+    myTouch = MyTouch{};
+}
+
+SH_REGISTER_STATICS(&TouchManager::ResetStatics);
+
+}  // namespace sh
