@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/render/Rect.h"
+
+namespace sh {
+
+// The click area of a control, in its object's UI units. With `size` left at zero it covers the
+// widget on the same object.
+class UIBoxCollider : public Component {
+  public:
+    UIBoxCollider();
+    ~UIBoxCollider() override;
+
+    Vector2 center{0.0f};
+    Vector2 size{0.0f};
+
+    Rect localRect() const;
+    // The depth of the widget on the same object (0 without one): the higher one is on top.
+    int depth() const;
+    // Creation order, to break depth ties in favour of the later area.
+    uint64_t order() const { return order_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Enabled areas on active objects.
+    static const std::vector<UIBoxCollider*>& live() { return live_; }
+    static void ResetState();
+
+  private:
+    void Unlist();
+    uint64_t order_;
+    static inline std::vector<UIBoxCollider*> live_;
+    static inline uint64_t nextOrder_ = 0;
+};
+
+}  // namespace sh

@@ -1,0 +1,156 @@
+#include "platform/ui/UICamera.h"
+
+#include <algorithm>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Statics.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UIBoxCollider.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIRoot.h"
+
+namespace sh {
+namespace {
+
+// The area's rectangle in the root's space (UI units), as the box around its four corners.
+Rect RootRect(const UIBoxCollider& area, const UIRoot& root) {
+    const Rect r = area.localRect();
+    const Transform& t = area.transform();
+    const Vector3 corners[4] = {
+        {r.x, r.y, 0.0f}, {r.x, r.yMax(), 0.0f}, {r.xMax(), r.y, 0.0f}, {r.xMax(), r.yMax(), 0.0f}};
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vector3& c : corners) {
+        const Vector3 p = root.transform().InverseTransformPoint(t.TransformPoint(c));
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Clickable(const UIBoxCollider& area) {
+    if (!area.isActiveAndEnabled() || area.gameObject().isDestroying()) return false;
+    const UIButton* b = area.GetComponent<UIButton>();
+    return !b || b->isEnabled;
+}
+
+}  // namespace
+
+GameObject* UICamera::Raycast(const Vector2& screenPixels) const {
+    const UIRoot* root = UIRoot::For(gameObject());
+    if (!root) return nullptr;
+    const Vector2 ui = root->ScreenToUI(screenPixels);
+    const UIBoxCollider* best = nullptr;
+    for (const UIBoxCollider* area : UIBoxCollider::live()) {
+        if (!Clickable(*area)) continue;
+        const Rect r = RootRect(*area, *root);
+        if (ui.x < r.x || ui.x > r.xMax() || ui.y < r.y || ui.y > r.yMax()) continue;
+        if (!best || area->depth() > best->depth() ||
+            (area->depth() == best->depth() && area->order() > best->order())) {
+            best = area;
+        }
+    }
+    return best ? &best->gameObject() : nullptr;
+}
+
+void UICamera::OnEnable() {
+    current = this;
+}
+
+void UICamera::OnDisable() {
+    mousePress_.reset();
+    for (Press& p : touchPress_) p = Press{};
+    if (current == this) {
+        current = nullptr;
+        isOverUI = false;
+        hoveredObject = nullptr;
+        pressedObject = nullptr;
+    }
+}
+
+void UICamera::Update() {
+    current = this;
+    if (Application::IsTouchPlatform())
+        HandleTouches();
+    else
+        HandleMouse();
+}
+
+void UICamera::HandleMouse() {
+    const Vector3 m = Input::mousePosition();
+    const Vector2 pos(m.x, m.y);
+    GameObject* hit = Raycast(pos);
+    hoveredObject = hit;
+    isOverUI = hit != nullptr;
+    if (Input::GetMouseButtonDown(0)) {
+        mousePress_ = hit;
+        pressedObject = hit;
+    }
+    if (Input::GetMouseButtonUp(0)) {
+        GameObject* pressedTarget = mousePress_.get();
+        mousePress_.reset();
+        pressedObject = nullptr;
+        if (pressedTarget && pressedTarget == hit) Click(*hit);
+    }
+}
+
+void UICamera::HandleTouches() {
+    const int n = Input::touchCount();
+    isOverUI = false;
+    hoveredObject = nullptr;
+    for (int i = 0; i < n; ++i) {
+        const Touch& t = Input::GetTouch(i);
+        GameObject* hit = Raycast(t.position);
+        if (hit) {
+            isOverUI = true;
+            hoveredObject = hit;
+        }
+        auto slot = std::find_if(touchPress_.begin(), touchPress_.end(),
+                                 [&](const Press& p) { return p.fingerId == t.fingerId; });
+        if (t.phase == TouchPhase::Began) {
+            if (slot == touchPress_.end()) {
+                slot = std::find_if(touchPress_.begin(), touchPress_.end(),
+                                    [](const Press& p) { return p.fingerId < 0; });
+            }
+            if (slot == touchPress_.end()) continue;
+            slot->fingerId = t.fingerId;
+            slot->target = hit;
+            pressedObject = hit;
+        } else if (slot != touchPress_.end() &&
+                   (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)) {
+            GameObject* pressedTarget = slot->target.get();
+            *slot = Press{};
+            if (pressedObject == pressedTarget) pressedObject = nullptr;
+            if (t.phase == TouchPhase::Ended && pressedTarget && pressedTarget == hit) Click(*hit);
+        }
+    }
+}
+
+void UICamera::Click(GameObject& target) {
+    Handle<GameObject> keep(&target);
+    // A click may add components or destroy the object, so walk a snapshot by handle.
+    std::array<Handle<Component>, 32> snapshot{};
+    size_t count = 0;
+    for (const auto& c : target.components()) {
+        if (count == snapshot.size()) break;
+        snapshot[count++] = c.get();
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = snapshot[i].get();
+        if (!c || !keep || !c->enabled() || !target.activeInHierarchy()) continue;
+        c->OnClick();
+    }
+}
+
+void UICamera::ResetState() {
+    current = nullptr;
+    isOverUI = false;
+    hoveredObject = nullptr;
+    pressedObject = nullptr;
+}
+
+SH_REGISTER_STATICS(&UICamera::ResetState);
+
+}  // namespace sh

@@ -1,0 +1,45 @@
+#pragma once
+#include <array>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+
+namespace sh {
+
+class UIRoot;
+
+// Sends the pointer to the click areas every frame: the mouse, or the touches on a touch platform.
+// A press picks the topmost area under the pointer (highest depth, then the latest made); releasing
+// over that same area clicks it, which calls OnClick on every enabled component of its object.
+// Disabled, it sends nothing.
+class UICamera : public Component {
+  public:
+    static inline Handle<UICamera> current;          // the camera sending events
+    static inline bool isOverUI = false;             // the pointer is over a click area
+    static inline Handle<GameObject> hoveredObject;  // the area's object under the pointer
+    static inline Handle<GameObject> pressedObject;  // the area pressed and not yet released
+
+    // The topmost click area's object under a screen point (pixels), or none.
+    GameObject* Raycast(const Vector2& screenPixels) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    static void ResetState();
+
+  private:
+    void Click(GameObject& target);
+    void HandleMouse();
+    void HandleTouches();
+
+    struct Press {
+        int fingerId = -1;
+        Handle<GameObject> target;
+    };
+    Handle<GameObject> mousePress_;
+    std::array<Press, 16> touchPress_{};
+};
+
+}  // namespace sh
