@@ -26,4 +26,14 @@ void Material::SetColor(std::string_view name, const Color& value) {
     colors_.emplace_back(std::string(name), value);
 }
 
+Color Material::drawColor() const {
+    Color c = GetColor("_Color");
+    if (HasProperty("_TintColor")) c *= GetColor("_TintColor") * 2.0f;
+    return c;
+}
+
+bool Material::isTransparent() const {
+    return shader == ShaderKind::Transparent || shader == ShaderKind::Additive || drawColor().a < 0.999f;
+}
+
 }  // namespace sh

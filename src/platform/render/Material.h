@@ -14,9 +14,13 @@ using TextureRef = std::shared_ptr<const Texture>;
 enum class ShaderKind { Lit, Unlit, Transparent, Additive };
 
 // Colour properties by name ("_Color", "_TintColor") plus a texture; each renderer owns its copy.
+// Drawn colour: "_Color" (white when missing) times twice "_TintColor" when present, so a tint of
+// 0.5 grey leaves the colour as it is. Lit and Unlit are opaque unless that colour's alpha is below 1;
+// Transparent is unlit and blended, Additive is unlit and adds light.
 struct Material {
     ShaderKind shader = ShaderKind::Lit;
     TextureRef texture;
+    bool doubleSided = false;  // draw back faces too (nets, flat cards seen from both sides)
 
     Material() = default;
     explicit Material(Color color, ShaderKind kind = ShaderKind::Lit) : shader(kind) {
@@ -28,6 +32,9 @@ struct Material {
     void SetColor(std::string_view name, const Color& value);
     // The shortcut for "_Color".
     Color color() const { return GetColor("_Color"); }
+    // The colour the backend draws with, as described above.
+    Color drawColor() const;
+    bool isTransparent() const;
     void SetColor(const Color& value) { SetColor("_Color", value); }
 
   private:

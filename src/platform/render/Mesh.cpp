@@ -9,10 +9,10 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-// A triangle a, b, c given with its outward normal as (b - a) x (c - a); it is stored the other way
-// round, so that seen from the front it runs clockwise.
+// A triangle a, b, c with its outward normal as (b - a) x (c - a): in this left-handed world that
+// runs clockwise seen from the front.
 void AddTriangle(Mesh& m, uint32_t a, uint32_t b, uint32_t c) {
-    m.indices.insert(m.indices.end(), {a, c, b});
+    m.indices.insert(m.indices.end(), {a, b, c});
 }
 
 uint32_t AddVertex(Mesh& m, const Vector3& p, const Vector3& n, const Vector2& uv) {
@@ -106,8 +106,8 @@ void Mesh::RecalculateNormals() {
         const Vector3& a = vertices[indices[i]];
         const Vector3& b = vertices[indices[i + 1]];
         const Vector3& c = vertices[indices[i + 2]];
-        // Clockwise fronts: the outward normal is (c - a) x (b - a).
-        Vector3 n = glm::cross(c - a, b - a);
+        // Clockwise fronts: the outward normal is (b - a) x (c - a).
+        Vector3 n = glm::cross(b - a, c - a);
         for (size_t k = 0; k < 3; ++k) normals[indices[i + k]] += n;
     }
     for (Vector3& n : normals) {

@@ -19,7 +19,7 @@ void ExpectOutwardFronts(const Mesh& m, bool closed) {
         const Vector3& a = m.vertices[m.indices[i]];
         const Vector3& b = m.vertices[m.indices[i + 1]];
         const Vector3& c = m.vertices[m.indices[i + 2]];
-        Vector3 front = glm::cross(c - a, b - a);  // clockwise fronts in a left-handed world
+        Vector3 front = glm::cross(b - a, c - a);  // clockwise fronts in a left-handed world
         if (glm::length(front) < 1e-8f) continue;  // degenerate at a pole
         Vector3 n = m.normals[m.indices[i]] + m.normals[m.indices[i + 1]] + m.normals[m.indices[i + 2]];
         ASSERT_GT(glm::dot(front, n), 0.0f) << m.name << " triangle " << i / 3;

@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/render/Rect.h"
+#include "platform/render/TextRasterizer.h"
+
+namespace sh {
+
+class Camera;
+class Renderer;
+class MeshRenderer;
+class ParticleSystemRenderer;
+class TrailRenderer;
+struct Mesh;
+struct Material;
+struct Texture;
+
+// The OpenGL 3.3 core backend. Needs a current context (the window makes one); draws every camera's
+// view of the world (opaque meshes, then transparent meshes, particles and trails back to front),
+// then the UI and the immediate GUI on top.
+class GLRenderer {
+  public:
+    GLRenderer();
+    ~GLRenderer();
+    GLRenderer(const GLRenderer&) = delete;
+    GLRenderer& operator=(const GLRenderer&) = delete;
+
+    // False with a reason when the context lacks what the shaders need.
+    bool Init(std::string& error);
+    void DrawWorld(int width, int height);
+    void DrawUI(int width, int height);
+    void DrawGUI(int width, int height);  // this frame's GUI labels, over everything
+
+    // Screen-space drawing, pixels from the top left (also used by the UI drawer).
+    void DrawRect(const Rect& r, const Color& color, float cornerRadius = 0.0f);
+    void DrawTexture(const Rect& r, const Texture& texture, const Color& color,
+                     const Rect& uv = Rect(0, 0, 1, 1));
+    // Text from the rasteriser's two planes: letters in `color`, outline or shadow in `effectColor`.
+    void DrawText(const Rect& r, const Texture& texture, const Color& color, const Color& effectColor);
+    // The text's size in pixels and its rasterised image, drawn centred in `box` scaled by `scale`.
+    void DrawLabel(const Rect& box, std::string_view text, int pixelSize, TextEffect effect,
+                   const Color& color, const Color& effectColor, float alignX = 0.5f, float alignY = 0.5f);
+
+    int drawCalls() const { return drawCalls_; }
+    TextRasterizer& text() { return *text_; }
+
+  private:
+    struct GpuMesh {
+        uint32_t vao = 0, vbo = 0, ibo = 0;
+        int count = 0;
+        bool used = false;
+    };
+    struct Item {
+        const Renderer* renderer;
+        int kind;  // 0 mesh, 1 particles, 2 trail
+        float depth;
+        bool transparent;
+    };
+
+    void DrawCamera(const Camera& cam, int width, int height);
+    void DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool transparent);
+    void DrawParticles(const ParticleSystemRenderer& r, const Camera& cam, const glm::mat4& viewProj);
+    void DrawTrail(const TrailRenderer& r, const Camera& cam, const glm::mat4& viewProj);
+    void FlushDynamic(const glm::mat4& viewProj, const Texture* texture, const Material& material);
+    void Begin2D(int width, int height);
+    void Quad2D(const Rect& r, const Rect& uv, const Color& color);
+
+    const GpuMesh& MeshOnGpu(const Mesh& mesh);
+    uint32_t TextureOnGpu(const Texture& texture);
+    void ReleaseDead();
+
+    uint32_t litProgram_ = 0, dynProgram_ = 0, uiProgram_ = 0;
+    uint32_t dynVao_ = 0, dynVbo_ = 0, dynIbo_ = 0;
+    uint32_t uiVao_ = 0, uiVbo_ = 0;
+    std::vector<GpuMesh> meshes_;
+    std::vector<uint32_t> freeMeshes_;
+    std::vector<uint32_t> textures_;  // GL names by slot; 0 = free
+    std::vector<uint32_t> freeTextures_;
+    std::vector<Item> items_;
+    std::vector<float> dynVerts_;
+    std::vector<uint32_t> dynIndices_;
+    std::shared_ptr<const Texture> white_, dot_;
+    TextRasterizer* text_ = nullptr;
+    int drawCalls_ = 0;
+    int screenW_ = 0, screenH_ = 0;
+    uint32_t generation_ = 0;
+};
+
+}  // namespace sh

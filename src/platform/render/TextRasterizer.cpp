@@ -1,0 +1,255 @@
+#include "platform/render/TextRasterizer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/engine/Debug.h"
+
+namespace sh {
+namespace {
+
+// Decodes one code point; malformed bytes come out as U+FFFD and are skipped over one at a time.
+uint32_t NextCodePoint(std::string_view s, size_t& i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = byte(i);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (extra == 0) {
+        ++i;
+        return c;
+    }
+    if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    uint32_t cp = c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        unsigned char cc = byte(i + static_cast<size_t>(k));
+        if ((cc & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    i += static_cast<size_t>(extra) + 1;
+    return cp;
+}
+
+// The alpha of a surface as coverage, converted from SDL_ttf's ARGB to bytes in memory order.
+struct Coverage {
+    int w = 0, h = 0;
+    std::vector<uint8_t> a;
+};
+
+Coverage CoverageOf(SDL_Surface* surface) {
+    Coverage cov;
+    if (!surface) return cov;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (!rgba) return cov;
+    cov.w = rgba->w;
+    cov.h = rgba->h;
+    cov.a.resize(static_cast<size_t>(cov.w) * static_cast<size_t>(cov.h));
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < cov.h; ++y) {
+        const uint8_t* row =
+            static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+        for (int x = 0; x < cov.w; ++x) cov.a[static_cast<size_t>(y * cov.w + x)] = row[x * 4 + 3];
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return cov;
+}
+
+void Stamp(std::vector<uint8_t>& plane, int planeW, int planeH, const Coverage& c, int x0, int y0) {
+    for (int y = 0; y < c.h; ++y) {
+        int py = y0 + y;
+        if (py < 0 || py >= planeH) continue;
+        for (int x = 0; x < c.w; ++x) {
+            int px = x0 + x;
+            if (px < 0 || px >= planeW) continue;
+            uint8_t& dst = plane[static_cast<size_t>(py * planeW + px)];
+            dst = std::max(dst, c.a[static_cast<size_t>(y * c.w + x)]);
+        }
+    }
+}
+
+struct Run {
+    std::string text;
+    bool cjk;
+};
+
+}  // namespace
+
+TextRasterizer::TextRasterizer(std::filesystem::path latin, std::filesystem::path cjk) {
+    std::error_code ec;
+    bool haveLatin = std::filesystem::is_regular_file(latin, ec);
+    bool haveCjk = std::filesystem::is_regular_file(cjk, ec);
+    if (haveLatin && haveCjk) {
+        latinPath_ = latin;
+        cjkPath_ = cjk;
+    } else if (haveLatin || haveCjk) {
+        // One face draws everything it can; the letters it lacks come out as boxes.
+        const auto& found = haveLatin ? latin : cjk;
+        const auto& missing = haveLatin ? cjk : latin;
+        Debug::LogError("Font file " + missing.string() + " is missing; drawing all text with " +
+                        found.string());
+        latinPath_ = cjkPath_ = found;
+    } else {
+        Debug::LogError("Font files " + latin.string() + " and " + cjk.string() +
+                        " are missing; text will not be drawn");
+        return;
+    }
+    if (TTF_Init() != 0) {  // counted: every instance starts and quits it once
+        Debug::LogError(std::string("SDL_ttf could not start: ") + TTF_GetError() +
+                        "; text will not be drawn");
+        latinPath_.clear();
+        cjkPath_.clear();
+        return;
+    }
+    ttfStarted_ = true;
+}
+
+TextRasterizer::~TextRasterizer() {
+    for (auto& [key, f] : faces_) {
+        if (f.cjk && f.cjk != f.latin) TTF_CloseFont(f.cjk);
+        if (f.latin) TTF_CloseFont(f.latin);
+    }
+    if (ttfStarted_) TTF_Quit();
+}
+
+TextRasterizer& TextRasterizer::Shared() {
+    static TextRasterizer shared;
+    return shared;
+}
+
+TextRasterizer::Faces& TextRasterizer::FacesFor(int pixelSize, int outline) {
+    auto [it, added] = faces_.try_emplace({pixelSize, outline});
+    if (!added || !hasFonts()) return it->second;
+    Faces& f = it->second;
+    f.latin = TTF_OpenFont(latinPath_.c_str(), pixelSize);
+    if (!f.latin) Debug::LogError("Cannot open font " + latinPath_.string() + ": " + TTF_GetError());
+    f.cjk = cjkPath_ == latinPath_ ? f.latin : TTF_OpenFontIndex(cjkPath_.c_str(), pixelSize, 0);
+    if (!f.cjk) {
+        Debug::LogError("Cannot open font " + cjkPath_.string() + ": " + TTF_GetError());
+        f.cjk = f.latin;
+    }
+    if (!f.latin) f.latin = f.cjk;
+    for (_TTF_Font* font : {f.latin, f.cjk}) {
+        if (font) TTF_SetFontOutline(font, outline);
+    }
+    return f;
+}
+
+const TextRasterizer::Result& TextRasterizer::Render(std::string_view utf8, int pixelSize,
+                                                     TextEffect effect) {
+    pixelSize = std::clamp(pixelSize, 4, 512);
+    key_.assign(utf8);
+    key_.push_back('\0');
+    key_.append(std::to_string(pixelSize));
+    key_.push_back(static_cast<char>('0' + static_cast<int>(effect)));
+    auto it = cache_.find(key_);
+    if (it == cache_.end()) {
+        it = cache_.emplace(key_, Entry{Rasterize(utf8, pixelSize, effect), 0}).first;
+        ++rasterCount_;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.result;
+}
+
+void TextRasterizer::EndFrame(int keepFrames) {
+    ++frame_;
+    if (frame_ % 60 != 0) return;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (frame_ - it->second.lastUsed > static_cast<uint64_t>(keepFrames)) {
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+TextRasterizer::Result TextRasterizer::Rasterize(std::string_view utf8, int pixelSize, TextEffect effect) {
+    Result out;
+    if (utf8.empty() || !hasFonts()) return out;
+    int outline = effect == TextEffect::Outline ? std::max(1, pixelSize / 12) : 0;
+    int shadow = effect == TextEffect::Shadow ? std::max(1, pixelSize / 16) : 0;
+    Faces& fill = FacesFor(pixelSize, 0);
+    if (!fill.latin) return out;
+    Faces* edge = outline > 0 ? &FacesFor(pixelSize, outline) : nullptr;
+
+    // Lines, each split into runs by which face has the glyphs.
+    std::vector<std::vector<Run>> lines(1);
+    for (size_t i = 0; i < utf8.size();) {
+        size_t start = i;
+        uint32_t cp = NextCodePoint(utf8, i);
+        if (cp == '\n') {
+            lines.emplace_back();
+            continue;
+        }
+        if (cp == '\r') continue;
+        bool cjk = fill.cjk != fill.latin && !TTF_GlyphIsProvided32(fill.latin, cp);
+        auto& runs = lines.back();
+        if (runs.empty() || runs.back().cjk != cjk) runs.push_back({std::string(), cjk});
+        runs.back().text.append(cp == 0xFFFD ? "\xEF\xBF\xBD" : std::string(utf8.substr(start, i - start)));
+    }
+
+    int ascent = std::max(TTF_FontAscent(fill.latin), TTF_FontAscent(fill.cjk));
+    int descent = std::max(-TTF_FontDescent(fill.latin), -TTF_FontDescent(fill.cjk));
+    int lineSkip =
+        std::max(ascent + descent, std::max(TTF_FontLineSkip(fill.latin), TTF_FontLineSkip(fill.cjk)));
+    std::vector<int> lineWidths;
+    int width = 0;
+    for (const auto& runs : lines) {
+        int w = 0;
+        for (const Run& r : runs) {
+            int rw = 0, rh = 0;
+            TTF_SizeUTF8(r.cjk ? fill.cjk : fill.latin, r.text.c_str(), &rw, &rh);
+            w += rw;
+        }
+        lineWidths.push_back(w);
+        width = std::max(width, w);
+    }
+    int pad = outline + shadow;
+    out.pad = pad;
+    out.width = width + 2 * pad;
+    out.height = lineSkip * static_cast<int>(lines.size()) - (lineSkip - ascent - descent) + 2 * pad;
+    if (width == 0) return out;
+
+    size_t count = static_cast<size_t>(out.width) * static_cast<size_t>(out.height);
+    std::vector<uint8_t> letters(count, 0), effectPlane(count, 0);
+    const SDL_Color white{255, 255, 255, 255};
+    for (size_t l = 0; l < lines.size(); ++l) {
+        int x = pad + (width - lineWidths[l]) / 2;  // centred lines
+        int baseline = pad + static_cast<int>(l) * lineSkip + ascent;
+        for (const Run& r : lines[l]) {
+            _TTF_Font* font = r.cjk ? fill.cjk : fill.latin;
+            Coverage c = CoverageOf(TTF_RenderUTF8_Blended(font, r.text.c_str(), white));
+            int top = baseline - TTF_FontAscent(font);
+            Stamp(letters, out.width, out.height, c, x, top);
+            if (edge) {
+                Coverage o = CoverageOf(
+                    TTF_RenderUTF8_Blended(r.cjk ? edge->cjk : edge->latin, r.text.c_str(), white));
+                Stamp(effectPlane, out.width, out.height, o, x - outline, top - outline);
+            } else if (shadow > 0) {
+                Stamp(effectPlane, out.width, out.height, c, x + shadow, top + shadow);
+            }
+            int rw = 0, rh = 0;
+            TTF_SizeUTF8(font, r.text.c_str(), &rw, &rh);
+            x += rw;
+        }
+    }
+    std::vector<uint8_t> rgba(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        rgba[i * 4 + 0] = letters[i];
+        rgba[i * 4 + 1] = effectPlane[i];
+        rgba[i * 4 + 2] = 0;
+        rgba[i * 4 + 3] = std::max(letters[i], effectPlane[i]);
+    }
+    out.texture = std::make_shared<const Texture>("text", out.width, out.height, std::move(rgba));
+    return out;
+}
+
+}  // namespace sh

@@ -1,0 +1,277 @@
+#include "platform/window/Window.h"
+
+#include <SDL.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "TestApp.h"
+#include "Xvfb.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GUI.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+
+namespace sh {
+namespace {
+
+constexpr int kW = 640, kH = 360;
+const Color kPitch(0.1f, 0.45f, 0.15f, 1.0f);
+
+class Banner : public Component {
+  public:
+    void OnGUI() override {
+        GUI::fontSize = 28;
+        GUI::Label(Rect(20, 16, 600, 50), "Save 扑救 세이브");
+    }
+};
+
+// Remembers what the frames saw of the real input.
+class InputProbe : public Component {
+  public:
+    void Update() override {
+        if (Input::GetMouseButtonDown(0)) clickedAt = Input::mousePosition();
+        if (Input::GetKeyDown(KeyCode::Escape)) ++escapes;
+    }
+    Vector3 clickedAt{-1.0f};
+    int escapes = 0;
+};
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    Color At(float x, float yFromTop) const {
+        int xi = std::clamp(static_cast<int>(x), 0, w - 1),
+            yi = std::clamp(static_cast<int>(yFromTop), 0, h - 1);
+        const uint8_t* p = &px[static_cast<size_t>((yi * w + xi) * 4)];
+        return Color(p[0], p[1], p[2], p[3]) / 255.0f;
+    }
+};
+
+Image LoadPng(const std::filesystem::path& path) {
+    Image img;
+    int n = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &img.w, &img.h, &n, 4);
+    if (data) img.px.assign(data, data + static_cast<size_t>(img.w) * static_cast<size_t>(img.h) * 4);
+    stbi_image_free(data);
+    return img;
+}
+
+class WindowTest : public test::AppTest {
+  protected:
+    static void SetUpTestSuite() {
+        xvfb_ = new test::Xvfb();
+        if (!xvfb_->Start(kW, kH, why_)) return;
+        setenv("DISPLAY", xvfb_->display().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    static void TearDownTestSuite() {
+        delete xvfb_;
+        xvfb_ = nullptr;
+    }
+    void SetUp() override {
+        if (xvfb_->display().empty()) GTEST_SKIP() << "no X server for the window tests: " << why_;
+        test::AppTest::SetUp();
+        window_ = &app().Get<Window>();
+        WindowOptions o;
+        o.width = kW;
+        o.height = kH;
+        std::string error;
+        ASSERT_TRUE(window_->Open(o, error)) << error;
+    }
+
+    Camera& MainCamera() {
+        GameObject& go = world().CreateObject("Main Camera");
+        go.tag = "MainCamera";
+        go.transform().SetPosition({0.0f, 1.35f, -2.8f});
+        Camera& cam = go.AddComponent<Camera>();
+        cam.fieldOfView = 2.0f * std::atan(1.35f / 2.8f) * Mathf::Rad2Deg;
+        cam.backgroundColor = kPitch;
+        return cam;
+    }
+    GameObject& Thing(const char* name, MeshRef mesh, const Material& m, Vector3 pos,
+                      Vector3 euler = Vector3(0)) {
+        GameObject& go = world().CreateObject(name);
+        go.transform().SetPosition(pos);
+        go.transform().SetEulerAngles(euler);
+        go.AddComponent<MeshRenderer>(std::move(mesh), m);
+        return go;
+    }
+    // Top-down pixel position of a world point, as the screenshot stores it.
+    static Vector2 PixelOf(const Camera& cam, Vector3 world) {
+        Vector3 s = cam.WorldToScreenPoint(world);
+        return {s.x, static_cast<float>(Screen::height) - s.y};
+    }
+    Image Screenshot(const std::string& name) {
+        auto path = std::filesystem::path(::testing::TempDir()) / name;
+        window_->SaveScreenshot(path);
+        Frames(1);
+        EXPECT_TRUE(Debug::Contains("Screenshot saved to " + path.string()));
+        return LoadPng(path);
+    }
+
+    static inline test::Xvfb* xvfb_ = nullptr;
+    static inline std::string why_;
+    Window* window_ = nullptr;
+};
+
+TEST_F(WindowTest, DrawsALitSceneWithCjkLabelAndBlendedEffects) {
+    EXPECT_EQ(Screen::width, kW);
+    EXPECT_EQ(Screen::height, kH);
+    Camera& cam = MainCamera();
+    GameObject& sun = world().CreateObject("Sun");
+    sun.transform().SetEulerAngles({50.0f, -30.0f, 0.0f});
+    sun.AddComponent<Light>();
+    Thing("Box", Mesh::Box(Vector3(0.8f)), Material(Color(0.9f, 0.1f, 0.1f, 1.0f)), {-1.4f, 1.2f, 0.0f},
+          {20.0f, 35.0f, 0.0f});
+    Thing("Facing", Mesh::Quad(Vector2(0.5f)), Material(Color(1.0f), ShaderKind::Unlit), {1.5f, 1.9f, 0.0f});
+    Thing("Away", Mesh::Quad(Vector2(0.5f)), Material(Color(1.0f), ShaderKind::Unlit), {1.5f, 0.8f, 0.0f},
+          {0.0f, 180.0f, 0.0f});
+    Thing("Fake ball", Mesh::Sphere(0.3f), Material(Color(0.79f, 0.79f, 0.79f, 0.6f)), {0.0f, 1.2f, 0.0f});
+    GameObject& sparks = world().CreateObject("Sparks");
+    sparks.transform().SetPosition({0.0f, 0.4f, 0.0f});
+    world().BeginBuild();
+    ParticleSystem& ps =
+        ParticleSystem::AddTo(sparks, Material(Color(1.0f, 0.2f, 0.2f, 1.0f), ShaderKind::Additive));
+    ps.shape = ParticleShape::Sphere;
+    ps.radius = 0.15f;
+    ps.startSpeed = 0.0f;
+    ps.startSize = 0.3f;
+    ps.rateOverTime = 0.0f;
+    ps.startLifetime = 100.0f;
+    ps.bursts = {{0.0f, 40}};
+    world().EndBuild();
+    world().CreateObject("Banner").AddComponent<Banner>();
+    Frames(2);
+
+    Image img = Screenshot("safehands-window-scene.png");
+    ASSERT_EQ(img.w, kW);
+    ASSERT_EQ(img.h, kH);
+
+    auto near = [](Color a, Color b, float tol) {
+        return std::abs(a.r - b.r) < tol && std::abs(a.g - b.g) < tol && std::abs(a.b - b.b) < tol;
+    };
+    // Cleared to the camera's colour where nothing stands.
+    EXPECT_TRUE(near(img.At(5, kH - 5), kPitch, 0.02f));
+    // The box is red and lit: brighter than the ambient light alone would make it.
+    Color box = img.At(PixelOf(cam, {-1.4f, 1.2f, -0.4f}).x, PixelOf(cam, {-1.4f, 1.2f, -0.4f}).y);
+    EXPECT_GT(box.r, box.g + 0.3f);
+    EXPECT_GT(box.r, 0.9f * 0.4f + 0.05f);
+    // Fronts are drawn, backs culled.
+    Vector2 facing = PixelOf(cam, {1.5f, 1.9f, 0.0f}), away = PixelOf(cam, {1.5f, 0.8f, 0.0f});
+    EXPECT_TRUE(near(img.At(facing.x, facing.y), Color(1.0f), 0.02f));
+    EXPECT_TRUE(near(img.At(away.x, away.y), kPitch, 0.02f));
+    // The see-through ball mixes its grey with the pitch behind it.
+    Vector2 ball = PixelOf(cam, {0.0f, 1.2f, -0.3f});
+    Color fake = img.At(ball.x, ball.y);
+    EXPECT_GT(fake.r, kPitch.r + 0.1f);
+    EXPECT_LT(fake.r, 0.79f);
+    EXPECT_GT(fake.g, fake.r);  // green shows through
+    // Additive sparks brighten the red of the pitch.
+    Vector2 spark = PixelOf(cam, {0.0f, 0.4f, 0.0f});
+    EXPECT_GT(img.At(spark.x, spark.y).r, kPitch.r + 0.2f);
+
+    // The label covers its area with white letters, Latin and CJK alike, over dark shadow pixels.
+    int latinInk = 0, cjkInk = 0, shadow = 0;
+    for (int y = 16; y < 66; ++y) {
+        for (int x = 20; x < 400; ++x) {
+            Color c = img.At(static_cast<float>(x), static_cast<float>(y));
+            if (c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) ++(x < 90 ? latinInk : cjkInk);
+            if (c.r < 0.05f && c.g < 0.2f) ++shadow;
+        }
+    }
+    EXPECT_GT(latinInk, 100);
+    EXPECT_GT(cjkInk, 300);
+    EXPECT_GT(shadow, 50);
+}
+
+TEST_F(WindowTest, RealMouseAndKeysReachInputAndResizeReachesScreen) {
+    MainCamera();
+    InputProbe& probe = world().CreateObject("Probe").AddComponent<InputProbe>();
+    Frames(2);
+    ASSERT_NE(window_->nativeWindowId(), 0u);
+    std::string wid = std::to_string(window_->nativeWindowId());
+    std::string cmd =
+        "xdotool mousemove --window " + wid + " 100 50 click 1 && xdotool key --window " + wid + " Escape";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    for (int i = 0; i < 300 && (probe.clickedAt.x < 0 || probe.escapes == 0); ++i) {
+        Frames(1);
+        SDL_Delay(2);
+    }
+    // Pixels from the bottom left.
+    EXPECT_NEAR(probe.clickedAt.x, 100.0f, 1.0f);
+    EXPECT_NEAR(probe.clickedAt.y, kH - 50.0f, 1.0f);
+    EXPECT_EQ(probe.escapes, 1);
+
+    SDL_SetWindowSize(window_->sdlWindow(), 480, 300);
+    for (int i = 0; i < 300 && Screen::width != 480; ++i) {
+        Frames(1);
+        SDL_Delay(2);
+    }
+    EXPECT_EQ(Screen::width, 480);
+    EXPECT_EQ(Screen::height, 300);
+    Image img = Screenshot("safehands-window-resized.png");
+    EXPECT_EQ(img.w, 480);
+    EXPECT_EQ(img.h, 300);
+}
+
+TEST(WindowOpenTest, NoDisplayIsAnErrorNotACrash) {
+    auto dir = test::MakeTempDir("window");
+    App app(test::TestOptions(dir));
+    const char* old = std::getenv("DISPLAY");
+    std::string saved = old ? old : "";
+    const char* oldDriver = std::getenv("SDL_VIDEODRIVER");
+    std::string savedDriver = oldDriver ? oldDriver : "";
+    setenv("DISPLAY", ":65000", 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);  // no falling back to another kind of display
+    std::string error;
+    Window& w = app.Get<Window>();
+    EXPECT_FALSE(w.Open(WindowOptions{}, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(w.isOpen());
+    app.Frame();  // a window that never opened draws nothing and does not fail
+    if (old) setenv("DISPLAY", saved.c_str(), 1);
+    if (oldDriver) {
+        setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+    } else {
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WindowOptionsTest, FlagsAreTakenOutAndBadSizesKeepTheDefault) {
+    struct Case {
+        std::vector<std::string> args;
+        int w, h;
+        bool fullscreen, vsync;
+        std::vector<std::string> rest;
+        bool logsError;
+    };
+    const Case cases[] = {
+        {{"play", "--size", "1920x1080", "--fullscreen"}, 1920, 1080, true, true, {"play"}, false},
+        {{"--size=800x600", "--no-vsync", "--seed", "3"}, 800, 600, false, false, {"--seed", "3"}, false},
+        {{"--size", "huge"}, 1280, 720, false, true, {}, true},
+        {{"--size", "10x10"}, 1280, 720, false, true, {}, true},
+        {{"--size"}, 1280, 720, false, true, {}, true},
+        {{"--size", "99999x720"}, 1280, 720, false, true, {}, true},
+    };
+    for (const Case& c : cases) {
+        Debug::ClearCapture();
+        std::vector<std::string> args = c.args;
+        WindowOptions o = WindowOptions::FromArgs(args);
+        EXPECT_EQ(o.width, c.w);
+        EXPECT_EQ(o.height, c.h);
+        EXPECT_EQ(o.fullscreen, c.fullscreen);
+        EXPECT_EQ(o.vsync, c.vsync);
+        EXPECT_EQ(args, c.rest);
+        EXPECT_EQ(!Debug::lines().empty(), c.logsError);
+    }
+}
+
+}  // namespace
+}  // namespace sh

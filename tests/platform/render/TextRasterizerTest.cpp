@@ -1,0 +1,103 @@
+#include "platform/render/TextRasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/Debug.h"
+
+namespace sh {
+namespace {
+
+// Columns of the image that hold any letter coverage (the red plane).
+std::vector<bool> InkedColumns(const TextRasterizer::Result& r) {
+    std::vector<bool> cols(static_cast<size_t>(r.width), false);
+    for (int y = 0; y < r.height; ++y) {
+        for (int x = 0; x < r.width; ++x) {
+            if (r.texture->pixels[static_cast<size_t>((y * r.width + x) * 4)] > 128)
+                cols[static_cast<size_t>(x)] = true;
+        }
+    }
+    return cols;
+}
+
+int InkRows(const TextRasterizer::Result& r, int x0, int x1, int plane) {
+    int rows = 0;
+    for (int y = 0; y < r.height; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (r.texture->pixels[static_cast<size_t>((y * r.width + x) * 4 + plane)] > 128) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+TEST(TextRasterizerTest, MixedScriptsShareOneLineAndEveryRunIsInked) {
+    TextRasterizer text;
+    ASSERT_TRUE(text.hasFonts());
+    const auto latin = text.Render("Save", 32);
+    const auto mixed = text.Render("Save 扑救 세이브", 32);
+    ASSERT_TRUE(mixed.texture);
+    EXPECT_GT(mixed.width, latin.width * 2);
+    // One line tall, not one line per font.
+    EXPECT_LT(mixed.height, latin.height * 3 / 2);
+    // Ink in the Chinese and Korean part, right of the Latin word.
+    std::vector<bool> cols = InkedColumns(mixed);
+    int inkedRight = static_cast<int>(std::count(cols.begin() + latin.width, cols.end(), true));
+    EXPECT_GT(inkedRight, mixed.width / 3);
+    // CJK glyphs stand about as tall as capitals on the shared baseline, not shifted off the line.
+    int capRows = InkRows(mixed, 0, latin.width, 0);
+    int cjkRows = InkRows(mixed, latin.width, mixed.width, 0);
+    EXPECT_NEAR(cjkRows, capRows, capRows / 2);
+}
+
+TEST(TextRasterizerTest, OutlineAndShadowGoToTheirOwnPlane) {
+    TextRasterizer text;
+    for (TextEffect effect : {TextEffect::Outline, TextEffect::Shadow}) {
+        const auto& r = text.Render("Go", 40, effect);
+        ASSERT_TRUE(r.texture);
+        EXPECT_GT(r.pad, 0);
+        int effectOnly = 0;
+        for (size_t i = 0; i < r.texture->pixels.size(); i += 4) {
+            if (r.texture->pixels[i + 1] > 200 && r.texture->pixels[i] < 20) ++effectOnly;
+        }
+        EXPECT_GT(effectOnly, 20) << "the edge shows beside the letters";
+    }
+    const auto& plain = text.Render("Go", 40);
+    for (size_t i = 0; i < plain.texture->pixels.size(); i += 4) ASSERT_EQ(plain.texture->pixels[i + 1], 0);
+}
+
+TEST(TextRasterizerTest, RastersOnlyWhenTheTextChanges) {
+    TextRasterizer text;
+    const TextureRef first = text.Render("1250", 24).texture;
+    for (int frame = 0; frame < 100; ++frame) {
+        EXPECT_EQ(text.Render("1250", 24).texture, first);
+        text.EndFrame();
+    }
+    EXPECT_EQ(text.rasterCount(), 1);
+    text.Render("1260", 24);
+    text.Render("1250", 30);
+    text.Render("1250", 24, TextEffect::Outline);
+    EXPECT_EQ(text.rasterCount(), 4);
+    // Texts no longer shown are let go after a while.
+    for (int frame = 0; frame < 400; ++frame) text.EndFrame(300);
+    EXPECT_EQ(text.cacheSize(), 0u);
+    // Nothing to draw is not an error.
+    EXPECT_FALSE(text.Render("", 24).texture);
+    EXPECT_TRUE(text.Render("\xff\xfe broken", 24).texture);
+}
+
+TEST(TextRasterizerTest, MissingFontFallsBackToTheOtherAndSaysWhich) {
+    Debug::ClearCapture();
+    TextRasterizer text("/nonexistent/DejaVuSans.ttf", TextRasterizer::kCjkFont);
+    EXPECT_TRUE(Debug::Contains("Font file /nonexistent/DejaVuSans.ttf is missing; drawing all text with " +
+                                std::string(TextRasterizer::kCjkFont)));
+    EXPECT_TRUE(text.Render("Save 세이브", 24).texture);
+
+    TextRasterizer none("/nonexistent/a.ttf", "/nonexistent/b.ttc");
+    EXPECT_FALSE(none.hasFonts());
+    EXPECT_FALSE(none.Render("Save", 24).texture);
+}
+
+}  // namespace
+}  // namespace sh
