@@ -8,7 +8,7 @@ class BoxCollider;
 
 // Fits the goal frame to the screen's aspect ratio and publishes the goal's half-width.
 class AutoAdjust : public Component {
-public:
+  public:
     static inline float Xmax = 0.0f;
 
     Handle<GameObject> goalpostL, goalpostR, goalPostT;

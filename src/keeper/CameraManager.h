@@ -6,7 +6,7 @@ namespace sh {
 
 // Publishes the main camera and shakes it.
 class CameraManager : public Component {
-public:
+  public:
     static inline Handle<GameObject> MainCamera;
     Handle<GameObject> mainCamera;
 

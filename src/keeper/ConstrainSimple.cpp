@@ -1,5 +1,7 @@
 #include "keeper/ConstrainSimple.h"
 
+#include "keeper/Follow.h"
+
 namespace sh {
 
 void ConstrainSimple::Awake() {
@@ -7,14 +9,7 @@ void ConstrainSimple::Awake() {
 }
 
 void ConstrainSimple::LateUpdate() {
-    if (target) {
-        const Vector3 p = target->transform().position();
-        if (p != lastTargetPosition_) {
-            transform().SetPosition(Vector3(p.x, lockY ? 0.0f : p.y, p.z));
-            lastTargetPosition_ = p;
-        }
-    }
-    transform().SetRotation(kIdentity);
+    keeper::FollowTarget(transform(), target.get(), lockY, lastTargetPosition_);
 }
 
 }  // namespace sh

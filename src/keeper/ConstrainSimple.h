@@ -7,14 +7,14 @@ namespace sh {
 
 // Follows a target after each frame's updates, on the ground plane unless lockY is off.
 class ConstrainSimple : public Component {
-public:
+  public:
     Handle<GameObject> target;
     bool lockY = true;
 
     void Awake() override;
     void LateUpdate() override;
 
-private:
+  private:
     Vector3 lastTargetPosition_{0.0f};
 };
 
