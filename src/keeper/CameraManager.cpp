@@ -1,6 +1,7 @@
 #include "keeper/CameraManager.h"
 
 #include "platform/engine/Statics.h"
+#include "platform/tween/Tween.h"
 
 namespace sh {
 
@@ -10,10 +11,7 @@ void CameraManager::Start() {
 
 void CameraManager::Shake(float v, float time, float delayTime) {
     if (!MainCamera) return;
-    // TODO(keeper): position shake from the tween package once it is in the tree.
-    (void)v;
-    (void)time;
-    (void)delayTime;
+    Tween::ShakePosition(*MainCamera, Vector3(v, v, 0.0f), time, delayTime);
 }
 
 void CameraManager::ResetStatics() {
