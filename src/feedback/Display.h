@@ -11,7 +11,7 @@ namespace sh {
 // The one place that creates floating messages: each show operation clones a template under the
 // label anchor; the clone animates and removes itself.
 class Display : public Component {
-public:
+  public:
     // Scene data.
     PrefabRef textLabel, comboLabel, addCoinsLabel, addLifeLabel;
     PrefabRef bananaSprite, thunderSprite, cornerBallSprite, threeBallSprite, realFakeSprite;
@@ -38,6 +38,14 @@ public:
     static void ShowMoneyUnlock(float yPos, int count);
 
     static void ResetStatics();
+
+    // The templates as published before the first frame.
+    static inline PrefabRef _textLabel, _comboLabel, _addCoinsLabel, _addLifeLabel;
+    static inline PrefabRef _bananaSprite, _thunderSprite, _cornerBallSprite, _threeBallSprite,
+        _realFakeSprite;
+    static inline PrefabRef _levelUpSprite, _readySprite, _goSprite, _sloganSprite, _moneyUnlockSprite;
+    static inline std::vector<PrefabRef> _unlockSprite;
+    static inline Handle<GameObject> _labelParent;
 };
 
 }  // namespace sh

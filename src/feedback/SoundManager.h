@@ -8,11 +8,11 @@ class AudioSource;
 
 // The catalogue of the game's fourteen sound effects, played with one static call each.
 class SoundManager : public Component {
-public:
+  public:
     // Scene data: the audio sources.
     Handle<AudioSource> kickSound, kickShoeSound, hitGlove, holdSound, booSound, cheerSound, whitsleSound,
-        buySuccessfulSound, getCoinsSound, notEnoughCoinsSound, hitGoalpostSound, kickoutSound, sloganHoldSound,
-        sloganBlockSound;
+        buySuccessfulSound, getCoinsSound, notEnoughCoinsSound, hitGoalpostSound, kickoutSound,
+        sloganHoldSound, sloganBlockSound;
 
     void Awake() override;
 
@@ -32,6 +32,11 @@ public:
     static void PlaySloganBlockSound();
 
     static void ResetStatics();
+
+    // The sources as published when the object is created.
+    static inline Handle<AudioSource> KickSound, KickShoeSound, HitGlove, HoldSound, BooSound, CheerSound,
+        WhitsleSound, BuySuccessfulSound, GetCoinsSound, NotEnoughCoinsSound, HitGoalpostSound, KickoutSound,
+        SloganHoldSound, SloganBlockSound;
 };
 
 }  // namespace sh

@@ -12,7 +12,7 @@ class UISlider;
 
 // The experience level: a table of needs, continued linearly past its end, with animated bars.
 class LevelManager : public Component {
-public:
+  public:
     static inline int CurrentLevel = 0;
     static inline int CurrentEXP = 0;
     static inline int TotalLevel = 13;
@@ -31,6 +31,24 @@ public:
     static void AddEXP(int count);
 
     static void ResetStatics();
+
+    // Experience needed to go from level L to L + 1, for the first levels.
+    static constexpr int levelEXPs[13] = {20, 50, 100, 130, 200, 210, 250, 300, 320, 360, 600, 800, 2000};
+
+    // Scene references as copied at creation; the host runs the value animations.
+    static inline std::vector<Handle<UILabel>> _levelLabel;
+    static inline Handle<UILabel> _levelLabelEXP;
+    static inline std::vector<Handle<UISlider>> _levelProgressBar;
+    static inline Handle<GameObject> _host;
+
+  private:
+    static void Upgrade();
+    static void SetLevelUI();
+    static void AnimationEXPValue(int fromV, int toV, void (*onComplete)());
+    static void OnUpgrade();
+    static void TweenValue(int v);
+    static void SaveLevelData();
+    static void LoadLevelData();
 };
 
 }  // namespace sh
