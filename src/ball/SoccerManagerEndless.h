@@ -1,17 +1,17 @@
 #pragma once
 #include <vector>
 
+#include "ball/BallTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Prefab.h"
-#include "ball/BallTypes.h"
 
 namespace sh {
 
 // The kicker of the Endless mode.
 class SoccerManagerEndless : public Component {
-public:
+  public:
     // Scene data.
     Handle<GameObject> spawnPoint;
     std::vector<PrefabRef> soccers;
@@ -32,9 +32,31 @@ public:
 
     void Update() override;
 
+    // Plans and starts one kick.
+    void ProcessSpawn();
+    // The spawning steps; the first four are also run by name after a delay.
+    void ProcessSpawnSoccer();
+    void ProcessSpawnFakeSoccer();
+    void ProcessSpawn3Soccers();
+    void ProcessSpawnPlayer();
+    void ProcessSpawnShoeGRP();
+    // Clone one ball group (and its effect); returns the group, or null without a template.
+    GameObject* SpawnSoccerWithEffect(const PrefabRef& soccerModel, const PrefabRef& soccerEffect);
+    GameObject* SpawnFakeSoccerWithEffect(const PrefabRef& soccerModel, const PrefabRef& soccerEffect);
+
+    float CaculateBananaForce();
+    float GetKickForce();
+    float GetThunderKickForce();
+    Vector3 GetKickDirection();
+    Vector3 GetCornerBallDirection();
+    Vector3 GetThunderKickDirection();
+
     static void ReduceLiveSoccer(GameObject* s);
     static void Reset();
     static void ResetStatics();
+
+  private:
+    static void DestroyAllSoccerAndEffects();
 };
 
 }  // namespace sh

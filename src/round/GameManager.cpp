@@ -8,6 +8,8 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/sdk/Analytics.h"
+#include "ball/SoccerManagerArcade.h"
+#include "ball/SoccerManagerEndless.h"
 #include "round/DataManager.h"
 
 namespace sh {
@@ -34,6 +36,8 @@ void GameManager::EnterGameState(GameState state) {
 }
 
 void GameManager::Reset() {
+    if (DataManager::mode == GameMode::Arcade) SoccerManagerArcade::Reset();
+    else SoccerManagerEndless::Reset();
     DataManager::Reset();
     playingTime = 0.0f;
     ClearAllLabelSprite();
