@@ -634,6 +634,37 @@ void GLRenderer::Quad2D(const Rect& r, const Rect& uv, const Color& c) {
     ++drawCalls_;
 }
 
+void GLRenderer::Quad2D(const Vector2 q[4], const Color& c) {
+    const float v[6][8] = {
+        {q[0].x, q[0].y, 0, 1, c.r, c.g, c.b, c.a}, {q[1].x, q[1].y, 1, 1, c.r, c.g, c.b, c.a},
+        {q[2].x, q[2].y, 1, 0, c.r, c.g, c.b, c.a}, {q[0].x, q[0].y, 0, 1, c.r, c.g, c.b, c.a},
+        {q[2].x, q[2].y, 1, 0, c.r, c.g, c.b, c.a}, {q[3].x, q[3].y, 0, 0, c.r, c.g, c.b, c.a},
+    };
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof v, v);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++drawCalls_;
+}
+
+void GLRenderer::DrawQuad(const Vector2 corners[4], const Texture* texture, const Color& color, float cornerRadius) {
+    Vector2 size(glm::distance(corners[0], corners[1]), glm::distance(corners[0], corners[3]));
+    bool rounded = cornerRadius > 0.0f && !texture;
+    glUniform1i(U(uiProgram_, "uMode"), rounded ? 2 : 0);
+    if (rounded) {
+        glUniform2f(U(uiProgram_, "uSize"), size.x, size.y);
+        glUniform1f(U(uiProgram_, "uRadius"), std::min(cornerRadius, std::min(size.x, size.y) * 0.5f));
+    }
+    glBindTexture(GL_TEXTURE_2D, TextureOnGpu(texture ? *texture : *white_));
+    Quad2D(corners, color);
+}
+
+void GLRenderer::DrawTextQuad(const Vector2 corners[4], const Texture& texture, const Color& color,
+                              const Color& effectColor) {
+    glUniform1i(U(uiProgram_, "uMode"), 1);
+    glUniform4fv(U(uiProgram_, "uEffectColor"), 1, &effectColor.r);
+    glBindTexture(GL_TEXTURE_2D, TextureOnGpu(texture));
+    Quad2D(corners, color);
+}
+
 void GLRenderer::DrawRect(const Rect& r, const Color& color, float cornerRadius) {
     glUniform1i(U(uiProgram_, "uMode"), cornerRadius > 0.0f ? 2 : 0);
     glUniform2f(U(uiProgram_, "uSize"), r.width, r.height);

@@ -44,6 +44,11 @@ class GLRenderer {
     void DrawLabel(const Rect& box, std::string_view text, int pixelSize, TextEffect effect,
                    const Color& color, const Color& effectColor, float alignX = 0.5f, float alignY = 0.5f);
 
+    // Quads given by their corners in pixels from the top left: top-left, top-right, bottom-right,
+    // bottom-left (so turned and scaled UI widgets draw as they stand).
+    void DrawQuad(const Vector2 corners[4], const Texture* texture, const Color& color, float cornerRadius = 0.0f);
+    void DrawTextQuad(const Vector2 corners[4], const Texture& texture, const Color& color, const Color& effectColor);
+
     int drawCalls() const { return drawCalls_; }
     TextRasterizer& text() { return *text_; }
 
@@ -67,6 +72,7 @@ class GLRenderer {
     void FlushDynamic(const glm::mat4& viewProj, const Texture* texture, const Material& material);
     void Begin2D(int width, int height);
     void Quad2D(const Rect& r, const Rect& uv, const Color& color);
+    void Quad2D(const Vector2 corners[4], const Color& color);
 
     const GpuMesh& MeshOnGpu(const Mesh& mesh);
     uint32_t TextureOnGpu(const Texture& texture);

@@ -1,9 +1,122 @@
 #include "platform/render/UIDrawer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
 #include "platform/render/GLRenderer.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIPanel.h"
+#include "platform/ui/UIRoot.h"
+#include "platform/ui/UISprite.h"
+#include "platform/ui/UISpriteAtlas.h"
 
 namespace sh {
+namespace {
 
-void UIDrawer::Draw(GLRenderer& gl, int width, int height) {}
+struct Entry {
+    const UIWidget* widget;
+    const UIRoot* root;
+    int panelDepth;
+    size_t order;
+};
+
+// A point of the widget's own space (UI units) in pixels from the top left of the screen.
+Vector2 ToPixels(const UIRoot& root, const Transform& t, float x, float y, int screenH) {
+    Vector2 p = root.WorldToScreen(t.TransformPoint({x, y, 0.0f}));
+    return {p.x, static_cast<float>(screenH) - p.y};
+}
+
+void Corners(const UIRoot& root, const Transform& t, const Rect& r, int screenH, Vector2 out[4]) {
+    out[0] = ToPixels(root, t, r.x, r.yMax(), screenH);
+    out[1] = ToPixels(root, t, r.xMax(), r.yMax(), screenH);
+    out[2] = ToPixels(root, t, r.xMax(), r.y, screenH);
+    out[3] = ToPixels(root, t, r.x, r.y, screenH);
+}
+
+TextEffect EffectOf(UILabelEffect e) {
+    switch (e) {
+        case UILabelEffect::Shadow: return TextEffect::Shadow;
+        case UILabelEffect::Outline: return TextEffect::Outline;
+        default: return TextEffect::None;
+    }
+}
+
+void DrawSprite(GLRenderer& gl, const UISprite& s, const UIRoot& root, const Color& color, int screenH) {
+    Vector2 q[4];
+    Corners(root, s.transform(), s.localRect(), screenH, q);
+    const Texture* texture = nullptr;
+    if (s.kind == UISpriteKind::Texture) {
+        const UISpriteAtlas::Entry* e = UISpriteAtlas::Find(s.spriteName);
+        texture = e ? e->texture.get() : nullptr;
+    }
+    float pxPerUnit = glm::distance(q[0], q[1]) / std::max(s.width, 1e-3f);
+    gl.DrawQuad(q, texture, color, s.kind == UISpriteKind::Rounded ? s.cornerRadius * pxPerUnit : 0.0f);
+}
+
+void DrawLabel(GLRenderer& gl, const UILabel& l, const UIRoot& root, const Color& color, int screenH) {
+    if (l.text.empty()) return;
+    const Transform& t = l.transform();
+    // Pixels per UI unit where the label stands (its own scale and the root's included).
+    float pxPerUnit = glm::distance(ToPixels(root, t, 0, 0, screenH), ToPixels(root, t, 0, 1, screenH));
+    if (pxPerUnit <= 1e-4f) return;
+    int pixelSize = std::max(4, static_cast<int>(std::lround(static_cast<float>(l.fontSize) * pxPerUnit)));
+    TextEffect effect = EffectOf(l.effect);
+    const TextRasterizer::Result* img = &gl.text().Render(l.text, pixelSize, effect);
+    if (!img->texture) return;
+    const Rect box = l.localRect();
+    float textW = static_cast<float>(img->width - 2 * img->pad) / pxPerUnit;
+    if (l.overflow == UILabelOverflow::ShrinkContent && textW > box.width && box.width > 0) {
+        // Too wide: rasterise smaller rather than stretch the letters.
+        pixelSize = std::max(4, static_cast<int>(std::floor(static_cast<float>(pixelSize) * box.width / textW)));
+        img = &gl.text().Render(l.text, pixelSize, effect);
+        if (!img->texture) return;
+    }
+    float w = static_cast<float>(img->width) / pxPerUnit, h = static_cast<float>(img->height) / pxPerUnit;
+    float pad = static_cast<float>(img->pad) / pxPerUnit;
+    float align = l.alignment == UILabelAlignment::Left ? 0.0f : l.alignment == UILabelAlignment::Right ? 1.0f : 0.5f;
+    float x = box.x + (box.width - (w - 2 * pad)) * align - pad;
+    float y = box.y + (box.height - (h - 2 * pad)) * 0.5f - pad;
+    Vector2 q[4];
+    Corners(root, t, Rect(x, y, w, h), screenH, q);
+    // Whole pixels keep upright text sharp.
+    Vector2 shift = glm::round(q[0]) - q[0];
+    for (Vector2& p : q) p += shift;
+    Color effectColor = l.effectColor;
+    effectColor.a *= color.a;
+    gl.DrawTextQuad(q, *img->texture, color, effectColor);
+}
+
+}  // namespace
+
+void UIDrawer::Draw(GLRenderer& gl, int width, int height) {
+    static std::vector<Entry> entries;  // reused: the UI pass allocates nothing once warm
+    entries.clear();
+    size_t order = 0;
+    for (const UIWidget* w : UIWidget::all()) {
+        ++order;
+        if (!w->isVisible()) continue;
+        const UIRoot* root = UIRoot::For(w->gameObject());
+        if (!root) continue;
+        const UIPanel* panel = w->gameObject().GetComponentInParent<UIPanel>();
+        entries.push_back({w, root, panel ? panel->depth : 0, order});
+    }
+    // Panels first, then widget depth, then creation order.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.panelDepth != b.panelDepth) return a.panelDepth < b.panelDepth;
+        if (a.widget->depth != b.widget->depth) return a.widget->depth < b.widget->depth;
+        return a.order < b.order;
+    });
+    for (const Entry& e : entries) {
+        Color color = e.widget->color;
+        color.a = e.widget->finalAlpha();
+        if (const auto* label = dynamic_cast<const UILabel*>(e.widget)) {
+            DrawLabel(gl, *label, *e.root, color, height);
+        } else if (const auto* sprite = dynamic_cast<const UISprite*>(e.widget)) {
+            DrawSprite(gl, *sprite, *e.root, color, height);
+        }
+    }
+}
 
 }  // namespace sh

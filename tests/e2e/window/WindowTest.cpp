@@ -16,6 +16,10 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIRoot.h"
+#include "platform/ui/UISprite.h"
 
 namespace sh {
 namespace {
@@ -147,7 +151,37 @@ TEST_F(WindowTest, DrawsALitSceneWithCjkLabelAndBlendedEffects) {
     ps.bursts = {{0.0f, 40}};
     world().EndBuild();
     world().CreateObject("Banner").AddComponent<Banner>();
-    Frames(2);
+    // The UI: a rounded panel behind an outlined label in Chinese and Korean, at the bottom.
+    GameObject& uiRoot = world().CreateObject("UI Root");
+    uiRoot.transform().SetPosition({0.0f, 100.0f, 0.0f});  // the UI has its own space; anywhere will do
+    UIRoot& root = uiRoot.AddComponent<UIRoot>();
+    GameObject& panel = world().CreateObject("Panel", &uiRoot.transform());
+    panel.transform().localPosition = {0.0f, -300.0f, 0.0f};
+    UISprite& card = panel.AddComponent<UISprite>();
+    card.kind = UISpriteKind::Rounded;
+    card.width = 700;
+    card.height = 90;
+    card.cornerRadius = 30;
+    card.color = Color(0.1f, 0.2f, 0.8f, 1.0f);
+    GameObject& text = world().CreateObject("Label", &uiRoot.transform());
+    text.transform().localPosition = {0.0f, -300.0f, 0.0f};
+    UILabel& label = text.AddComponent<UILabel>();
+    label.text = "超级扑救 슈퍼 세이브";
+    label.fontSize = 56;
+    label.width = 680;
+    label.height = 80;
+    label.depth = 1;
+    label.effect = UILabelEffect::Outline;
+    // A trail drawn across the top of the goal by a moving object.
+    GameObject& comet = world().CreateObject("Comet");
+    TrailRenderer& trail = comet.AddComponent<TrailRenderer>();
+    trail.SetMaterial(Material(Color(1.0f), ShaderKind::Transparent));
+    trail.colorGradient = Gradient(Color(1, 1, 0, 1), Color(1, 1, 0, 0.5f));
+    trail.startWidth = trail.endWidth = 0.12f;
+    for (int i = 0; i <= 10; ++i) {
+        comet.transform().SetPosition({-0.6f + 0.12f * static_cast<float>(i), 2.3f, 0.0f});
+        Frames(1);
+    }
 
     Image img = Screenshot("safehands-window-scene.png");
     ASSERT_EQ(img.w, kW);
@@ -176,6 +210,12 @@ TEST_F(WindowTest, DrawsALitSceneWithCjkLabelAndBlendedEffects) {
     Vector2 spark = PixelOf(cam, {0.0f, 0.4f, 0.0f});
     EXPECT_GT(img.At(spark.x, spark.y).r, kPitch.r + 0.2f);
 
+    Vector2 streak = PixelOf(cam, {-0.2f, 2.3f, 0.0f});
+    Color yellow = img.At(streak.x, streak.y);
+    EXPECT_GT(yellow.r, 0.7f);
+    EXPECT_GT(yellow.g, 0.7f);
+    EXPECT_LT(yellow.b, 0.2f);
+
     // The label covers its area with white letters, Latin and CJK alike, over dark shadow pixels.
     int latinInk = 0, cjkInk = 0, shadow = 0;
     for (int y = 16; y < 66; ++y) {
@@ -188,6 +228,32 @@ TEST_F(WindowTest, DrawsALitSceneWithCjkLabelAndBlendedEffects) {
     EXPECT_GT(latinInk, 100);
     EXPECT_GT(cjkInk, 300);
     EXPECT_GT(shadow, 50);
+
+    // The UI label: white letters with black outlines over the blue card, across its width.
+    Vector2 labelCentre = root.UIToScreen({0.0f, -300.0f});
+    float top = kH - labelCentre.y, halfW = 340.0f / 720.0f * kH, halfH = 40.0f / 720.0f * kH;
+    int white = 0, outline = 0, blue = 0, inkedColumns = 0;
+    for (int x = static_cast<int>(labelCentre.x - halfW); x < labelCentre.x + halfW; ++x) {
+        bool inked = false;
+        for (int y = static_cast<int>(top - halfH); y < top + halfH; ++y) {
+            Color c = img.At(static_cast<float>(x), static_cast<float>(y));
+            if (c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) {
+                ++white;
+                inked = true;
+            }
+            if (c.r < 0.1f && c.g < 0.1f && c.b < 0.1f) ++outline;
+            if (near(c, card.color, 0.03f)) ++blue;
+        }
+        inkedColumns += inked;
+    }
+    EXPECT_GT(white, 400);
+    EXPECT_GT(outline, 200);
+    EXPECT_GT(blue, 1000);
+    EXPECT_GT(inkedColumns, static_cast<int>(halfW));  // the text runs across the card, CJK runs included
+    // Rounded corners: the card's very corner shows the pitch, a little inside it is blue.
+    Vector2 cardTopLeft = root.UIToScreen({-350.0f, -255.0f});
+    EXPECT_TRUE(near(img.At(cardTopLeft.x + 1, kH - cardTopLeft.y + 1), kPitch, 0.05f));
+    EXPECT_TRUE(near(img.At(cardTopLeft.x + 20, kH - cardTopLeft.y + 20), card.color, 0.03f));
 }
 
 TEST_F(WindowTest, RealMouseAndKeysReachInputAndResizeReachesScreen) {
