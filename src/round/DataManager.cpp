@@ -6,7 +6,9 @@
 #include "platform/engine/Statics.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/sdk/Analytics.h"
+#include "feedback/Display.h"
 #include "round/GameManager.h"
+#include "round/LevelManager.h"
 
 namespace sh {
 namespace {
@@ -41,7 +43,10 @@ void DataManager::Reset() {
     lives = maxLives;
 }
 
-void DataManager::AddLife() { lives += 1; }
+void DataManager::AddLife() {
+    lives += 1;
+    Display::ShowAddLife("+1", -200);
+}
 
 void DataManager::ReduceLife() {
     lives -= 1;
@@ -58,7 +63,10 @@ void DataManager::AddCoin(int count) {
     SaveCoins();
 }
 
-void DataManager::AddCoinAndEXP(int count) { AddCoin(count); }
+void DataManager::AddCoinAndEXP(int count) {
+    AddCoin(count);
+    LevelManager::AddEXP(count);
+}
 
 void DataManager::ReduceCoin(float count) {
     const int n = static_cast<int>(count);  // truncation toward zero
@@ -110,6 +118,9 @@ void DataManager::ResetStatics() {
 
 SH_REGISTER_STATICS(&DataManager::ResetStatics);
 
-void Combo::Add() { count += 1; }
+void Combo::Add() {
+    count += 1;
+    Display::ShowCombo(std::to_string(count) + "  X  COMBO", -380);
+}
 
 }  // namespace sh

@@ -1,12 +1,13 @@
 #include "round/Labels.h"
 
+#include "feedback/Display.h"
 #include "round/GameManager.h"
 
 namespace sh {
 
 void LabelReady::OnEnable() { GameManager::EnterGameState(GameState::PlayAnimation); }
 
-void LabelReady::OnDestroy() {}
+void LabelReady::OnDestroy() { Display::ShowGo(-240); }
 
 void LabelGo::OnDestroy() { GameManager::EnterGameState(GameState::Playing); }
 

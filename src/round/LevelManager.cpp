@@ -32,7 +32,7 @@ int LevelManager::GetLevelsCount() {
 
 int LevelManager::GetExpForLevel(int level) {
     const int last = GetLevelsCount() - 1;
-    if (level <= last) return levelEXPs[std::max(level, 0)];  // never below 0 once loaded
+    if (level <= last) return levelEXPs[std::max(level, 0)];
     // Past the table every level asks 500 more than the one before.
     return (level - last) * 500 + levelEXPs[last];
 }

@@ -1,0 +1,27 @@
+#include "round/LevelUpSprite.h"
+
+#include "feedback/Display.h"
+#include "platform/sdk/Analytics.h"
+#include "round/DataManager.h"
+#include "round/GameManager.h"
+#include "round/LevelManager.h"
+#include "round/UnlockSprite.h"
+
+namespace sh {
+
+void LevelUpSprite::OnEnable() { GameManager::EnterGameState(GameState::PlayAnimation); }
+
+void LevelUpSprite::OnDestroy() {
+    if (!BannerEndsOnItsOwn(*this)) return;
+    const int level = LevelManager::CurrentLevel;
+    if (level % 2 == 1 && level < 13) {
+        Display::ShowUnlock(-240, (level - 1) / 2);
+        return;
+    }
+    const int reward = level * 30;
+    Display::ShowMoneyUnlock(-240, reward);
+    DataManager::AddCoin(reward);
+    Analytics::NewResourceEvent(ResourceFlow::Source, "coin", static_cast<float>(reward), "GamePlay", "LevelUp");
+}
+
+}  // namespace sh
