@@ -140,18 +140,20 @@ void TweenSystem::Begin(Entry& e) {
 void TweenSystem::Apply(Entry& e, float eased) {
     switch (e.kind) {
         case Kind::Value:
-            if (e.params.onUpdate) e.params.onUpdate(Mathf::LerpUnclamped(e.fromC.x, e.toC.x, eased));
+            if (e.params.onUpdate)
+                e.params.onUpdate(eased == 1.0f ? e.toC.x : Mathf::LerpUnclamped(e.fromC.x, e.toC.x, eased));
             return;
         case Kind::ValueColor:
-            if (e.onColor) e.onColor(e.fromC + (e.toC - e.fromC) * eased);
+            if (e.onColor) e.onColor(eased == 1.0f ? e.toC : e.fromC + (e.toC - e.fromC) * eased);
             return;
         case Kind::Move:
-            if (e.host) e.host->transform().SetPosition(e.fromV + (e.toV - e.fromV) * eased);
+            if (e.host)
+                e.host->transform().SetPosition(eased == 1.0f ? e.toV : e.fromV + (e.toV - e.fromV) * eased);
             break;
         case Kind::Fade:
         case Kind::Paint:
             for (PaintTarget& t : e.targets) {
-                Color c = t.from + (t.to - t.from) * eased;
+                Color c = eased == 1.0f ? t.to : t.from + (t.to - t.from) * eased;
                 if (Renderer* r = t.renderer.get()) {
                     if (e.kind == Kind::Fade) {
                         Color cur = r->material().GetColor("_Color");
