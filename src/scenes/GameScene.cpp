@@ -1,0 +1,45 @@
+#include "scenes/GameScene.h"
+
+#include "menus/GameSettings.h"
+#include "scenes/BallScene.h"
+#include "scenes/FeedbackScene.h"
+#include "scenes/PitchScene.h"
+#include "round/DataManager.h"
+#include "round/GameManager.h"
+#include "round/StateHandlers.h"
+#include "startup/CheatMaster.h"
+
+namespace sh {
+
+void BuildRoundObjects(World& world, GameSceneRefs& refs) {
+    GameObject& settings = world.CreateObject("GameSettings");
+    settings.AddComponent<GameSettings>();
+    world.CreateObject("DataManager").AddComponent<DataManager>();
+    GameObject& gm = world.CreateObject("GameManager");
+    gm.AddComponent<GameManager>();
+    gm.AddComponent<NotStartState>();
+    refs.playingState = &gm.AddComponent<PlayingState>();
+    gm.AddComponent<PauseState>();
+    gm.AddComponent<OverState>();
+    gm.AddComponent<PlayAnimationState>();
+    gm.AddComponent<CheatMaster>();
+    refs.gameManager = &gm;
+}
+
+void BuildGameScene(World& world) {
+    GameSceneRefs refs;
+    BuildRoundObjects(world, refs);
+    BuildPitchAndKeeper(world, refs);
+    BuildBallSpawners(world, refs);
+    BuildFeedback(world, refs);
+    // What the round hands the spawners and the head-up display.
+    PlayingState& playing = *refs.playingState;
+    playing.mySoccerManagerArcade = refs.arcadeSpawner;
+    playing.mySoccerManagerEndless = refs.endlessSpawner;
+    playing.lifeLabel = refs.lifeLabel;
+    playing.levelBar = refs.levelBar;
+}
+
+static SceneRegistrar g_gameScene("Game", &BuildGameScene);
+
+}  // namespace sh

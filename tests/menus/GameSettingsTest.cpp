@@ -1,0 +1,96 @@
+#include "TestApp.h"
+#include "menus/GameSettings.h"
+#include "menus/MyI2Localize.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/engine/Debug.h"
+#include "platform/localization/LocalizationManager.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/Localization.h"
+
+namespace sh {
+namespace {
+
+class GameSettingsTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        app_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    // A start of the game on a desktop set to `lang`, with the saved values given.
+    void Launch(const std::string& lang, std::initializer_list<std::pair<const char*, int>> saved = {}) {
+        app_.reset();
+        AppOptions o = test::TestOptions(dir_);
+        o.language = lang;
+        app_ = std::make_unique<App>(o);
+        for (auto [k, v] : saved) PlayerPrefs::SetInt(k, v);
+        Debug::ClearCapture();
+        app_->world().CreateObject("GameSettings").AddComponent<GameSettings>();
+    }
+    std::filesystem::path dir_ = test::MakeTempDir();
+    std::unique_ptr<App> app_;
+};
+
+TEST_F(GameSettingsTest, FirstStartFollowsTheDeviceLanguageOnce) {
+    struct Case {
+        const char* device;
+        int saved;
+        const char* uiName;
+        const char* logged;
+    };
+    for (Case c : {Case{"ko_KR.UTF-8", 2, "한국의", "Language = Korean"}, Case{"zh_CN", 1, "简体中文", "Language = Chinese"},
+                   Case{"de_DE", 0, "english", "Language = English"}}) {
+        std::filesystem::remove_all(dir_);
+        Launch(c.device);
+        EXPECT_EQ(PlayerPrefs::GetInt("Language", -1), c.saved) << c.device;
+        EXPECT_EQ(Localization::language(), c.uiName) << c.device;
+        const auto& lines = Debug::lines();
+        auto it = std::find_if(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == c.logged; });
+        ASSERT_NE(it, lines.end()) << c.device;
+        EXPECT_EQ(std::prev(it)->text, std::to_string(c.saved));
+    }
+    // The choice is kept: a later start on a German desktop stays Korean.
+    std::filesystem::remove_all(dir_);
+    Launch("ko");
+    Launch("de");
+    EXPECT_EQ(GameSettings::currentLanguage, GameSettings::Language::Korean);
+}
+
+TEST_F(GameSettingsTest, StoredLanguageOutsideTheListIsKeptAsANumber) {
+    Launch("en", {{"Language", 7}});
+    EXPECT_EQ(Localization::language(), "english");
+    EXPECT_EQ(PlayerPrefs::GetInt("Language"), 7);
+    EXPECT_TRUE(Debug::Contains("Language = 7"));
+}
+
+TEST_F(GameSettingsTest, SoundSettingDrivesTheListenerVolume) {
+    struct Case {
+        int stored;
+        float volume;
+        int rewritten;
+        const char* logged;
+    };
+    for (Case c : {Case{1, 1.0f, 1, "Sound = True"}, Case{0, 0.0f, 0, "Sound = False"}, Case{5, 0.0f, 0, "Sound = False"}}) {
+        Launch("en", {{"SoundOn", c.stored}});
+        EXPECT_EQ(AudioListener::volume, c.volume) << c.stored;
+        EXPECT_EQ(PlayerPrefs::GetInt("SoundOn"), c.rewritten) << c.stored;
+        EXPECT_TRUE(Debug::Contains(c.logged)) << c.stored;
+    }
+    GameSettings::SetSoundOn(true);
+    EXPECT_EQ(AudioListener::volume, 1.0f);
+}
+
+TEST_F(GameSettingsTest, SwitchingLanguageRaisesTheEventAndCodeLooksTermsUp) {
+    Launch("en");
+    std::vector<GameSettings::Language> seen;
+    int owner = 0;
+    GameSettings::SwitchLanguage.Add(&owner, [&](GameSettings::Language l) { seen.push_back(l); });
+    GameSettings::SetLanguage(GameSettings::Language::Chinese);
+    EXPECT_EQ(seen, (std::vector<GameSettings::Language>{GameSettings::Language::Chinese}));
+    LocalizationManager::SetCurrentLanguageCode("ko");
+    EXPECT_NE(MyI2Localize::Localize("NotEnough"), "NotEnough");
+    LocalizationManager::SetCurrentLanguageCode("en");
+    EXPECT_EQ(MyI2Localize::Localize("no such term"), "no such term");
+}
+
+}  // namespace
+}  // namespace sh
