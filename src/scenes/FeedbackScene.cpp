@@ -1,0 +1,282 @@
+#include "scenes/FeedbackScene.h"
+
+#include <string>
+#include <vector>
+
+#include "feedback/AutoDestroy.h"
+#include "feedback/Display.h"
+#include "feedback/FadeInOut.h"
+#include "feedback/GameUIManager.h"
+#include "feedback/ScaleOnEnable.h"
+#include "feedback/SoundManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/UICamera.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UILocalize.h"
+#include "platform/ui/UIRoot.h"
+#include "platform/ui/UISlider.h"
+#include "platform/ui/UISprite.h"
+#include "platform/ui/UISpriteAtlas.h"
+#include "round/Labels.h"
+#include "round/LevelBar.h"
+#include "round/LevelManager.h"
+#include "round/LevelUpSprite.h"
+#include "round/UnlockSprite.h"
+#include "scenes/Sounds.h"
+
+namespace sh {
+namespace {
+
+// Layout in UI units (720 span the screen height; 16:9 gives 1280 across).
+constexpr float kHudTop = 320.0f;
+constexpr float kHudSide = 540.0f;
+constexpr int kMessageDepth = 60;
+constexpr int kHudDepth = 40;
+
+// Message lifetimes, seconds of game time.
+constexpr float kFloatingLife = 1.0f;
+constexpr float kSignLife = 1.0f;  // Ready, Go
+constexpr float kLevelUpLife = 1.5f;
+constexpr float kUnlockLife = 2.0f;
+
+const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const Color kGold{1.0f, 0.84f, 0.2f, 1.0f};
+const Color kGreen{0.45f, 1.0f, 0.45f, 1.0f};
+const Color kOrange{1.0f, 0.6f, 0.15f, 1.0f};
+const Color kBannerBack{0.08f, 0.12f, 0.3f, 0.85f};
+
+UILabel& AddLabel(GameObject& go, int fontSize, const Color& color, int depth) {
+    auto& label = go.AddComponent<UILabel>();
+    label.fontSize = fontSize;
+    label.color = color;
+    label.depth = depth;
+    label.bold = true;
+    label.effect = UILabelEffect::Outline;
+    label.overflow = UILabelOverflow::ResizeFreely;
+    label.width = 600.0f;
+    label.height = static_cast<float>(fontSize);
+    return label;
+}
+
+void Pop(GameObject& go, float from, float time) {
+    auto& grow = go.AddComponent<ScaleOnEnable>();
+    grow.from = Vector3(from);
+    grow.to = Vector3(1.0f);
+    grow.time = time;
+}
+
+void Lifetime(GameObject& go, float seconds) {
+    go.AddComponent<AutoDestroy>().destroyAfterSeconds = seconds;
+}
+
+void FadeAway(GameObject& go, float life) {
+    auto& fade = go.AddComponent<FadeInOut>();
+    fade.fadeInTime = 0.0f;
+    fade.fadeInDuration = 0.1f;
+    fade.fadeOutTime = life * 0.6f;
+    fade.fadeOutDuration = life * 0.35f;
+}
+
+// A short text that pops up and fades: slogans, coins, lives, combo, notices.
+PrefabRef FloatingText(const std::string& name, int fontSize, const Color& color, bool localized) {
+    return MakePrefab(name, [=](GameObject& root) {
+        root.tag = "LabelSprite";
+        AddLabel(root, fontSize, color, kMessageDepth);
+        if (localized) root.AddComponent<UILocalize>();
+        Pop(root, 0.6f, 0.15f);
+        FadeAway(root, kFloatingLife);
+        Lifetime(root, kFloatingLife);
+    });
+}
+
+// A card with a localized title: the special-kick announcements and the level banners.
+void Card(GameObject& root, const std::string& spriteName, const std::string& term, const Color& textColor) {
+    auto& back = root.AddComponent<UISprite>();
+    back.kind = UISpriteKind::Rounded;
+    back.spriteName = spriteName;
+    back.color = kBannerBack;
+    back.depth = kMessageDepth;
+    if (const UISpriteAtlas::Entry* e = UISpriteAtlas::Find(spriteName)) {
+        back.width = static_cast<float>(e->width);
+        back.height = static_cast<float>(e->height);
+    }
+    GameObject& title = World::Current().CreateObject("Title", &root.transform());
+    AddLabel(title, 48, textColor, kMessageDepth + 1);
+    title.AddComponent<UILocalize>().key = term;
+}
+
+PrefabRef Announcement(const std::string& name, const std::string& term) {
+    const std::string sprite = "Banner/" + name;
+    UISpriteAtlas::SetSize(sprite, 560, 110);
+    return MakePrefab(name, [=](GameObject& root) {
+        root.tag = "LabelSprite";
+        Card(root, sprite, term, kOrange);
+        Pop(root, 0.5f, 0.2f);
+        FadeAway(root, 1.5f);
+        Lifetime(root, 1.5f);
+    });
+}
+
+template <class Marker>
+PrefabRef Sign(const std::string& name, const std::string& term, float life) {
+    return MakePrefab(name, [=](GameObject& root) {
+        AddLabel(root, 96, kGold, kMessageDepth).text = term;
+        root.AddComponent<UILocalize>().key = term;
+        root.AddComponent<Marker>();
+        Pop(root, 0.3f, 0.25f);
+        Lifetime(root, life);
+    });
+}
+
+PrefabRef UnlockBanner(int index) {
+    const std::string sprite = "Banner/Unlock";
+    UISpriteAtlas::SetSize(sprite, 680, 130);
+    return MakePrefab("SpriteUnlock_" + std::to_string(index), [=](GameObject& root) {
+        Card(root, sprite, "Unlock/" + std::to_string(index), kGold);
+        root.AddComponent<UnlockSprite>();
+        Pop(root, 0.5f, 0.3f);
+        Lifetime(root, kUnlockLife);
+    });
+}
+
+void BuildDisplay(World& world, GameSceneRefs& refs) {
+    auto& display = world.CreateObject("Display").AddComponent<Display>();
+    display.textLabel = FloatingText("TextLabel", 40, kWhite, false);
+    display.comboLabel = FloatingText("ComboLabel", 44, kOrange, false);
+    display.addCoinsLabel = FloatingText("AddCoinsLabel", 44, kGold, false);
+    display.addLifeLabel = FloatingText("AddLifeLabel", 48, kGreen, false);
+    display.sloganSprite = FloatingText("SloganSprite", 64, kWhite, true);
+    display.bananaSprite = Announcement("SpriteBanana", "Kick/Banana Ball");
+    display.thunderSprite = Announcement("SpriteThunder", "Kick/Thunder Ball");
+    display.cornerBallSprite = Announcement("SpriteCornerBall", "Kick/Corner Ball");
+    display.threeBallSprite = Announcement("SpriteThreeBall", "Kick/Three Balls");
+    display.realFakeSprite = Announcement("SpriteRealFake", "Kick/Real or Fake");
+    display.readySprite = Sign<LabelReady>("SpriteReady", "Menu/Ready", kSignLife);
+    display.goSprite = Sign<LabelGo>("SpriteGo", "Menu/Go", kSignLife);
+    UISpriteAtlas::SetSize("Banner/LevelUp", 560, 130);
+    display.levelUpSprite = MakePrefab("SpriteLevelUp_GRP", [](GameObject& root) {
+        Card(root, "Banner/LevelUp", "Level Up", kGold);
+        root.AddComponent<LevelUpSprite>();
+        Pop(root, 0.4f, 0.3f);
+        Lifetime(root, kLevelUpLife);
+    });
+    for (int i = 0; i < 6; ++i) display.unlockSprite.push_back(UnlockBanner(i));
+    display.moneyUnlockSprite = MakePrefab("SpriteMoneyUnlock", [](GameObject& root) {
+        AddLabel(root, 72, kGold, kMessageDepth);  // the amount
+        GameObject& caption = World::Current().CreateObject("Caption", &root.transform());
+        caption.transform().localPosition = Vector3(0.0f, 70.0f, 0.0f);
+        AddLabel(caption, 40, kWhite, kMessageDepth).text = "Unlock/Coins";
+        caption.AddComponent<UILocalize>().key = "Unlock/Coins";
+        root.AddComponent<UnlockSprite>();
+        Pop(root, 0.5f, 0.3f);
+        Lifetime(root, kUnlockLife);
+    });
+    display.labelParent = refs.labelParent;
+}
+
+void BuildSounds(World& world) {
+    GameObject& go = world.CreateObject("SoundManager");
+    auto source = [&go](AudioClipRef clip) {
+        auto& s = go.AddComponent<AudioSource>();
+        s.clip = std::move(clip);
+        return Handle<AudioSource>(&s);
+    };
+    auto& sm = go.AddComponent<SoundManager>();
+    sm.kickSound = source(SoundBank::Kick());
+    sm.kickShoeSound = source(SoundBank::ShoeKick());
+    sm.hitGlove = source(SoundBank::GloveHit());
+    sm.holdSound = source(SoundBank::Catch());
+    sm.booSound = source(SoundBank::Boo());
+    sm.cheerSound = source(SoundBank::Cheer());
+    sm.whitsleSound = source(SoundBank::Whistle());
+    sm.buySuccessfulSound = source(SoundBank::BuySuccessful());
+    sm.getCoinsSound = source(SoundBank::GetCoins());
+    sm.notEnoughCoinsSound = source(SoundBank::NotEnoughCoins());
+    sm.hitGoalpostSound = source(SoundBank::Goalpost());
+    sm.kickoutSound = source(SoundBank::KickOut());
+    sm.sloganHoldSound = source(SoundBank::SloganHold());
+    sm.sloganBlockSound = source(SoundBank::SloganBlock());
+}
+
+UILabel& HudLabel(World& world, GameObject& parent, const std::string& name, Vector3 pos,
+                  UILabelAlignment align) {
+    GameObject& go = world.CreateObject(name, &parent.transform());
+    go.transform().localPosition = pos;
+    UILabel& l = AddLabel(go, 40, kWhite, kHudDepth);
+    l.alignment = align;
+    l.width = 240.0f;
+    l.overflow = UILabelOverflow::ClampContent;
+    return l;
+}
+
+void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
+    GameObject& hud = world.CreateObject("HUD", &uiRoot.transform());
+    auto& ui = hud.AddComponent<GameUIManager>();
+    ui.score = &HudLabel(world, hud, "Score", {0.0f, kHudTop, 0.0f}, UILabelAlignment::Center);
+    UILabel& lives = HudLabel(world, hud, "Lives", {-kHudSide, kHudTop, 0.0f}, UILabelAlignment::Left);
+    lives.gameObject().AddComponent<LabelLife>();
+    ui.lives = &lives;
+    refs.lifeLabel = &lives.gameObject();
+    ui.coins.push_back(&HudLabel(world, hud, "Coins", {kHudSide, kHudTop, 0.0f}, UILabelAlignment::Right));
+    UILabel& total =
+        HudLabel(world, hud, "TotalCoins", {kHudSide, kHudTop - 44.0f, 0.0f}, UILabelAlignment::Right);
+    total.fontSize = 28;
+    total.color = kGold;
+    ui.totalCoins.push_back(&total);
+
+    GameObject& bar = world.CreateObject("LevelBar", &hud.transform());
+    bar.transform().localPosition = Vector3(0.0f, kHudTop - 56.0f, 0.0f);
+    bar.AddComponent<LevelBar>();
+    GameObject& back = world.CreateObject("Background", &bar.transform());
+    auto& backSprite = back.AddComponent<UISprite>();
+    backSprite.kind = UISpriteKind::Rounded;
+    backSprite.color = Color(0.1f, 0.1f, 0.1f, 0.7f);
+    backSprite.width = 320.0f;
+    backSprite.height = 22.0f;
+    backSprite.cornerRadius = 8.0f;
+    backSprite.depth = kHudDepth;
+    GameObject& fill = world.CreateObject("Foreground", &bar.transform());
+    fill.transform().localPosition = Vector3(-160.0f, 0.0f, 0.0f);
+    auto& fillSprite = fill.AddComponent<UISprite>();
+    fillSprite.kind = UISpriteKind::Rounded;
+    fillSprite.color = kGreen;
+    fillSprite.pivot = UIPivot::Left;
+    fillSprite.width = 320.0f;
+    fillSprite.height = 22.0f;
+    fillSprite.cornerRadius = 8.0f;
+    fillSprite.depth = kHudDepth + 1;
+    auto& slider = bar.AddComponent<UISlider>();
+    slider.SetForeground(&fillSprite);
+    slider.SetValue(0.0f);
+
+    auto& levels = bar.AddComponent<LevelManager>();
+    UILabel& level = HudLabel(world, bar, "Level", {-240.0f, 0.0f, 0.0f}, UILabelAlignment::Right);
+    level.fontSize = 28;
+    levels.levelLabel.push_back(&level);
+    UILabel& exp = HudLabel(world, bar, "EXP", {0.0f, 0.0f, 0.0f}, UILabelAlignment::Center);
+    exp.fontSize = 20;
+    exp.depth = kHudDepth + 2;
+    levels.levelLabelEXP = &exp;
+    levels.levelProgressBar.push_back(&slider);
+    refs.levelBar = &bar;
+}
+
+}  // namespace
+
+void BuildFeedback(World& world, GameSceneRefs& refs) {
+    world.BeginBuild();
+    if (!refs.uiRoot) {
+        GameObject& root = world.CreateObject("UI Root");
+        root.AddComponent<UIRoot>();
+        root.AddComponent<UICamera>();
+        refs.uiRoot = &root;
+    }
+    GameObject& uiRoot = *refs.uiRoot;
+    if (!refs.labelParent) refs.labelParent = &world.CreateObject("LabelParent", &uiRoot.transform());
+    BuildDisplay(world, refs);
+    BuildSounds(world);
+    BuildHud(world, refs, uiRoot);
+    world.EndBuild();
+}
+
+}  // namespace sh

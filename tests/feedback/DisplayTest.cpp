@@ -1,0 +1,132 @@
+#include <functional>
+
+#include "feedback/Display.h"
+#include "feedback/FeedbackFixture.h"
+#include "feedback/GameUIManager.h"
+#include "platform/ui/UISprite.h"
+#include "round/DataManager.h"
+#include "round/GameManager.h"
+
+namespace sh::test {
+namespace {
+
+using DisplayTest = FeedbackTest;
+
+TEST_F(DisplayTest, EachShowPlacesItsTemplateWithItsTextAtItsHeight) {
+    struct Case {
+        const char* what;
+        std::function<void()> show;
+        const char* prefab;
+        const char* text;
+        float y;
+    };
+    const Case cases[] = {
+        {"level bonus keeps a space", [] { Display::ShowMoneyUnlock(-240, 90); }, "SpriteMoneyUnlock", "+ 90",
+         -240},
+        {"ball coins have none", [] { Display::ShowAddCoins("+5", -150); }, "AddCoinsLabel", "+5", -150},
+        {"a life added", [] { DataManager::AddLife(); }, "AddLifeLabel", "+1", -200},
+        {"a refused purchase", [] { Display::ShowLabel("Not enough coins!", -450); }, "TextLabel",
+         "Not enough coins!", -450},
+        {"a special kick", [] { Display::ShowBanana(-320); }, "SpriteBanana", "Banana Ball", -320},
+        {"an unlock", [] { Display::ShowUnlock(-240, 2); }, "SpriteUnlock_2", "Unlocked: Flying Shoe", -240},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.show();
+        Frames(1);
+        auto shown = Messages(c.prefab);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(TextOf(*shown[0]), c.text);
+        EXPECT_EQ(shown[0]->transform().localPosition, Vector3(0.0f, c.y, 0.0f));
+        Destroy(shown[0]);
+        Frames(1);
+    }
+}
+
+TEST_F(DisplayTest, SpecialKickBannerTakesTheSpritesNativeSize) {
+    Display::ShowThunder(-320);
+    Frames(1);
+    auto shown = Messages("SpriteThunder");
+    ASSERT_EQ(shown.size(), 1u);
+    const UISprite* sprite = shown[0]->GetComponent<UISprite>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->width, 560.0f);
+}
+
+TEST_F(DisplayTest, ComboLabelCountsCatches) {
+    for (int i = 0; i < 3; ++i) Combo::Add();
+    Frames(1);
+    auto combos = Messages("ComboLabel");
+    ASSERT_EQ(combos.size(), 3u);
+    EXPECT_EQ(TextOf(*combos.back()), "3  X  COMBO");
+    EXPECT_EQ(combos.back()->transform().localPosition.y, -380.0f);
+}
+
+TEST_F(DisplayTest, QuickSavesStackSlogansAtOneHeightUntilPauseClearsThem) {
+    Display::ShowSlogan("Great Save", -240);
+    Display::ShowSlogan("Super Save", -240);
+    Frames(1);
+    auto slogans = Messages("SloganSprite");
+    ASSERT_EQ(slogans.size(), 2u);
+    EXPECT_EQ(TextOf(*slogans[0]), "Great Save");
+    EXPECT_EQ(TextOf(*slogans[1]), "Super Save");
+    EXPECT_EQ(slogans[0]->transform().localPosition, slogans[1]->transform().localPosition);
+
+    GameManager::EnterGameState(GameState::Pause);
+    Frames(1);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(DisplayTest, UnlockIndexPastTheBannersShowsNothing) {
+    Display::ShowUnlock(-240, 6);
+    Display::ShowUnlock(-240, 40);
+    Display::ShowUnlock(-240, -1);
+    Frames(1);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(DisplayTest, MessagesRemoveThemselves) {
+    Display::ShowSlogan("Good", -240);
+    Display::ShowAddCoins("+12", -150);
+    Display::Show3Ball(-320);
+    Display::ShowRealFake(-320);
+    Frames(1);
+    EXPECT_EQ(Messages().size(), 4u);
+    Seconds(1.6);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(DisplayTest, ReadyThenGoThenPlay) {
+    Display::ShowReady(-240);
+    EXPECT_EQ(GameManager::currentState, GameState::PlayAnimation);
+    Seconds(1.1);
+    EXPECT_TRUE(Messages("SpriteReady").empty());
+    EXPECT_EQ(Messages("SpriteGo").size(), 1u);
+    EXPECT_EQ(GameManager::currentState, GameState::PlayAnimation);
+    Seconds(1.1);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(GameManager::currentState, GameState::Playing);
+}
+
+using HudTest = FeedbackTest;
+
+TEST_F(HudTest, ShowsTheRoundsCoinsAndTheBalanceEvenInTheMenus) {
+    auto* hud = GameObject::Find("HUD")->GetComponent<GameUIManager>();
+    ASSERT_NE(hud, nullptr);
+    DataManager::AddScore(40);
+    DataManager::AddCoin(7);
+    Frames(1);
+    EXPECT_EQ(hud->score->text, "40");
+    EXPECT_EQ(hud->lives->text, "3");
+    EXPECT_EQ(hud->coins[0]->text, "7");
+    EXPECT_EQ(hud->totalCoins[0]->text, "7");
+
+    GameManager::EnterGameState(GameState::NotStart);  // back to the menus: a fresh round
+    Frames(1);
+    EXPECT_EQ(hud->score->text, "0");
+    EXPECT_EQ(hud->coins[0]->text, "0");
+    EXPECT_EQ(hud->totalCoins[0]->text, "7");
+}
+
+}  // namespace
+}  // namespace sh::test
