@@ -1,0 +1,164 @@
+#include <cmath>
+#include <string>
+
+#include "KeeperFixture.h"
+#include "keeper/AutoAdjust.h"
+#include "keeper/GlovesMove.h"
+#include "keeper/TouchManager.h"
+#include "platform/engine/Debug.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+
+namespace sh::test {
+namespace {
+
+constexpr float kEps = 1e-3f;
+
+class GlovesTest : public KeeperTest {
+  protected:
+    void SetUp() override { BuildScene(); }
+
+    // Holds the finger at a screen point long enough for a physics step to follow the digest.
+    void Drag(float x, float y) {
+        Hold(x, y);
+        Frames(3);
+    }
+};
+
+TEST_F(GlovesTest, FollowTheFingerClampedToTheGoalMouth) {
+    GameManager::EnterGameState(GameState::Playing);
+    struct Case {
+        const char* where;
+        Vector2 screen;
+        Vector2 gloves;
+    };
+    const Case cases[] = {
+        {"centre", {960, 540}, {0.0f, 1.35f}},
+        {"above the centre", {960, 740}, {0.0f, 1.35f + 200.0f / 400.0f}},
+        {"top edge", {960, 1080}, {0.0f, 2.35f}},
+        {"bottom edge", {960, 0}, {0.0f, 0.3f}},
+        {"right edge", {1920, 540}, {1.61f, 1.35f}},
+        {"left edge, low", {0, 100}, {-1.61f, 0.3f}},
+        {"a little right", {1160, 540}, {0.5f, 1.35f}},
+    };
+    for (const Case& c : cases) {
+        Drag(c.screen.x, c.screen.y);
+        const Vector3 p = GlovesPosition();
+        EXPECT_NEAR(p.x, c.gloves.x, kEps) << c.where;
+        EXPECT_NEAR(p.y, c.gloves.y, kEps) << c.where;
+        EXPECT_NEAR(p.z, 0.0f, kEps) << c.where;
+    }
+}
+
+TEST_F(GlovesTest, JumpInTheFirstPhysicsStepAfterTheDigestSawTheFinger) {
+    GameManager::EnterGameState(GameState::PlayAnimation);
+    const Vector3 start = GlovesPosition();
+    Hold(1160, 540);
+    // The frame that first sees the press digests it after its physics step: no move yet.
+    app().Frame();
+    EXPECT_EQ(GlovesPosition(), start);
+    // The gloves move in the next frame that takes a physics step, all the way at once.
+    for (int i = 0; i < 3 && GlovesPosition() == start; ++i) app().Frame();
+    EXPECT_NEAR(GlovesPosition().x, 0.5f, kEps);
+}
+
+TEST_F(GlovesTest, StayWhereTheyWereWithoutFingerOrOutsidePlay) {
+    GameManager::EnterGameState(GameState::Playing);
+    Drag(1160, 740);
+    const Vector3 held = GlovesPosition();
+
+    Input::SetMouseButton(0, false);
+    Frames(2);
+    Input::MoveMouse(100, 100);
+    Frames(5);
+    EXPECT_EQ(GlovesPosition(), held) << "lifted";
+
+    for (GameState s : {GameState::Pause, GameState::NotStart, GameState::Over}) {
+        GameManager::EnterGameState(s);
+        Drag(300, 900);
+        Frames(5);
+        EXPECT_EQ(GlovesPosition(), held) << ToString(s);
+    }
+    GameManager::EnterGameState(GameState::Playing);
+    Drag(760, 540);
+    EXPECT_NEAR(GlovesPosition().x, -0.5f, kEps) << "touching again elsewhere";
+}
+
+TEST_F(GlovesTest, TiltTowardTheirSide) {
+    GameManager::EnterGameState(GameState::Playing);
+    struct Case {
+        float screenX;
+        float tiltZ;
+    };
+    const float edge = 1.61f / 2.16f * -45.0f;  // about -33.5
+    for (const Case& c :
+         {Case{960, 0.0f}, Case{1920, edge}, Case{0, -edge}, Case{1160, 0.5f / 2.16f * -45.0f}}) {
+        Drag(c.screenX, 540);
+        float z = refs.gloves->transform().eulerAngles().z;
+        if (z > 180.0f) z -= 360.0f;
+        EXPECT_NEAR(z, c.tiltZ, 0.01f) << c.screenX;
+    }
+}
+
+TEST_F(GlovesTest, ShadowFadesWithHeightAndStaysFlatOnTheGround) {
+    GameManager::EnterGameState(GameState::Playing);
+    GameObject* shadow = GameObject::Find("GloveShadow");
+    ASSERT_NE(shadow, nullptr);
+    struct Case {
+        float screenY;
+        float alpha;
+    };
+    for (const Case& c : {Case{0, 0.5f}, Case{1080, 0.15f}, Case{540, 0.15f + 1.0f / 2.05f * 0.35f}}) {
+        Drag(1500, c.screenY);
+        EXPECT_NEAR(shadow->GetComponent<Renderer>()->material().GetColor("_Color").a, c.alpha, kEps)
+            << c.screenY;
+        const Vector3 g = GlovesPosition();
+        EXPECT_EQ(shadow->transform().position(), Vector3(g.x, 0.0f, g.z));
+        EXPECT_EQ(shadow->transform().rotation(), kIdentity);
+    }
+}
+
+TEST_F(GlovesTest, CanBlockSwitchesTheSolidColliderOnly) {
+    auto* move = refs.gloves->GetComponent<GlovesMove>();
+    auto* solid = refs.gloves->GetComponent<Collider>();
+    auto* holder = GameObject::FindWithTag("GoalHolder")->GetComponent<Collider>();
+    move->CanBlock(false);
+    EXPECT_TRUE(solid->isTrigger);
+    move->CanBlock(true);
+    EXPECT_FALSE(solid->isTrigger);
+    EXPECT_TRUE(holder->isTrigger);
+}
+
+struct FitCase {
+    int width, height;
+    float xmax;
+};
+
+TEST_F(GlovesTest, GoalFrameFitsTheScreen) {
+    for (const FitCase& c : {FitCase{1920, 1080, 2.16f}, FitCase{1024, 768, 0.45f * 2.7f * 4.0f / 3.0f},
+                             FitCase{2400, 1080, 2.7f}}) {
+        BuildScene(c.width, c.height);
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        EXPECT_NEAR(AutoAdjust::Xmax, c.xmax, kEps) << size;
+        const float a = static_cast<float>(c.height) / 2.7f;
+        EXPECT_NEAR(GameObject::Find("GoalpostL")->transform().position().x, -c.xmax, kEps) << size;
+        EXPECT_NEAR(GameObject::Find("GoalpostR")->transform().position().x, c.xmax, kEps) << size;
+        EXPECT_NEAR(GameObject::Find("GoalpostT")->transform().localScale.x,
+                    static_cast<float>(c.width) * 0.8f / a, kEps)
+            << size;
+        EXPECT_NEAR(GameObject::FindWithTag("Goal")->GetComponent<BoxCollider>()->size.x, c.xmax / 2.0f, kEps)
+            << size;
+        EXPECT_TRUE(Debug::Contains("Screen.Height = " + std::to_string(c.height))) << size;
+        EXPECT_TRUE(Debug::Contains("Screen.Width = " + std::to_string(c.width))) << size;
+
+        // The gloves reach as far as the posts allow.
+        GameManager::EnterGameState(GameState::Playing);
+        Drag(static_cast<float>(c.width), 540);
+        EXPECT_NEAR(GlovesPosition().x, c.xmax - 0.55f, kEps) << size;
+    }
+    EXPECT_TRUE(Debug::Contains("Scale = (4.80, 1.00, 1.00)"));
+}
+
+}  // namespace
+}  // namespace sh::test
