@@ -645,7 +645,8 @@ void GLRenderer::Quad2D(const Vector2 q[4], const Color& c) {
     ++drawCalls_;
 }
 
-void GLRenderer::DrawQuad(const Vector2 corners[4], const Texture* texture, const Color& color, float cornerRadius) {
+void GLRenderer::DrawQuad(const Vector2 corners[4], const Texture* texture, const Color& color,
+                          float cornerRadius) {
     Vector2 size(glm::distance(corners[0], corners[1]), glm::distance(corners[0], corners[3]));
     bool rounded = cornerRadius > 0.0f && !texture;
     glUniform1i(U(uiProgram_, "uMode"), rounded ? 2 : 0);

@@ -46,8 +46,10 @@ class GLRenderer {
 
     // Quads given by their corners in pixels from the top left: top-left, top-right, bottom-right,
     // bottom-left (so turned and scaled UI widgets draw as they stand).
-    void DrawQuad(const Vector2 corners[4], const Texture* texture, const Color& color, float cornerRadius = 0.0f);
-    void DrawTextQuad(const Vector2 corners[4], const Texture& texture, const Color& color, const Color& effectColor);
+    void DrawQuad(const Vector2 corners[4], const Texture* texture, const Color& color,
+                  float cornerRadius = 0.0f);
+    void DrawTextQuad(const Vector2 corners[4], const Texture& texture, const Color& color,
+                      const Color& effectColor);
 
     int drawCalls() const { return drawCalls_; }
     TextRasterizer& text() { return *text_; }

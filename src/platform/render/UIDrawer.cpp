@@ -37,9 +37,12 @@ void Corners(const UIRoot& root, const Transform& t, const Rect& r, int screenH,
 
 TextEffect EffectOf(UILabelEffect e) {
     switch (e) {
-        case UILabelEffect::Shadow: return TextEffect::Shadow;
-        case UILabelEffect::Outline: return TextEffect::Outline;
-        default: return TextEffect::None;
+        case UILabelEffect::Shadow:
+            return TextEffect::Shadow;
+        case UILabelEffect::Outline:
+            return TextEffect::Outline;
+        default:
+            return TextEffect::None;
     }
 }
 
@@ -69,13 +72,16 @@ void DrawLabel(GLRenderer& gl, const UILabel& l, const UIRoot& root, const Color
     float textW = static_cast<float>(img->width - 2 * img->pad) / pxPerUnit;
     if (l.overflow == UILabelOverflow::ShrinkContent && textW > box.width && box.width > 0) {
         // Too wide: rasterise smaller rather than stretch the letters.
-        pixelSize = std::max(4, static_cast<int>(std::floor(static_cast<float>(pixelSize) * box.width / textW)));
+        pixelSize =
+            std::max(4, static_cast<int>(std::floor(static_cast<float>(pixelSize) * box.width / textW)));
         img = &gl.text().Render(l.text, pixelSize, effect);
         if (!img->texture) return;
     }
     float w = static_cast<float>(img->width) / pxPerUnit, h = static_cast<float>(img->height) / pxPerUnit;
     float pad = static_cast<float>(img->pad) / pxPerUnit;
-    float align = l.alignment == UILabelAlignment::Left ? 0.0f : l.alignment == UILabelAlignment::Right ? 1.0f : 0.5f;
+    float align = l.alignment == UILabelAlignment::Left    ? 0.0f
+                  : l.alignment == UILabelAlignment::Right ? 1.0f
+                                                           : 0.5f;
     float x = box.x + (box.width - (w - 2 * pad)) * align - pad;
     float y = box.y + (box.height - (h - 2 * pad)) * 0.5f - pad;
     Vector2 q[4];

@@ -106,7 +106,8 @@ Window::~Window() {
     gl_.reset();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video system stays up until the process ends: quitting it unloads the GL driver, and a
+    // later window in the same process (tests, benchmarks) would load it all over again.
 }
 
 bool Window::Open(const WindowOptions& options, std::string& error) {
@@ -119,7 +120,6 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return false;
     }
-    videoStarted_ = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

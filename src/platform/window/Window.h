@@ -70,7 +70,6 @@ class Window : public Subsystem {
     void* context_ = nullptr;
     std::unique_ptr<GLRenderer> gl_;
     bool fullscreen_ = false;
-    bool videoStarted_ = false;
     int drawW_ = 0, drawH_ = 0;
     std::filesystem::path screenshotPath_;
     double nextFrameDue_ = 0.0;

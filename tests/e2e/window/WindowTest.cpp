@@ -21,6 +21,11 @@
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
 
+// SDL's D-Bus connection keeps a buffer for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace sh {
 namespace {
 
@@ -286,28 +291,27 @@ TEST_F(WindowTest, RealMouseAndKeysReachInputAndResizeReachesScreen) {
     EXPECT_EQ(img.h, 300);
 }
 
-TEST(WindowOpenTest, NoDisplayIsAnErrorNotACrash) {
-    auto dir = test::MakeTempDir("window");
-    App app(test::TestOptions(dir));
-    const char* old = std::getenv("DISPLAY");
-    std::string saved = old ? old : "";
-    const char* oldDriver = std::getenv("SDL_VIDEODRIVER");
-    std::string savedDriver = oldDriver ? oldDriver : "";
+// Exits 0 when opening failed cleanly with a reason, and the app still ran a frame.
+[[noreturn]] void OpenOnMissingDisplay() {
     setenv("DISPLAY", ":65000", 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);  // no falling back to another kind of display
-    std::string error;
-    Window& w = app.Get<Window>();
-    EXPECT_FALSE(w.Open(WindowOptions{}, error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(w.isOpen());
-    app.Frame();  // a window that never opened draws nothing and does not fail
-    if (old) setenv("DISPLAY", saved.c_str(), 1);
-    if (oldDriver) {
-        setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
-    } else {
-        unsetenv("SDL_VIDEODRIVER");
+    auto dir = test::MakeTempDir("window");
+    bool ok = false;
+    {
+        App app(test::TestOptions(dir));
+        std::string error;
+        Window& w = app.Get<Window>();
+        ok = !w.Open(WindowOptions{}, error) && !error.empty() && !w.isOpen();
+        app.Frame();  // a window that never opened draws nothing and does not fail
     }
     std::filesystem::remove_all(dir);
+    std::exit(ok ? 0 : 1);
+}
+
+TEST(WindowOpenTest, NoDisplayIsAnErrorNotACrash) {
+    // A fresh process: video may already be up in this one, on a display that works.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(OpenOnMissingDisplay(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(WindowOptionsTest, FlagsAreTakenOutAndBadSizesKeepTheDefault) {

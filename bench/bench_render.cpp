@@ -1,0 +1,231 @@
+// Frames per second of the OpenGL window under Xvfb (Mesa llvmpipe): a scene shaped like the Game
+// scene (pitch, goal with net, kicker, balls with trails and effects, head-up display), and the real
+// Game scene when it is registered. Vsync is off; the counters give frames per second.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "TestApp.h"
+#include "e2e/window/Xvfb.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GLRenderer.h"
+#include "platform/render/GUI.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIRoot.h"
+#include "platform/ui/UISprite.h"
+#include "platform/window/Window.h"
+
+namespace sh {
+namespace {
+
+test::Xvfb* g_xvfb = nullptr;
+
+bool EnsureDisplay(benchmark::State& state) {
+    if (!g_xvfb) {
+        g_xvfb = new test::Xvfb();
+        std::string why;
+        if (!g_xvfb->Start(1920, 1080, why)) {
+            state.SkipWithError(why.c_str());
+            return false;
+        }
+        setenv("DISPLAY", g_xvfb->display().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    return !g_xvfb->display().empty();
+}
+
+class Fps : public Component {
+  public:
+    void OnGUI() override {
+        GUI::Label(
+            Rect(Screen::width * 0.9f, Screen::height * 0.02f, Screen::width * 0.1f, Screen::height * 0.1f),
+            "60");
+    }
+};
+
+class Orbit : public Component {
+  public:
+    void Update() override {
+        t += Time::deltaTime;
+        transform().SetPosition(centre +
+                                Vector3(std::sin(t * 3.0f), 0.5f * std::cos(t * 2.0f), -std::cos(t * 3.0f)));
+    }
+    Vector3 centre{0.0f};
+    float t = 0.0f;
+};
+
+void Add(World& w, const char* name, MeshRef mesh, const Material& m, Vector3 pos,
+         Vector3 scale = Vector3(1.0f), Vector3 euler = Vector3(0.0f)) {
+    GameObject& go = w.CreateObject(name);
+    go.transform().SetPosition(pos);
+    go.transform().SetEulerAngles(euler);
+    go.transform().localScale = scale;
+    go.AddComponent<MeshRenderer>(std::move(mesh), m);
+}
+
+void BuildReferenceScene(World& w) {
+    GameObject& camObj = w.CreateObject("Main Camera");
+    camObj.tag = "MainCamera";
+    camObj.transform().SetPosition({0.0f, 1.35f, -2.8f});
+    Camera& cam = camObj.AddComponent<Camera>();
+    cam.fieldOfView = 2.0f * std::atan(1.35f / 2.8f) * Mathf::Rad2Deg;
+    cam.backgroundColor = Color(0.45f, 0.65f, 0.9f, 1.0f);
+    GameObject& sun = w.CreateObject("Sun");
+    sun.transform().SetEulerAngles({50.0f, -30.0f, 0.0f});
+    sun.AddComponent<Light>();
+
+    auto grass = Mesh::Plane({80.0f, 80.0f}, 8);
+    Add(w, "Pitch", grass, Material(Color(0.2f, 0.55f, 0.2f, 1.0f)), {0.0f, 0.0f, 30.0f});
+    for (int i = 0; i < 8; ++i) {
+        Add(w, "Stripe", Mesh::Plane({80.0f, 4.0f}), Material(Color(0.25f, 0.6f, 0.25f, 1.0f)),
+            {0.0f, 0.002f, 2.0f + 8.0f * static_cast<float>(i)});
+    }
+    auto post = Mesh::Cylinder(0.06f, 2.44f, 16);
+    Material white(Color(0.95f, 0.95f, 0.95f, 1.0f));
+    Add(w, "Left post", post, white, {-2.16f, 1.22f, 0.0f});
+    Add(w, "Right post", post, white, {2.16f, 1.22f, 0.0f});
+    Add(w, "Crossbar", post, white, {0.0f, 2.44f, 0.0f}, {1.0f, 1.8f, 1.0f}, {0.0f, 0.0f, 90.0f});
+    Material net(Color(1.0f, 1.0f, 1.0f, 0.35f), ShaderKind::Transparent);
+    net.doubleSided = true;
+    Add(w, "Net back", Mesh::Quad({4.4f, 2.5f}), net, {0.0f, 1.25f, 1.2f});
+    Add(w, "Net left", Mesh::Quad({1.2f, 2.5f}), net, {-2.2f, 1.25f, 0.6f}, Vector3(1.0f),
+        {0.0f, 90.0f, 0.0f});
+    Add(w, "Net right", Mesh::Quad({1.2f, 2.5f}), net, {2.2f, 1.25f, 0.6f}, Vector3(1.0f),
+        {0.0f, 90.0f, 0.0f});
+    Add(w, "Kicker body", Mesh::Capsule(0.25f, 1.2f, 16), Material(Color(0.8f, 0.1f, 0.1f, 1.0f)),
+        {0.6f, 0.9f, 12.0f});
+    Add(w, "Kicker head", Mesh::Sphere(0.13f, 16), Material(Color(0.9f, 0.7f, 0.55f, 1.0f)),
+        {0.6f, 1.65f, 12.0f});
+    Add(w, "Glove L", Mesh::Box({0.22f, 0.3f, 0.08f}), Material(Color(0.1f, 0.3f, 0.9f, 1.0f)),
+        {-0.15f, 1.2f, 0.0f});
+    Add(w, "Glove R", Mesh::Box({0.22f, 0.3f, 0.08f}), Material(Color(0.1f, 0.3f, 0.9f, 1.0f)),
+        {0.15f, 1.2f, 0.0f});
+    Add(w, "Glove shadow", Mesh::Plane({0.6f, 0.3f}),
+        Material(Color(0.0f, 0.0f, 0.0f, 0.4f), ShaderKind::Transparent), {0.0f, 0.003f, 0.0f});
+
+    auto ball = Mesh::Sphere(0.11f, 24);
+    for (int i = 0; i < 3; ++i) {
+        GameObject& b = w.CreateObject("Ball");
+        b.AddComponent<MeshRenderer>(ball, Material(Color(1.0f)));
+        Orbit& o = b.AddComponent<Orbit>();
+        o.centre = Vector3(-1.0f + static_cast<float>(i), 1.2f, 4.0f + 2.0f * static_cast<float>(i));
+        o.t = static_cast<float>(i);
+        TrailRenderer& t = b.AddComponent<TrailRenderer>();
+        t.SetMaterial(Material(Color(1.0f, 0.6f, 0.1f, 1.0f), ShaderKind::Additive));
+        t.time = 0.4f;
+        t.startWidth = 0.2f;
+        t.colorGradient = Gradient(Color(1, 1, 1, 1), Color(1, 1, 1, 0));
+        w.BeginBuild();
+        GameObject& fx = w.CreateObject("Fire", &b.transform());
+        ParticleSystem& ps =
+            ParticleSystem::AddTo(fx, Material(Color(1.0f, 0.5f, 0.1f, 1.0f), ShaderKind::Additive));
+        ps.simulationSpace = SimulationSpace::World;
+        ps.rateOverTime = 80.0f;
+        ps.startLifetime = MinMax(0.3f, 0.6f);
+        ps.startSpeed = 0.3f;
+        ps.startSize = MinMax(0.1f, 0.25f);
+        ps.endSizeMultiplier = 0.2f;
+        w.EndBuild();
+    }
+
+    GameObject& ui = w.CreateObject("UI Root");
+    ui.AddComponent<UIRoot>();
+    const char* texts[] = {"Score 1250", "3", "Coins 420", "Level 7", "Great Save", "3  X  COMBO"};
+    for (int i = 0; i < 6; ++i) {
+        GameObject& l = w.CreateObject("Label", &ui.transform());
+        l.transform().localPosition = {-450.0f + 180.0f * static_cast<float>(i), 320.0f - 40.0f * (i % 2),
+                                       0.0f};
+        UILabel& label = l.AddComponent<UILabel>();
+        label.text = texts[i];
+        label.fontSize = 36;
+        label.width = 300;
+        label.height = 50;
+        label.effect = UILabelEffect::Outline;
+        label.depth = 2;
+    }
+    for (int i = 0; i < 4; ++i) {
+        GameObject& s = w.CreateObject("Button", &ui.transform());
+        s.transform().localPosition = {-540.0f + 360.0f * static_cast<float>(i), -300.0f, 0.0f};
+        UISprite& sprite = s.AddComponent<UISprite>();
+        sprite.kind = UISpriteKind::Rounded;
+        sprite.width = 200;
+        sprite.height = 80;
+        sprite.color = Color(0.1f, 0.2f, 0.6f, 0.8f);
+    }
+    w.CreateObject("FPS").AddComponent<Fps>();
+}
+
+void RunWindowed(benchmark::State& state, bool gameScene) {
+    if (!EnsureDisplay(state)) return;
+    auto dir = test::MakeTempDir("bench-render");
+    {
+        AppOptions options = test::TestOptions(dir);
+        options.width = static_cast<int>(state.range(0));
+        options.height = static_cast<int>(state.range(1));
+        App app(options);
+        Window& window = app.Get<Window>();
+        WindowOptions wo;
+        wo.width = options.width;
+        wo.height = options.height;
+        wo.vsync = false;
+        std::string error;
+        if (!window.Open(wo, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        if (gameScene) {
+            if (!SceneManager::IsRegistered("Game")) {
+                state.SkipWithError("no Game scene registered yet");
+                return;
+            }
+            SceneManager::LoadScene("Game");
+        } else {
+            BuildReferenceScene(app.world());
+        }
+        state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        app.RunFrames(30);  // uploads, text and the first particles
+        for (auto _ : state) {
+            app.Frame();
+            glFinish();  // count the frame as drawn, not only queued
+        }
+        state.counters["fps"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["draw_calls"] = window.renderer() ? window.renderer()->drawCalls() : 0;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+void BM_ReferenceScene(benchmark::State& state) {
+    RunWindowed(state, false);
+}
+void BM_GameScene(benchmark::State& state) {
+    RunWindowed(state, true);
+}
+
+BENCHMARK(BM_ReferenceScene)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_GameScene)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace sh
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete sh::g_xvfb;
+    return 0;
+}
