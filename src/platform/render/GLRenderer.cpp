@@ -43,6 +43,8 @@ void OnTextureGone(uint32_t handle) {
     if (g_live && HandleIsLive(handle, g_generation)) g_deadTextures.push_back(SlotOf(handle));
 }
 
+// Lit per vertex: with a software rasteriser the fragments are the cost, and the game's meshes are
+// fine enough for it.
 const char* kLitVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -50,37 +52,31 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uMvp;
 uniform mat3 uNormalMatrix;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    gl_Position = uMvp * vec4(aPos, 1.0);
-    vNormal = uNormalMatrix * aNormal;
-    vUv = aUv;
-    vColor = aColor;
-})";
-
-const char* kLitFs = R"(#version 330 core
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform int uLit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-out vec4 fragColor;
+out vec2 vUv;
+out vec4 vColor;
 void main() {
-    vec4 base = texture(uTex, vUv) * vColor * uColor;
+    gl_Position = uMvp * vec4(aPos, 1.0);
     vec3 light = vec3(1.0);
     if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
+        vec3 n = normalize(uNormalMatrix * aNormal);
         light = uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
     }
-    fragColor = vec4(base.rgb * light, base.a);
+    vUv = aUv;
+    vColor = vec4(aColor.rgb * uColor.rgb * light, aColor.a * uColor.a);
 })";
+
+const char* kLitFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uTextured;
+out vec4 fragColor;
+void main() { fragColor = uTextured == 1 ? texture(uTex, vUv) * vColor : vColor; })";
 
 const char* kDynVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -506,8 +502,11 @@ void GLRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool
     Color c = m.drawColor();
     glUniform4fv(U(litProgram_, "uColor"), 1, &c.r);
     glUniform1i(U(litProgram_, "uLit"), m.shader == ShaderKind::Lit ? 1 : 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, TextureOnGpu(m.texture ? *m.texture : *white_));
+    glUniform1i(U(litProgram_, "uTextured"), m.texture ? 1 : 0);
+    if (m.texture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureOnGpu(*m.texture));
+    }
     if (transparent) SetBlend(m);
     // A mirrored object (negative scale) turns its triangles round.
     bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
