@@ -7,6 +7,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/sdk/Analytics.h"
 #include "feedback/Display.h"
+#include "menus/MenuManager.h"
 #include "round/GameManager.h"
 #include "round/LevelManager.h"
 
@@ -53,6 +54,7 @@ void DataManager::ReduceLife() {
     Analytics::NewDesignEvent("Arcade:LifeCount" + std::to_string(lives));
     if (lives > 0 || GameManager::currentState != GameState::Playing) return;
     GameManager::EnterGameState(GameState::Over);
+    MenuManager::EnterMenuState(MenuState::DoubleRewardMenu);
 }
 
 void DataManager::AddScore(int count) { score += count; }

@@ -18,6 +18,7 @@ struct GameSceneRefs {
     Handle<GameObject> labelParent;
     Handle<GameObject> lifeLabel;
     Handle<GameObject> levelBar;
+    Handle<GameObject> hud;  // the head-up display's group, shown and hidden with the playing menu
     Handle<Component> arcadeSpawner;
     Handle<Component> endlessSpawner;
 };

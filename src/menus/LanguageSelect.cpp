@@ -1,0 +1,84 @@
+#include "menus/LanguageSelect.h"
+
+#include <algorithm>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/input/Input.h"
+#include "platform/localization/LocalizationManager.h"
+#include "platform/ui/UIBoxCollider.h"
+#include "platform/ui/UICamera.h"
+#include "platform/ui/UIRoot.h"
+
+namespace sh {
+
+void LanguageSelect::Awake() {
+    for (const auto& go : World::Current().objects()) {
+        if (go->isDestroying()) continue;
+        if (UICamera* cam = go->GetComponent<UICamera>()) {
+            uicamera = cam;
+            break;
+        }
+    }
+}
+
+void LanguageSelect::OnEnable() {
+    if (uicamera) uicamera->SetEnabled(false);
+}
+
+void LanguageSelect::OnDisable() {
+    if (uicamera) uicamera->SetEnabled(true);
+}
+
+void LanguageSelect::SetCurrentLanguage(const std::string& languageCode) {
+    LocalizationManager::SetCurrentLanguageCode(languageCode);
+}
+
+void LanguageSelect::Update() {
+    // The back key closes the selection like any open dialog.
+    if (Input::GetKeyDown(KeyCode::Escape)) {
+        gameObject().SetActive(false);
+        return;
+    }
+    if (Application::IsTouchPlatform()) {
+        for (int i = 0; i < Input::touchCount(); ++i) {
+            const Touch& t = Input::GetTouch(i);
+            if (t.phase == TouchPhase::Ended) {
+                Dispatch(t.position.x, t.position.y);
+                return;
+            }
+        }
+    } else if (Input::GetMouseButtonUp(0)) {
+        const Vector3 m = Input::mousePosition();
+        Dispatch(m.x, m.y);
+    }
+}
+
+// The topmost of this selection's own click areas under the release point acts.
+void LanguageSelect::Dispatch(float screenX, float screenY) {
+    const UIRoot* root = UIRoot::For(gameObject());
+    if (!root) return;
+    const Vector2 ui = root->ScreenToUI({screenX, screenY});
+    LanguageSelectOption* best = nullptr;
+    int bestDepth = 0;
+    for (LanguageSelectOption* option : gameObject().GetComponentsInChildren<LanguageSelectOption>()) {
+        const UIBoxCollider* area = option->GetComponent<UIBoxCollider>();
+        if (!area || !area->isActiveAndEnabled()) continue;
+        const Rect r = area->localRect();
+        const Vector3 a =
+            root->transform().InverseTransformPoint(area->transform().TransformPoint({r.x, r.y, 0.0f}));
+        const Vector3 b = root->transform().InverseTransformPoint(
+            area->transform().TransformPoint({r.xMax(), r.yMax(), 0.0f}));
+        if (ui.x < std::min(a.x, b.x) || ui.x > std::max(a.x, b.x) || ui.y < std::min(a.y, b.y) ||
+            ui.y > std::max(a.y, b.y))
+            continue;
+        if (!best || area->depth() >= bestDepth) {
+            best = option;
+            bestDepth = area->depth();
+        }
+    }
+    if (best && best->onClick) best->onClick();
+}
+
+}  // namespace sh

@@ -1,0 +1,44 @@
+#pragma once
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace sh {
+
+enum class UIMoveStyle { FlyInOut = 0, OnOff = 1 };
+enum class UIMoveDirection { Down = 0, Up = 1, Left = 2, Right = 3 };
+
+// One element of a menu panel: it slides out beyond an edge of the screen and back, or is simply
+// switched on and off. Movement runs on real time so menus still move while the game is paused.
+class UIElementControl : public Component {
+  public:
+    // How far a hidden element sits from its shown place: more than the UI's half height.
+    static constexpr float kHideDistance = 2.1f;
+
+    UIMoveStyle moveStyle = UIMoveStyle::FlyInOut;
+    float showTime = 0.5f;
+    float showDelayTime = 0.0f;
+    float hideDelayTime = 0.0f;
+    UIMoveDirection direction = UIMoveDirection::Down;
+
+    bool Showed() const { return showed_; }
+    const Vector3& originalPos() const { return originalPos_; }
+    const Vector3& targetPos() const { return targetPos_; }
+
+    void Awake() override;
+
+    void Show();
+    void Hide();
+    // Switches the element and its children off (for animations to call).
+    void Deactive();
+
+    static Vector3 DirectionVector(UIMoveDirection d);
+
+  private:
+    void SetTreeActive(bool on);
+    void SetClickable(bool on);
+    Vector3 originalPos_{0.0f};
+    Vector3 targetPos_{0.0f};
+    bool showed_ = false;
+};
+
+}  // namespace sh

@@ -1,0 +1,55 @@
+#pragma once
+#include <functional>
+
+#include "platform/engine/Component.h"
+#include "scenes/GameScene.h"
+
+namespace sh {
+
+class ExitGame;
+class LanguageSelect;
+
+// A button whose action is bound by the scene (the quit dialog's answers, the free-coins screen).
+class UIClickAction : public Component {
+  public:
+    std::function<void()> onClick;
+    void OnClick() override {
+        if (onClick) onClick();
+    }
+};
+
+// Keeps a label on a number the menus show (balance, level, score, the round's coins) or on the
+// sound setting's term; rewritten only when the value changes.
+class MenuValueLabel : public Component {
+  public:
+    enum class Source { TotalCoins, Level, Score, RoundCoins, SoundSetting };
+    Source source = Source::TotalCoins;
+
+    void OnEnable() override;
+    void Update() override;
+
+  private:
+    int Value() const;
+    int shown_ = -1;
+};
+
+// Switches its object off before the first frame, after every component under it has woken.
+class HideOnStart : public Component {
+  public:
+    void Start() override;
+};
+
+// What the menu builder made, for the scene and for tests.
+struct MenuSceneObjects {
+    Handle<GameObject> menus;  // the group of every panel
+    Handle<ExitGame> exitGame;
+    Handle<GameObject> quitDialog;
+    Handle<LanguageSelect> languageSelect;
+};
+
+// The menus of the Game scene under refs.uiRoot (made, with its UI camera, when the scene has none
+// yet). Run after BuildFeedback: the playing menu takes the head-up display into its panel.
+void BuildMenus(World& world, GameSceneRefs& refs);
+MenuSceneObjects BuildMenusWithObjects(World& world, GameSceneRefs& refs);
+
+}  // namespace sh
