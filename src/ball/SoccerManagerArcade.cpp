@@ -101,6 +101,7 @@ void SoccerManagerArcade::ResetStatics() {
     liveSoccers.clear();
     livePlayer = nullptr;
     canSpawn = true;
+    whistles = 0;
 }
 
 SH_REGISTER_STATICS(&SoccerManagerArcade::ResetStatics);

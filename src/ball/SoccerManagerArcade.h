@@ -28,6 +28,8 @@ class SoccerManagerArcade : public Component {
     static inline std::vector<Handle<GameObject>> liveSoccers;
     static inline Handle<GameObject> livePlayer;
     static inline bool canSpawn = true;
+    // Whistles blown since the app started, for kick traces.
+    static inline int whistles = 0;
     static int LiveCount() { return static_cast<int>(liveSoccers.size()); }
 
     void Update() override;

@@ -117,6 +117,7 @@ void SoccerManagerEndless::ResetStatics() {
     liveSoccers.clear();
     livePlayer = nullptr;
     canSpawn = true;
+    whistles = 0;
 }
 
 SH_REGISTER_STATICS(&SoccerManagerEndless::ResetStatics);

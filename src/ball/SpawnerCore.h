@@ -77,6 +77,12 @@ Vector3 CornerDirection(const M& m) {
 }
 
 template <class M>
+void Whistle() {
+    ++M::whistles;
+    SoundManager::PlayWhitsleSound();
+}
+
+template <class M>
 GameObject* Spawn(M& m, const PrefabRef& soccerModel, const PrefabRef& soccerEffect, bool fake) {
     GameObject* grp = Instantiate(soccerModel, SpawnPosition(m));
     if (!grp) return nullptr;
@@ -103,7 +109,7 @@ GameObject* Spawn(M& m, const PrefabRef& soccerModel, const PrefabRef& soccerEff
                 follow->target = &ball->gameObject();
         }
     }
-    if (m.style != BallStyle::ThreeBall) SoundManager::PlayWhitsleSound();
+    if (m.style != BallStyle::ThreeBall) Whistle<M>();
     return grp;
 }
 
@@ -162,7 +168,7 @@ void StartKick(M& m, int k) {
         case 4:
             m.style = BallStyle::ThreeBall;
             Display::Show3Ball(kBannerY);
-            SoundManager::PlayWhitsleSound();
+            Whistle<M>();
             m.CancelInvoke();
             for (float delay : {1.5f, 2.5f, 3.5f}) {
                 m.Invoke("ProcessSpawn3Soccers", delay, [&m] { m.ProcessSpawn3Soccers(); });
