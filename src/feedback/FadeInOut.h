@@ -10,7 +10,7 @@ namespace sh {
 class TrailRenderer;
 
 class FadeInOut : public Component {
-public:
+  public:
     float fadeInTime = 0.0f;
     float fadeInDuration = 0.0f;
     float fadeOutTime = 0.0f;
@@ -20,7 +20,7 @@ public:
 };
 
 class FadeInOutParticle : public Component {
-public:
+  public:
     float fadeInTime = 0.0f;
     float fadeInDuration = 0.0f;
     float fadeOutTime = 0.0f;
@@ -31,11 +31,11 @@ public:
 };
 
 class FadeInOutTrail : public FadeInOutParticle {
-public:
+  public:
     void Start() override;
     void TweenColor(const Color& c) override;
 
-private:
+  private:
     Handle<TrailRenderer> trail;
 };
 

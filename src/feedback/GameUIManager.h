@@ -10,7 +10,7 @@ class UILabel;
 
 // The head-up display: score, lives, the round's coins and the balance, rewritten every frame.
 class GameUIManager : public Component {
-public:
+  public:
     Handle<UILabel> score;
     Handle<UILabel> lives;
     std::vector<Handle<UILabel>> coins;

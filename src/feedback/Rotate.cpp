@@ -5,7 +5,9 @@
 
 namespace sh {
 
-void Rotate::Start() { angle = transform().eulerAngles(); }
+void Rotate::Start() {
+    angle = transform().eulerAngles();
+}
 
 void Rotate::Update() {
     angle.y += 100.0f * Time::deltaTime;

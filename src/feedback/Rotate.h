@@ -6,11 +6,11 @@ namespace sh {
 
 // A steady spin about the vertical axis, 100 degrees per second of game time.
 class Rotate : public Component {
-public:
+  public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     Vector3 angle{0.0f};
 };
 

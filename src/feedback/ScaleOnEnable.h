@@ -7,7 +7,7 @@ namespace sh {
 // Grows the object from `from` to `to` over `time` seconds of real time each time it appears, so
 // it also grows on a paused screen.
 class ScaleOnEnable : public Component {
-public:
+  public:
     Vector3 from{0.0f};
     Vector3 to{1.0f};
     float time = 1.0f;
@@ -15,7 +15,7 @@ public:
     void OnEnable() override;
     void Update() override;
 
-private:
+  private:
     float timer = 0.0f;
 };
 

@@ -5,7 +5,7 @@ namespace sh {
 
 // The developer's frame-rate readout in the top-right corner, refreshed every `refreshRate` seconds.
 class ShowFPS : public Component {
-public:
+  public:
     float refreshRate = 0.5f;
 
     void LateUpdate() override;
@@ -13,7 +13,7 @@ public:
 
     int shown() const { return fps; }
 
-private:
+  private:
     int fps = 0;
     int frameCount = 0;
     float timeCount = 0.0f;

@@ -9,7 +9,9 @@
 
 namespace sh {
 
-void LevelUpSprite::OnEnable() { GameManager::EnterGameState(GameState::PlayAnimation); }
+void LevelUpSprite::OnEnable() {
+    GameManager::EnterGameState(GameState::PlayAnimation);
+}
 
 void LevelUpSprite::OnDestroy() {
     if (!BannerEndsOnItsOwn(*this)) return;
@@ -21,7 +23,8 @@ void LevelUpSprite::OnDestroy() {
     const int reward = level * 30;
     Display::ShowMoneyUnlock(-240, reward);
     DataManager::AddCoin(reward);
-    Analytics::NewResourceEvent(ResourceFlow::Source, "coin", static_cast<float>(reward), "GamePlay", "LevelUp");
+    Analytics::NewResourceEvent(ResourceFlow::Source, "coin", static_cast<float>(reward), "GamePlay",
+                                "LevelUp");
 }
 
 }  // namespace sh

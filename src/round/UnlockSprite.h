@@ -5,7 +5,7 @@ namespace sh {
 
 // On the unlock and money banners: when the banner goes, play resumes through Ready and Go.
 class UnlockSprite : public Component {
-public:
+  public:
     void OnDestroy() override;
 };
 
