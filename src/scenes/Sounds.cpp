@@ -321,68 +321,74 @@ AudioClipRef MakeLogo() {
 }  // namespace
 
 // Function-local statics: made once, on first use, safely even if two threads ask at once.
+// The clip's length comes from its recipe's duration; the samples are made when first heard.
+AudioClipRef Lazy(const char* name, float seconds, AudioClipRef (*make)()) {
+    const int frames = static_cast<int>(static_cast<size_t>(seconds * kRate));
+    return std::make_shared<const AudioClip>(name, frames, kRate, [make] { return make()->samples(); });
+}
+
 AudioClipRef SoundBank::Kick() {
-    static const AudioClipRef c = MakeKick();
+    static const AudioClipRef c = Lazy("kick", 0.28f, &MakeKick);
     return c;
 }
 AudioClipRef SoundBank::ShoeKick() {
-    static const AudioClipRef c = MakeShoeKick();
+    static const AudioClipRef c = Lazy("shoekick", 0.34f, &MakeShoeKick);
     return c;
 }
 AudioClipRef SoundBank::GloveHit() {
-    static const AudioClipRef c = MakeGloveHit();
+    static const AudioClipRef c = Lazy("glovehit", 0.16f, &MakeGloveHit);
     return c;
 }
 AudioClipRef SoundBank::Catch() {
-    static const AudioClipRef c = MakeCatch();
+    static const AudioClipRef c = Lazy("catch", 0.4f, &MakeCatch);
     return c;
 }
 AudioClipRef SoundBank::Boo() {
-    static const AudioClipRef c = MakeBoo();
+    static const AudioClipRef c = Lazy("boo", 1.4f, &MakeBoo);
     return c;
 }
 AudioClipRef SoundBank::Cheer() {
-    static const AudioClipRef c = MakeCheer();
+    static const AudioClipRef c = Lazy("cheer", 1.5f, &MakeCheer);
     return c;
 }
 AudioClipRef SoundBank::Whistle() {
-    static const AudioClipRef c = MakeWhistle();
+    static const AudioClipRef c = Lazy("whistle", 0.75f, &MakeWhistle);
     return c;
 }
 AudioClipRef SoundBank::BuySuccessful() {
-    static const AudioClipRef c = MakeBuySuccessful();
+    static const AudioClipRef c = Lazy("buy", 0.75f, &MakeBuySuccessful);
     return c;
 }
 AudioClipRef SoundBank::GetCoins() {
-    static const AudioClipRef c = MakeGetCoins();
+    static const AudioClipRef c = Lazy("coins", 0.5f, &MakeGetCoins);
     return c;
 }
 AudioClipRef SoundBank::NotEnoughCoins() {
-    static const AudioClipRef c = MakeNotEnoughCoins();
+    static const AudioClipRef c = Lazy("notenough", 0.5f, &MakeNotEnoughCoins);
     return c;
 }
 AudioClipRef SoundBank::Goalpost() {
-    static const AudioClipRef c = MakeGoalpost();
+    static const AudioClipRef c = Lazy("goalpost", 1.3f, &MakeGoalpost);
     return c;
 }
 AudioClipRef SoundBank::KickOut() {
-    static const AudioClipRef c = MakeKickOut();
+    static const AudioClipRef c = Lazy("kickout", 0.7f, &MakeKickOut);
     return c;
 }
 AudioClipRef SoundBank::SloganHold() {
-    static const AudioClipRef c = MakeSloganHold();
+    static const AudioClipRef c = Lazy("sloganhold", 0.8f, &MakeSloganHold);
     return c;
 }
 AudioClipRef SoundBank::SloganBlock() {
-    static const AudioClipRef c = MakeSloganBlock();
+    static const AudioClipRef c = Lazy("sloganblock", 0.55f, &MakeSloganBlock);
     return c;
 }
 AudioClipRef SoundBank::PanelFly() {
-    static const AudioClipRef c = MakePanelFly();
+    static const AudioClipRef c = Lazy("whoosh", 0.4f, &MakePanelFly);
     return c;
 }
 AudioClipRef SoundBank::Logo() {
-    static const AudioClipRef c = MakeLogo();
+    static const AudioClipRef c = Lazy("logo", 2.5f, &MakeLogo);
     return c;
 }
 

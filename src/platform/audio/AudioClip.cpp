@@ -7,7 +7,25 @@ namespace sh {
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
     : name_(std::move(name)),
       samples_(std::move(samples)),
+      frames_(static_cast<int>(samples_.size())),
       sampleRate_(sampleRate > 0 ? sampleRate : 44100) {}
+
+AudioClip::AudioClip(std::string name, int frames, int sampleRate, std::function<std::vector<float>()> generate)
+    : name_(std::move(name)),
+      frames_(frames > 0 ? frames : 0),
+      sampleRate_(sampleRate > 0 ? sampleRate : 44100),
+      generate_(std::move(generate)) {}
+
+const std::vector<float>& AudioClip::samples() const {
+    if (generate_) {
+        // The mixer's thread may be the first to ask.
+        std::call_once(generated_, [this] {
+            samples_ = generate_();
+            samples_.resize(static_cast<size_t>(frames_), 0.0f);
+        });
+    }
+    return samples_;
+}
 
 AudioClipRef MakeClip(std::string name, std::vector<float> samples, int sampleRate) {
     return std::make_shared<const AudioClip>(std::move(name), std::move(samples), sampleRate);

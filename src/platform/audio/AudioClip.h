@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,17 +12,23 @@ namespace sh {
 class AudioClip {
   public:
     AudioClip(std::string name, std::vector<float> samples, int sampleRate);
+    // A clip whose samples are made on first use; its length is known before. Headless runs, which
+    // never hear a sound, never pay for making it.
+    AudioClip(std::string name, int frames, int sampleRate, std::function<std::vector<float>()> generate);
 
     const std::string& name() const { return name_; }
-    const std::vector<float>& samples() const { return samples_; }
+    const std::vector<float>& samples() const;
     int sampleRate() const { return sampleRate_; }
-    int frames() const { return static_cast<int>(samples_.size()); }
-    float length() const { return static_cast<float>(samples_.size()) / static_cast<float>(sampleRate_); }
+    int frames() const { return frames_; }
+    float length() const { return static_cast<float>(frames_) / static_cast<float>(sampleRate_); }
 
   private:
     std::string name_;
-    std::vector<float> samples_;
+    mutable std::vector<float> samples_;
+    int frames_;
     int sampleRate_;
+    std::function<std::vector<float>()> generate_;
+    mutable std::once_flag generated_;
 };
 
 using AudioClipRef = std::shared_ptr<const AudioClip>;

@@ -1,0 +1,426 @@
+// `safehands simulate`: one round played headless by a keeper bot through the real input path.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/Commands.h"
+#include "ball/Soccer.h"
+#include "feedback/Display.h"
+#include "platform/engine/App.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/ConstantForce.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Camera.h"
+#include "platform/sdk/Analytics.h"
+#include "round/DataManager.h"
+#include "round/GameManager.h"
+#include "round/LevelManager.h"
+
+namespace sh {
+namespace {
+
+enum class KeeperKind { None, Perfect, Human };
+
+struct SimOptions {
+    GameMode mode = GameMode::Arcade;
+    KeeperKind keeper = KeeperKind::Human;
+    double seconds = 300.0;
+    std::optional<int> level;
+    std::optional<int> maxLives;
+    double fps = 60.0;
+    std::string trace;
+    std::optional<int32_t> seed;
+    std::filesystem::path dataDir;
+};
+
+const char* KeeperName(KeeperKind k) {
+    return k == KeeperKind::None ? "none" : k == KeeperKind::Perfect ? "perfect" : "human";
+}
+
+// How a ball's flight ended, as seen from outside; a later goal overrides a block or an out.
+enum class End { None, Hold, Block, Goal, Out };
+const char* EndName(End e) {
+    switch (e) {
+        case End::Hold: return "hold";
+        case End::Block: return "block";
+        case End::Goal: return "goal";
+        case End::Out: return "out";
+        case End::None: break;
+    }
+    return "none";
+}
+
+// Rides on a ball to see its contacts after the ball itself has handled them.
+class BallWatcher : public Component {
+public:
+    int id = 0;
+    bool kicked = false;
+    End end = End::None;
+    BallState lastState = BallState::Static;
+    bool reported = false;
+    std::function<void(BallWatcher&)> onKick, onEnd;
+
+    std::optional<Vector2> cross, glovesAtCross;
+
+    void LateUpdate() override {
+        Soccer* ball = GetComponent<Soccer>();
+        // Where the ball crossed the goal line, and where the gloves were then.
+        if (kicked && !cross && transform().position().z <= 0.0f) {
+            Vector3 p = transform().position();
+            cross = Vector2(p.x, p.y);
+            if (GameObject* g = GameObject::FindWithTag("Gloves")) {
+                Vector3 gp = g->transform().position();
+                glovesAtCross = Vector2(gp.x, gp.y);
+            }
+        }
+        if (!kicked && ball && ball->CurrentState() != BallState::Static && ball->Kind() != BallKind::Static) {
+            kicked = true;
+            if (onKick) onKick(*this);
+        }
+        Observe();
+    }
+    void OnDestroy() override {
+        if (onEnd) onEnd(*this);
+    }
+
+    void OnCollisionEnter(const Collision& c) override {
+        Soccer* ball = GetComponent<Soccer>();
+        if (ball && c.collider && c.collider->gameObject().CompareTag("Gloves") && lastState == BallState::Moving &&
+            ball->CurrentState() == BallState::Out && end != End::Goal) {
+            end = End::Block;
+        }
+        Observe();
+    }
+    void OnTriggerEnter(Collider& other) override {
+        Soccer* ball = GetComponent<Soccer>();
+        if (!ball) return;
+        if (other.gameObject().CompareTag("Goal")) end = End::Goal;
+        else if (other.gameObject().CompareTag("GoalHolder") && ball->CurrentState() == BallState::Hold &&
+                 end != End::Goal)
+            end = End::Hold;
+        else if (other.gameObject().CompareTag("Out") && end == End::None)
+            end = End::Out;
+        Observe();
+    }
+    void Observe() {
+        if (Soccer* ball = GetComponent<Soccer>()) lastState = ball->CurrentState();
+    }
+};
+
+// Moves the mouse to where the chosen ball will cross the goal line.
+class KeeperBot {
+public:
+    KeeperBot(KeeperKind kind, uint32_t seed) : kind_(kind), rng_(seed) {}
+
+    void Act(double now) {
+        if (kind_ == KeeperKind::None) return;
+        Camera* cam = Camera::main();
+        if (!cam) return;
+        if (!pressed_) {
+            Input::SetMouseButton(0, true);
+            pressed_ = true;
+        }
+        std::optional<Vector3> target = Predict(now);
+        if (!target) return;
+        Vector3 goal = *target;
+        if (kind_ == KeeperKind::Human) {
+            // Hand speed is limited and the aim is a little off, with a fresh error per ball.
+            Vector3 aim = goal + aimError_;
+            float dt = static_cast<float>(Time::unscaledDeltaTime);
+            Vector3 step = aim - hand_;
+            float maxStep = kHandSpeed * dt;
+            if (glm::length(step) > maxStep) step *= maxStep / glm::length(step);
+            hand_ += step;
+            goal = hand_;
+        }
+        Vector3 screen = cam->WorldToScreenPoint(Vector3(goal.x, goal.y, 0.0f));
+        Input::MoveMouse(screen.x, screen.y);
+    }
+
+private:
+    static constexpr float kHandSpeed = 5.0f;      // metres per second across the goal mouth
+    static constexpr double kReaction = 0.25;      // seconds before a kicked ball is seen
+    static constexpr float kAimError = 0.12f;      // metres, standard deviation
+
+    std::optional<Vector3> Predict(double now) {
+        std::optional<Vector3> best;
+        float bestTime = 1e9f;
+        for (const auto& go : World::Current().objects()) {
+            if (!go->activeInHierarchy() || !go->CompareTag("Soccer")) continue;
+            Soccer* ball = go->GetComponent<Soccer>();
+            Rigidbody* body = go->GetComponent<Rigidbody>();
+            if (!ball || !body || ball->CurrentState() != BallState::Moving || ball->IsFake()) continue;
+            BallWatcher* w = go->GetComponent<BallWatcher>();
+            if (kind_ == KeeperKind::Human && w) {
+                auto seen = firstSeen_.try_emplace(w->id, now).first->second;
+                if (now - seen < kReaction) continue;
+                if (w->id != aimedAt_) {
+                    aimedAt_ = w->id;
+                    std::normal_distribution<float> n(0.0f, kAimError);
+                    aimError_ = Vector3(n(rng_), n(rng_), 0.0f);
+                }
+            }
+            Vector3 p = go->transform().position();
+            Vector3 v = body->velocity();
+            if (v.z >= -0.5f) continue;  // not coming at the goal
+            ConstantForce* cf = go->GetComponent<ConstantForce>();
+            Vector3 a(0.0f, -9.81f, 0.0f);
+            if (cf) a += cf->force / body->mass;
+            float t = 0.0f;
+            const float dt = 0.01f;
+            while (p.z > 0.0f && t < 3.0f) {
+                v += a * dt;
+                p += v * dt;
+                t += dt;
+            }
+            if (p.z > 0.0f) continue;
+            if (t < bestTime) {
+                bestTime = t;
+                best = p;
+            }
+        }
+        return best;
+    }
+
+    KeeperKind kind_;
+    std::mt19937 rng_;
+    bool pressed_ = false;
+    Vector3 hand_{0.0f, 1.2f, 0.0f};
+    Vector3 aimError_{0.0f};
+    int aimedAt_ = -1;
+    std::map<int, double> firstSeen_;
+};
+
+std::optional<int> ParseSimFlags(const std::vector<std::string>& args, SimOptions& o) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--mode") {
+            if (!value(v)) return UsageError("--mode needs arcade or endless");
+            if (v == "arcade") o.mode = GameMode::Arcade;
+            else if (v == "endless") o.mode = GameMode::Endless;
+            else return UsageError("--mode must be arcade or endless, not '" + v + "'");
+        } else if (a == "--keeper") {
+            if (!value(v)) return UsageError("--keeper needs none, perfect or human");
+            if (v == "none") o.keeper = KeeperKind::None;
+            else if (v == "perfect") o.keeper = KeeperKind::Perfect;
+            else if (v == "human") o.keeper = KeeperKind::Human;
+            else return UsageError("--keeper must be none, perfect or human, not '" + v + "'");
+        } else if (a == "--seconds" || a == "--fps") {
+            if (!value(v)) return UsageError(a + " needs a number");
+            auto f = ParseFloat(v);
+            if (!f || *f <= 0.0f || (a == "--fps" && *f > 1000.0f)) {
+                return UsageError(a + " must be a positive number" + (a == "--fps" ? " up to 1000" : "") +
+                                  ", not '" + v + "'");
+            }
+            (a == "--seconds" ? o.seconds : o.fps) = *f;
+        } else if (a == "--level" || a == "--max-lives") {
+            if (!value(v)) return UsageError(a + " needs a whole number");
+            auto n = ParseInt(v);
+            if (!n || *n < (a == "--level" ? 0 : 1) || *n > 1000) {
+                return UsageError(a + " must be a whole number from " + (a == "--level" ? "0" : "1") +
+                                  " to 1000, not '" + v + "'");
+            }
+            (a == "--level" ? o.level : o.maxLives) = *n;
+        } else if (a == "--seed") {
+            if (!value(v)) return UsageError("--seed needs a whole number");
+            auto n = ParseInt(v);
+            if (!n) return UsageError("--seed must be a whole number, not '" + v + "'");
+            o.seed = *n;
+        } else if (a == "--data-dir") {
+            if (!value(v) || v.empty()) return UsageError("--data-dir needs a folder");
+            o.dataDir = v;
+        } else if (a == "--trace") {
+            if (!value(v) || v.empty()) return UsageError("--trace needs a file name");
+            o.trace = v;
+        } else {
+            return UsageError("simulate: unknown flag '" + a + "'");
+        }
+    }
+    return std::nullopt;
+}
+
+// What the mode button does when the player clicks it.
+void PressModeButton(GameMode mode) {
+    DataManager::mode = mode;
+    GameManager::EnterGameState(GameState::Playing);
+    Display::ShowReady(-240);
+    Analytics::NewDesignEvent(mode == GameMode::Arcade ? "Arcade:Start" : "Endless:Start");
+}
+
+std::string KickName(const Soccer& ball) {
+    switch (ball.Kind()) {
+        case BallKind::Shoe: return "Shoe";
+        case BallKind::Life: return "LifeBall";
+        default: return ToString(ball.Style());
+    }
+}
+
+const char* KindName(const Soccer& ball) {
+    if (ball.IsFake()) return "fake";
+    switch (ball.Kind()) {
+        case BallKind::Life: return "life";
+        case BallKind::Shoe: return "shoe";
+        case BallKind::Static: return "static";
+        case BallKind::Ball: break;
+    }
+    return "ball";
+}
+
+}  // namespace
+
+int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
+    SimOptions o;
+    if (auto status = ParseSimFlags(args, o)) return *status;
+    std::ofstream trace;
+    if (!o.trace.empty()) {
+        trace.open(o.trace);
+        if (!trace) {
+            std::fprintf(stderr, "safehands: cannot write the trace file %s\n", o.trace.c_str());
+            return 1;
+        }
+    }
+
+    AppOptions appOptions = global.HeadlessAppOptions();
+    appOptions.frameSeconds = 1.0 / o.fps;
+    if (o.seed) appOptions.seed = o.seed;
+    if (!o.dataDir.empty()) appOptions.dataDir = o.dataDir;
+    if (!appOptions.seed) appOptions.seed = 1;
+    const int32_t seed = *appOptions.seed;
+    App app(appOptions);
+    if (o.level) {
+        PlayerPrefs::SetInt("CurrentLevel", *o.level);
+        PlayerPrefs::SetInt("CurrentEXP", 0);
+    }
+    if (o.maxLives) PlayerPrefs::SetInt("MaxLives", *o.maxLives);
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    SceneManager::LoadScene("Game");
+    app.Frame();
+    app.Frame();
+    PressModeButton(o.mode);
+
+    KeeperBot bot(o.keeper, static_cast<uint32_t>(seed));
+    std::map<std::string, int> kicks;
+    int catches = 0, blocks = 0, goals = 0, outs = 0, nextId = 0;
+    long frames = 0;
+    const double safety = o.seconds * 4.0 + 120.0;  // level-up banners and pauses add real time
+    std::string ended = "time";
+
+    auto onEnd = [&](BallWatcher& w) {
+        if (w.reported || !w.kicked) return;
+        w.reported = true;
+        switch (w.end) {
+            case End::Hold: ++catches; break;
+            case End::Block: ++blocks; break;
+            case End::Goal: ++goals; break;
+            case End::Out: ++outs; break;
+            case End::None: break;
+        }
+        if (trace) {
+            nlohmann::json line{{"t", GameManager::playingTime}, {"id", w.id}, {"end", EndName(w.end)}};
+            if (w.cross) line["cross"] = {w.cross->x, w.cross->y};
+            if (w.glovesAtCross) line["gloves"] = {w.glovesAtCross->x, w.glovesAtCross->y};
+            trace << line.dump() << '\n';
+        }
+    };
+    auto onKick = [&](BallWatcher& w) {
+        Soccer* ball = w.GetComponent<Soccer>();
+        ++kicks[KickName(*ball)];
+        if (!trace) return;
+        Vector3 d = ball->KickDirection();
+        trace << nlohmann::json{{"t", GameManager::playingTime},
+                                {"id", w.id},
+                                {"level", LevelManager::CurrentLevel},
+                                {"lives", DataManager::lives},
+                                {"style", ToString(ball->Style())},
+                                {"kind", KindName(*ball)},
+                                {"force", ball->KickForce()},
+                                {"dir", {d.x, d.y, d.z}},
+                                {"banana", ball->BananaForce()}}
+                     .dump()
+              << '\n';
+    };
+
+    std::vector<Soccer*> fresh;
+    while (GameManager::playingTime < o.seconds && Time::unscaledTime < safety) {
+        bot.Act(Time::unscaledTime);
+        app.Frame();
+        ++frames;
+        // Every new ball gets a watcher that reports its kick and its end.
+        fresh.clear();
+        for (const auto& go : app.world().objects()) {
+            if (!go->CompareTag("Soccer") || go->isDestroying()) continue;
+            Soccer* ball = go->GetComponent<Soccer>();
+            if (ball && !go->GetComponent<BallWatcher>()) fresh.push_back(ball);
+        }
+        for (Soccer* ball : fresh) {
+            auto& w = ball->gameObject().AddComponent<BallWatcher>();
+            w.id = nextId++;
+            w.onKick = onKick;
+            w.onEnd = onEnd;
+            w.Observe();
+        }
+        if (GameManager::currentState == GameState::Over) {
+            ended = "over";
+            break;
+        }
+    }
+    // Balls still in flight end as they are.
+    for (const auto& go : app.world().objects()) {
+        if (BallWatcher* w = go->GetComponent<BallWatcher>()) {
+            w->onEnd = nullptr;
+            onEnd(*w);
+        }
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    nlohmann::json kickJson = nlohmann::json::object();
+    for (const char* name : {"Normal", "Banana", "Thunder", "CornerBall", "ThreeBall", "RealFake", "Shoe", "LifeBall"}) {
+        kickJson[name] = kicks.count(name) ? kicks[name] : 0;
+    }
+    nlohmann::json out{{"mode", o.mode == GameMode::Arcade ? "arcade" : "endless"},
+                       {"keeper", KeeperName(o.keeper)},
+                       {"seed", seed},
+                       {"play_seconds", GameManager::playingTime},
+                       {"frames", frames},
+                       {"wall_seconds", wall},
+                       {"speed", wall > 0 ? GameManager::playingTime / wall : 0.0},
+                       {"ended", ended},
+                       {"kicks", kickJson},
+                       {"catches", catches},
+                       {"blocks", blocks},
+                       {"goals", goals},
+                       {"outs", outs},
+                       {"score", DataManager::score},
+                       {"collected_coins", DataManager::collectedCoins},
+                       {"total_coins", DataManager::totalCoins},
+                       {"lives", DataManager::lives},
+                       {"level", LevelManager::CurrentLevel},
+                       {"exp", LevelManager::CurrentEXP}};
+    std::printf("%s\n", out.dump(2).c_str());
+    return 0;
+}
+
+}  // namespace sh

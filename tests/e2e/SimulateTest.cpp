@@ -1,0 +1,78 @@
+// Whole rounds through the real executable, as a balancing run would use it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <sys/wait.h>
+
+#include "TestApp.h"
+
+namespace {
+
+struct SimRun {
+    int status = -1;
+    std::string out;
+};
+
+SimRun Simulate(const std::string& args) {
+    auto dir = sh::test::MakeTempDir("sim");
+    std::string cmd = std::string(SAFEHANDS_BINARY) + " --data-dir " + dir.string() + " simulate " + args + " 2>/dev/null";
+    SimRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::filesystem::remove_all(dir);
+    return r;
+}
+
+TEST(SimulateTest, WithNoKeeperAnArcadeRoundEndsWhenItsLivesAreGone) {
+    SimRun r = Simulate("--mode arcade --keeper none --seed 3");
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["ended"], "over");
+    EXPECT_EQ(j["lives"], 0);
+    EXPECT_EQ(j["catches"], 0);
+    EXPECT_GE(j["goals"].get<int>(), 3);
+    EXPECT_LT(j["play_seconds"].get<double>(), 300.0);
+    EXPECT_EQ(j["mode"], "arcade");
+    EXPECT_EQ(j["seed"], 3);
+}
+
+TEST(SimulateTest, APerfectKeeperInEndlessRaisesTheLevel) {
+    auto trace = sh::test::MakeTempDir("trace") / "kicks.jsonl";
+    SimRun r = Simulate("--mode endless --keeper perfect --seconds 150 --seed 5 --trace " + trace.string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["ended"], "time");
+    EXPECT_GE(j["level"].get<int>(), 1);
+    EXPECT_GT(j["catches"].get<int>(), j["goals"].get<int>());
+    EXPECT_GT(j["total_coins"].get<int>(), 0);
+    // One line when each ball is kicked and one when it ends.
+    std::ifstream in(trace);
+    int kicked = 0, endedLines = 0;
+    for (std::string line; std::getline(in, line);) {
+        auto t = nlohmann::json::parse(line);
+        if (t.contains("end")) ++endedLines;
+        else {
+            ++kicked;
+            EXPECT_TRUE(t.contains("force") && t.contains("dir") && t.contains("banana") && t.contains("style"));
+        }
+    }
+    EXPECT_GT(kicked, 10);
+    EXPECT_EQ(kicked, endedLines);
+    std::filesystem::remove_all(trace.parent_path());
+}
+
+TEST(SimulateTest, BadFlagsExitWithStatusTwo) {
+    for (const char* args : {"--mode golf", "--keeper robot", "--seconds -4", "--fps 0", "--level x", "--bogus"}) {
+        EXPECT_EQ(Simulate(args).status, 2) << args;
+    }
+}
+
+}  // namespace
