@@ -8,29 +8,33 @@
 #include "keeper/TouchManager.h"
 
 // Counts every allocation of the test program, so a test can tell whether a stretch of code made any.
+// The blocks come from malloc; the helpers stay out of line so the compiler does not pair a visible
+// new with a visible free and warn about it.
 namespace {
 std::atomic<long> g_allocations{0};
-}
-void* operator new(std::size_t size) {
+[[gnu::noinline]] void* Acquire(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) {
-    return operator new(size);
+[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
+}  // namespace
+void* operator new(std::size_t size) { return Acquire(size); }
+void* operator new[](std::size_t size) { return Acquire(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Acquire(size);
+    } catch (...) {
+        return nullptr;
+    }
 }
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
 
 namespace sh::test {
 namespace {
