@@ -1,12 +1,113 @@
-#include <iostream>
+// `safehands` / `safehands play`: the game in a real window.
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <thread>
 
 #include "app/Commands.h"
+#include "app/Flow.h"
+#include "platform/engine/App.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Time.h"
+#include "platform/window/Window.h"
+#include "scenes/Sounds.h"
 
 namespace sh {
+namespace {
 
-int RunPlay(const GlobalOptions& options, std::vector<std::string> args) {
-    std::cerr << "The window is not built yet; use `safehands simulate`\n";
-    return 1;
+struct PlayOptions {
+    std::filesystem::path screenshot;
+    std::optional<double> quitAfter;
+    std::optional<GameMode> autostart;
+    bool touch = false;
+    bool verbose = false;
+};
+
+std::optional<int> ParsePlayFlags(const std::vector<std::string>& args, PlayOptions& o) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        bool hasValue = i + 1 < args.size();
+        if (a == "--screenshot") {
+            if (!hasValue || args[i + 1].empty()) return UsageError("--screenshot needs a file name");
+            o.screenshot = args[++i];
+        } else if (a == "--quit-after") {
+            auto s = hasValue ? ParseFloat(args[i + 1]) : std::nullopt;
+            if (!s || *s < 0.0f) return UsageError("--quit-after needs a number of seconds");
+            o.quitAfter = *s;
+            ++i;
+        } else if (a == "--autostart") {
+            std::string v = hasValue ? args[++i] : "";
+            if (v == "arcade") o.autostart = GameMode::Arcade;
+            else if (v == "endless") o.autostart = GameMode::Endless;
+            else return UsageError("--autostart must be arcade or endless");
+        } else if (a == "--touch") {
+            o.touch = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else {
+            return UsageError("unknown flag '" + a + "'");
+        }
+    }
+    if (!o.screenshot.empty() && !o.quitAfter) return UsageError("--screenshot goes with --quit-after S");
+    return std::nullopt;
+}
+
+}  // namespace
+
+int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
+    WindowOptions windowOptions = WindowOptions::FromArgs(args);
+    PlayOptions o;
+    if (auto status = ParsePlayFlags(args, o)) return *status;
+
+    const auto started = std::chrono::steady_clock::now();
+    AppOptions appOptions;
+    appOptions.dataDir = global.dataDir;
+    appOptions.language = global.language;
+    appOptions.seed = global.seed;
+    appOptions.headless = false;
+    appOptions.width = windowOptions.width;
+    appOptions.height = windowOptions.height;
+    appOptions.consoleLog = o.verbose;
+    if (o.touch) appOptions.platform = RuntimePlatform::Android;
+    App app(appOptions);
+    app.UseRealClock(true);
+
+    Window& window = app.Get<Window>();
+    std::string error;
+    if (!window.Open(windowOptions, error)) {
+        std::fprintf(stderr,
+                     "safehands: cannot open a window: %s\n"
+                     "To play a round without a display, run `safehands simulate` (see `safehands --help`).\n",
+                     error.c_str());
+        return 1;
+    }
+    // Make the sounds while the first scene starts; each clip is made once whoever asks first.
+    std::thread warmSounds([] {
+        for (const AudioClipRef& clip : SoundBank::All()) clip->samples();
+    });
+
+    const bool logo = !o.autostart && SceneManager::IsRegistered("Logo");
+    SceneManager::LoadScene(logo ? "Logo" : "Game");
+    app.Frame();
+    Debug::Log("First frame drawn after " +
+               std::to_string(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                                  .count()) +
+               " ms");
+    if (o.autostart) {
+        app.Frame();  // the scene's objects start
+        PressModeButton(*o.autostart);
+    }
+    bool shotTaken = false;
+    while (!Application::quitRequested()) {
+        if (o.quitAfter && Time::realtimeSinceStartup >= *o.quitAfter) {
+            if (o.screenshot.empty() || shotTaken) break;
+            window.SaveScreenshot(o.screenshot);
+            shotTaken = true;
+        }
+        app.Frame();
+    }
+    warmSounds.join();
+    return 0;
 }
 
 }  // namespace sh

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/Flow.h"
 #include "ball/Soccer.h"
-#include "feedback/Display.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Screen.h"
@@ -259,14 +259,6 @@ std::optional<int> ParseSimFlags(const std::vector<std::string>& args, SimOption
         }
     }
     return std::nullopt;
-}
-
-// What the mode button does when the player clicks it.
-void PressModeButton(GameMode mode) {
-    DataManager::mode = mode;
-    GameManager::EnterGameState(GameState::Playing);
-    Display::ShowReady(-240);
-    Analytics::NewDesignEvent(mode == GameMode::Arcade ? "Arcade:Start" : "Endless:Start");
 }
 
 std::string KickName(const Soccer& ball) {
