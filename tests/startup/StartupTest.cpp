@@ -1,0 +1,111 @@
+#include "TestApp.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Time.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/ui/UILabel.h"
+#include "startup/LogoManager.h"
+#include "startup/OnlyOneOfThisObject.h"
+#include "startup/StartupObjects.h"
+
+namespace sh {
+namespace {
+
+class StartupTest : public test::AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        SceneManager::ResetState();
+    }
+    int CountNamed(const std::string& name) {
+        int n = 0;
+        for (const auto& go : world().objects()) n += !go->isDestroying() && go->name == name;
+        return n;
+    }
+};
+
+TEST_F(StartupTest, LogoStaysForTheLogoSoundAndRequestsTheGameOnce) {
+    SceneManager::LoadScene("Logo");
+    app().Frame();
+    auto* logo = GameObject::Find("LogoManager");
+    ASSERT_NE(logo, nullptr);
+    const float length = logo->GetComponent<LogoManager>()->logoSound->length();
+    EXPECT_NEAR(length, 2.5f, 0.05f);
+    const double start = Time::realtimeSinceStartup;
+    while (SceneManager::activeSceneName() == "Logo" && Time::realtimeSinceStartup - start < 10.0)
+        app().Frame();
+    EXPECT_EQ(SceneManager::activeSceneName(), "Game");
+    EXPECT_NEAR(Time::realtimeSinceStartup - start, length, 0.1);
+    Seconds(3.0);
+    EXPECT_EQ(Debug::Count("Load game scene!"), 1);
+    // The start was reported, and analytics lives on into the game.
+    EXPECT_EQ(Analytics::CountDesignEvents("GameStart"), 1);
+    EXPECT_TRUE(Analytics::initialized());
+    EXPECT_EQ(CountNamed("GameAnalytics"), 1);
+    EXPECT_EQ(Application::targetFrameRate, UnlockFPS::kFrameRate);
+}
+
+TEST_F(StartupTest, EveryStartClearsTheAdvertFlagsAndReportsTheStart) {
+    PlayerPrefs::SetInt("HideAdmob", 1);  // the banner was hidden in the last run
+    PlayerPrefs::SetInt("ShowFirstAD", 1);
+    world().BeginBuild();
+    world().CreateObject("Initialize").AddComponent<Initialize>();
+    world().EndBuild();
+    EXPECT_EQ(PlayerPrefs::GetInt("HideAdmob", -1), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("ShowFirstAD", -1), 0);
+    EXPECT_TRUE(Analytics::HasDesignEvent("GameStart"));
+}
+
+TEST_F(StartupTest, OnlyOneObjectPerIdentifierAcrossSceneLoads) {
+    SceneManager::Register("StartupTest.Scene", [](World& w) {
+        GameObject& kept = w.CreateObject("Kept");
+        auto& a = kept.AddComponent<OnlyOneOfThisObject>();
+        a.objectIdentifier = "kept";
+        a.dontDestroyOnLoad = true;
+        kept.AddComponent<AudioSource>();  // something that keeps working
+        auto& b = w.CreateObject("Local").AddComponent<OnlyOneOfThisObject>();
+        b.objectIdentifier = "local";
+    });
+    SceneManager::LoadScene("StartupTest.Scene");
+    app().Frame();
+    ASSERT_EQ(CountNamed("Kept"), 1);
+    EXPECT_EQ(CountNamed("Local"), 1);
+    Handle<GameObject> first = GameObject::Find("Kept");
+    for (int load = 0; load < 2; ++load) {
+        SceneManager::LoadScene("StartupTest.Scene");
+        Frames(2);
+        EXPECT_EQ(CountNamed("Kept"), 1);
+        EXPECT_TRUE(first) << "the first copy survives";
+        EXPECT_EQ(CountNamed("Local"), 0) << "its identifier stays taken after its scene went";
+    }
+    EXPECT_EQ(Debug::Count("Only one of this object allow: kept Destroying... Kept"), 2);
+    EXPECT_EQ(Debug::Count("Only one of this object allow: local Destroying... Local"), 2);
+}
+
+TEST_F(StartupTest, VersionDisplayFillsOnlyALabel) {
+    world().BeginBuild();
+    GameObject& withLabel = world().CreateObject("Version");
+    UILabel& label = withLabel.AddComponent<UILabel>();
+    withLabel.AddComponent<VersionDisplay>();
+    world().CreateObject("Bare").AddComponent<VersionDisplay>();
+    world().EndBuild();
+    EXPECT_EQ(label.text, Application::version());
+    EXPECT_FALSE(label.text.empty());
+}
+
+TEST_F(StartupTest, PlatformControlRemovesObjectsMeantForOtherPlatforms) {
+    world().BeginBuild();
+    GameObject& wanted = world().CreateObject("Wanted");
+    wanted.AddComponent<PlatformControl>();
+    GameObject& unwanted = world().CreateObject("Unwanted");
+    unwanted.AddComponent<PlatformControl>().Linux = false;
+    world().EndBuild();
+    app().Frame();
+    EXPECT_EQ(CountNamed("Wanted"), 1);
+    EXPECT_EQ(CountNamed("Unwanted"), 0);
+}
+
+}  // namespace
+}  // namespace sh
