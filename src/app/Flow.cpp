@@ -1,17 +1,38 @@
 #include "app/Flow.h"
 
-#include "feedback/Display.h"
-#include "platform/sdk/Analytics.h"
-#include "round/DataManager.h"
-#include "round/GameManager.h"
+#include "menus/FlowButtons.h"
+#include "menus/UIElementControl.h"
+#include "platform/engine/Debug.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UIRoot.h"
 
 namespace sh {
+namespace {
+template <class Button>
+GameObject* FindButton() {
+    for (const auto& go : World::Current().objects()) {
+        if (go->activeInHierarchy() && go->GetComponent<Button>()) return go.get();
+    }
+    return nullptr;
+}
+}  // namespace
 
-void PressModeButton(GameMode mode) {
-    DataManager::mode = mode;
-    GameManager::EnterGameState(GameState::Playing);
-    Display::ShowReady(-240);
-    Analytics::NewDesignEvent(mode == GameMode::Arcade ? "Arcade:Start" : "Endless:Start");
+bool PressModeButton(App& app, GameMode mode) {
+    app.RunSeconds(0.8);  // the main menu flies in
+    GameObject* button = mode == GameMode::Arcade ? FindButton<BtnArcade>() : FindButton<BtnEndless>();
+    UIRoot* root = button ? UIRoot::For(*button) : nullptr;
+    if (!root) {
+        Debug::LogError("No mode button to press in this scene");
+        return false;
+    }
+    const auto* element = button->GetComponent<UIElementControl>();
+    const Vector2 at = root->WorldToScreen(element ? element->originalPos() : button->transform().position());
+    Input::MoveMouse(at.x, at.y);
+    Input::SetMouseButton(0, true);
+    app.Frame();
+    Input::SetMouseButton(0, false);
+    app.Frame();
+    return true;
 }
 
 }  // namespace sh

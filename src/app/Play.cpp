@@ -93,10 +93,7 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
                std::to_string(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
                                   .count()) +
                " ms");
-    if (o.autostart) {
-        app.Frame();  // the scene's objects start
-        PressModeButton(*o.autostart);
-    }
+    if (o.autostart) PressModeButton(app, *o.autostart);
     bool shotTaken = false;
     while (!Application::quitRequested()) {
         if (o.quitAfter && Time::realtimeSinceStartup >= *o.quitAfter) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/Commands.h"
@@ -297,9 +298,17 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     AppOptions appOptions = global.HeadlessAppOptions();
     appOptions.frameSeconds = 1.0 / o.fps;
     if (o.seed) appOptions.seed = o.seed;
-    if (!o.dataDir.empty()) appOptions.dataDir = o.dataDir;
     if (!appOptions.seed) appOptions.seed = 1;
     const int32_t seed = *appOptions.seed;
+    // Without a folder of its own, a simulation starts from a fresh save and never touches the player's.
+    std::filesystem::path scratch;
+    if (!o.dataDir.empty()) {
+        appOptions.dataDir = o.dataDir;
+    } else if (global.dataDir.empty()) {
+        scratch = std::filesystem::temp_directory_path() /
+                  ("safehands-sim-" + std::to_string(::getpid()) + "-" + std::to_string(seed));
+        appOptions.dataDir = scratch;
+    }
     App app(appOptions);
     if (o.level) {
         PlayerPrefs::SetInt("CurrentLevel", *o.level);
@@ -310,8 +319,10 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     const auto wallStart = std::chrono::steady_clock::now();
     SceneManager::LoadScene("Game");
     app.Frame();
-    app.Frame();
-    PressModeButton(o.mode);
+    if (!PressModeButton(app, o.mode)) {
+        std::fprintf(stderr, "safehands: the Game scene has no %s button\n", o.mode == GameMode::Arcade ? "Arcade" : "Endless");
+        return 1;
+    }
 
     KeeperBot bot(o.keeper, static_cast<uint32_t>(seed));
     std::map<std::string, int> kicks;
@@ -412,6 +423,10 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
                        {"level", LevelManager::CurrentLevel},
                        {"exp", LevelManager::CurrentEXP}};
     std::printf("%s\n", out.dump(2).c_str());
+    if (!scratch.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch, ec);
+    }
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "menus/GameSettings.h"
 #include "scenes/BallScene.h"
 #include "scenes/FeedbackScene.h"
+#include "scenes/MenuScene.h"
 #include "scenes/PitchScene.h"
 #include "round/DataManager.h"
 #include "round/GameManager.h"
@@ -32,6 +33,7 @@ void BuildGameScene(World& world) {
     BuildPitchAndKeeper(world, refs);
     BuildBallSpawners(world, refs);
     BuildFeedback(world, refs);
+    BuildMenus(world, refs);
     // What the round hands the spawners and the head-up display.
     PlayingState& playing = *refs.playingState;
     playing.mySoccerManagerArcade = refs.arcadeSpawner;

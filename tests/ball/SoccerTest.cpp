@@ -89,9 +89,8 @@ TEST_F(SoccerTest, GlovesEdgeBlocksTheBall) {
     EXPECT_TRUE(refs.gloves->GetComponent<Collider>()->isTrigger);  // passable until the next ball
 }
 
-// The contact slows the ball but does not turn it back before the gloves become passable, so the
-// blocked ball carries on into the net (a physics and goal-frame matter, reported).
-TEST_F(SoccerTest, DISABLED_BlockedBallStaysOutOfTheNet) {
+// The gloves turn passable as soon as the block is reported, so the ball must already be on its way back.
+TEST_F(SoccerTest, BlockedBallStaysOutOfTheNet) {
     Soccer* ball = Shoot(Model(), {0.30f, 1.0f, 0.0f});
     ASSERT_EQ(RunUntilEnd(ball), BallState::Out);
     Seconds(1.0);

@@ -489,4 +489,6 @@ void SceneManager::CarryOutPendingLoad(World& world) {
 
 void SceneManager::ResetState() { sceneState() = SceneState{}; }
 
+SH_REGISTER_STATICS(&SceneManager::ResetState);
+
 }  // namespace sh

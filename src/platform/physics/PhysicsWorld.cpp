@@ -95,6 +95,9 @@ struct Hit {
     std::array<ContactPoint, 4> points;  // seen from a
 };
 
+// Closing speed (m/s) above which a new solid contact is taken as not yet resolved.
+constexpr float kApproachSpeed = 0.5f;
+
 struct Event {
     Handle<Collider> a, b;
     bool trigger;
@@ -133,6 +136,13 @@ struct PhysicsWorldImpl {
 
     std::vector<Hit> hits;
     std::vector<uint64_t> touching, touchingNext;
+    // New solid contacts that are not resolved yet, with the speeds the bodies met at.
+    struct Approach {
+        uint64_t key;
+        Vector3 velA, velB;
+        long step;
+    };
+    std::vector<Approach> approaching;
     std::vector<Event> events;
     Collision scratch;
 
@@ -443,10 +453,9 @@ struct PhysicsWorldImpl {
         Hit hit{PairKey(a->collider->id_, b->collider->id_, trigger), a, b, trigger, 0, {}};
         for (int i = 0; i < m.getNumContacts() && hit.count < 4; ++i) {
             const btManifoldPoint& p = m.getContactPoint(i);
-            const bool touches = trigger ? p.getDistance() < 0.0f
-                                 : predicted
-                                     ? p.getAppliedImpulse() > 0.0f
-                                     : p.getDistance() < kContactOffset || p.getAppliedImpulse() > 0.0f;
+            // A solid contact counts once the solver has pushed on it, so the bodies have already
+            // bounced when the game hears of it.
+            const bool touches = trigger ? p.getDistance() < 0.0f : p.getAppliedImpulse() > 0.0f;
             if (!touches) continue;
             hit.points[hit.count++] = {Sh((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f),
                                        Sh(p.m_normalWorldOnB), p.getDistance()};
@@ -488,8 +497,9 @@ struct PhysicsWorldImpl {
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             GatherManifold(*dispatcher.getManifoldByIndexInternal(i), false);
         }
-        const auto& predicted = world.predictiveManifolds();
-        for (int i = 0; i < predicted.size(); ++i) GatherManifold(*predicted[i], true);
+        // Contacts predicted for fast bodies only stop them at the surface; the step after, the real
+        // contact is solved (the ball bounces) and reported. Reporting the prediction would let a
+        // handler turn the other collider into a trigger before the bounce, and the ball pass through.
         for (auto& o : objects) SweepTriggers(*o);
 
         std::stable_sort(hits.begin(), hits.end(), [](const Hit& x, const Hit& y) { return x.key < y.key; });
@@ -500,13 +510,36 @@ struct PhysicsWorldImpl {
         events.clear();
         touchingNext.clear();
         for (const Hit& h : hits) {
-            touchingNext.push_back(h.key);
-            if (std::binary_search(touching.begin(), touching.end(), h.key)) continue;
+            if (std::binary_search(touching.begin(), touching.end(), h.key)) {
+                touchingNext.push_back(h.key);
+                continue;
+            }
             Event e{h.a->collider, h.b->collider,    h.trigger,       h.count,
                     h.points,      VelocityOf(*h.a), VelocityOf(*h.b)};
-            if (!h.trigger) RefinePoints(*h.a, *h.b, e);
+            if (!h.trigger) {
+                RefinePoints(*h.a, *h.b, e);
+                // A fast body is first only slowed to reach the surface; the bounce comes a step
+                // later. Report the contact once it is resolved, so handlers see the bounce, with
+                // the speeds the bodies met at.
+                auto seen = std::find_if(approaching.begin(), approaching.end(),
+                                         [&](const Approach& x) { return x.key == h.key; });
+                if (StillApproaching(*h.a, *h.b, e)) {
+                    if (seen == approaching.end()) approaching.push_back({h.key, e.velA, e.velB, steps});
+                    else seen->step = steps;
+                    continue;
+                }
+                if (seen != approaching.end()) {
+                    e.velA = seen->velA;
+                    e.velB = seen->velB;
+                }
+            }
+            touchingNext.push_back(h.key);
             events.push_back(e);
         }
+        // Pairs that parted before their contact was resolved start afresh.
+        approaching.erase(std::remove_if(approaching.begin(), approaching.end(),
+                                         [this](const Approach& x) { return x.step != steps; }),
+                          approaching.end());
         touching.swap(touchingNext);
     }
 
@@ -536,6 +569,17 @@ struct PhysicsWorldImpl {
         if (query.found == 0) return;
         refined.count = query.found;
         e = refined;
+    }
+
+    static Vector3 VelocityNow(const PhysicsObject& o) {
+        return o.isDynamicBody() ? Sh(o.rigid->getLinearVelocity()) : Vector3(0.0f);
+    }
+
+    // The first point's normal points from b toward a.
+    static bool StillApproaching(const PhysicsObject& a, const PhysicsObject& b, const Event& e) {
+        if (e.count <= 0) return false;
+        const float closing = glm::dot(VelocityNow(a) - VelocityNow(b), e.points[0].normal);
+        return closing < -kApproachSpeed;
     }
 
     static Vector3 VelocityOf(const PhysicsObject& o) {
@@ -581,6 +625,9 @@ struct PhysicsWorldImpl {
     }
 
     void Deliver() {
+        // Triggers first: a ball that reaches the catching zone in the same step as the gloves
+        // behind it is caught, not blocked.
+        std::stable_partition(events.begin(), events.end(), [](const Event& e) { return e.trigger; });
         for (size_t i = 0; i < events.size(); ++i) {
             const Event e = events[i];  // a callback may add colliders, never events
             Collider* a = e.a.get();
