@@ -4,7 +4,10 @@ namespace sh {
 
 std::span<const Command> CommandTable() {
     static const Command commands[] = {
-        {"play", "", "open the game in a window (the default when no command is given)", &RunPlay},
+        {"play",
+         "[--size WxH] [--fullscreen] [--no-vsync] [--touch] [--autostart arcade|endless] [--quit-after S "
+         "[--screenshot FILE]] [--verbose]",
+         "open the game in a window (the default when no command is given)", &RunPlay},
         {"prefs", "list | get KEY | set KEY VALUE [--float|--string]", "read and change the saved values",
          &RunPrefs},
         {"simulate",

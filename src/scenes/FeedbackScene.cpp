@@ -28,8 +28,7 @@ namespace sh {
 namespace {
 
 // Layout in UI units (720 span the screen height; 16:9 gives 1280 across).
-constexpr float kHudTop = 320.0f;
-constexpr float kHudSide = 540.0f;
+constexpr float kHudTop = 300.0f;
 constexpr int kMessageDepth = 60;
 constexpr int kHudDepth = 40;
 
@@ -209,23 +208,47 @@ UILabel& HudLabel(World& world, GameObject& parent, const std::string& name, Vec
     return l;
 }
 
+// A small localized caption above a read-out.
+void HudCaption(World& world, GameObject& parent, const char* term, Vector3 pos) {
+    GameObject& go = world.CreateObject(std::string(term) + " Caption", &parent.transform());
+    go.transform().localPosition = pos + Vector3(0.0f, 34.0f, 0.0f);
+    UILabel& l = AddLabel(go, 22, Color(0.92f, 0.95f, 1.0f, 0.95f), kHudDepth);
+    l.width = 200.0f;
+    go.AddComponent<UILocalize>().key = term;
+}
+
 void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
     GameObject& hud = world.CreateObject("HUD", &uiRoot.transform());
     auto& ui = hud.AddComponent<GameUIManager>();
-    ui.score = &HudLabel(world, hud, "Score", {0.0f, kHudTop, 0.0f}, UILabelAlignment::Center);
-    UILabel& lives = HudLabel(world, hud, "Lives", {-kHudSide, kHudTop, 0.0f}, UILabelAlignment::Left);
+    // Inside the width of a 4:3 screen (960 units), clear of the pause button at the top left.
+    const Vector3 scorePos(0.0f, kHudTop, 0.0f), livesPos(-200.0f, kHudTop, 0.0f),
+        coinsPos(200.0f, kHudTop, 0.0f), totalPos(370.0f, kHudTop, 0.0f);
+    ui.score = &HudLabel(world, hud, "Score", scorePos, UILabelAlignment::Center);
+    HudCaption(world, hud, "Menu/Score", scorePos);
+    UILabel& lives = HudLabel(world, hud, "Lives", livesPos, UILabelAlignment::Center);
     lives.gameObject().AddComponent<LabelLife>();
+    HudCaption(world, lives.gameObject(), "Menu/Lives", Vector3(0.0f));
     ui.lives = &lives;
     refs.lifeLabel = &lives.gameObject();
-    ui.coins.push_back(&HudLabel(world, hud, "Coins", {kHudSide, kHudTop, 0.0f}, UILabelAlignment::Right));
-    UILabel& total =
-        HudLabel(world, hud, "TotalCoins", {kHudSide, kHudTop - 44.0f, 0.0f}, UILabelAlignment::Right);
-    total.fontSize = 28;
+    ui.coins.push_back(&HudLabel(world, hud, "Coins", coinsPos, UILabelAlignment::Center));
+    HudCaption(world, hud, "Menu/Coins", coinsPos);
+    UILabel& total = HudLabel(world, hud, "TotalCoins", totalPos, UILabelAlignment::Center);
+    total.fontSize = 30;
     total.color = kGold;
+    total.width = 140.0f;
     ui.totalCoins.push_back(&total);
+    GameObject& coin = world.CreateObject("Coin Icon", &hud.transform());
+    coin.transform().localPosition = totalPos + Vector3(0.0f, 34.0f, 0.0f);
+    auto& coinSprite = coin.AddComponent<UISprite>();
+    coinSprite.kind = UISpriteKind::Rounded;
+    coinSprite.color = kGold;
+    coinSprite.width = 22.0f;
+    coinSprite.height = 22.0f;
+    coinSprite.cornerRadius = 11.0f;
+    coinSprite.depth = kHudDepth;
 
     GameObject& bar = world.CreateObject("LevelBar", &hud.transform());
-    bar.transform().localPosition = Vector3(0.0f, kHudTop - 56.0f, 0.0f);
+    bar.transform().localPosition = Vector3(0.0f, kHudTop - 62.0f, 0.0f);
     bar.AddComponent<LevelBar>();
     GameObject& back = world.CreateObject("Background", &bar.transform());
     auto& backSprite = back.AddComponent<UISprite>();
