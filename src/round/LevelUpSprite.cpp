@@ -14,14 +14,16 @@ void LevelUpSprite::OnEnable() {
 }
 
 void LevelUpSprite::OnDestroy() {
-    if (!BannerEndsOnItsOwn(*this)) return;
+    // Going with its scene (a load, or the game closing) the banner starts no next one, but the
+    // level's coins are still paid: the level itself is already saved.
+    const bool onItsOwn = BannerEndsOnItsOwn(*this);
     const int level = LevelManager::CurrentLevel;
     if (level % 2 == 1 && level < 13) {
-        Display::ShowUnlock(-240, (level - 1) / 2);
+        if (onItsOwn) Display::ShowUnlock(-240, (level - 1) / 2);
         return;
     }
     const int reward = level * 30;
-    Display::ShowMoneyUnlock(-240, reward);
+    if (onItsOwn) Display::ShowMoneyUnlock(-240, reward);
     DataManager::AddCoin(reward);
     Analytics::NewResourceEvent(ResourceFlow::Source, "coin", static_cast<float>(reward), "GamePlay",
                                 "LevelUp");

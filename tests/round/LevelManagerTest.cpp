@@ -110,6 +110,18 @@ TEST_F(LevelManagerTest, LevelThirteenPaysThreeHundredNinetyCoins) {
     EXPECT_EQ(Messages("SpriteReady").size(), 1u);
 }
 
+TEST_F(LevelManagerTest, ClosingTheGameDuringTheLevelUpBannerStillPaysItsCoins) {
+    LevelManager::CurrentLevel = 12;
+    LevelManager::CurrentEXP = 1990;
+    const int coins = DataManager::totalCoins;
+    LevelManager::AddEXP(10);
+    Seconds(2 * kAnimation + 0.3);  // the level-up banner is up
+    ASSERT_EQ(LevelManager::CurrentLevel, 13);
+    Relaunch();
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins"), coins + 390);
+    EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 13);
+}
+
 TEST_F(LevelManagerTest, OneLevelUpBannerAtATime) {
     DataManager::AddCoinAndEXP(20);
     Seconds(kAnimation);
