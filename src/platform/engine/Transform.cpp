@@ -1,6 +1,7 @@
 #include "platform/engine/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/GameObject.h"
@@ -57,36 +58,82 @@ bool Transform::IsChildOf(const Transform& other) const {
     return false;
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                      glm::scale(glm::mat4(1.0f), localScale);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+namespace {
+
+// Only ever grows (never reset between apps), so a version is never reused.
+uint64_t nextVersion = 0;
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+}  // namespace
+
+const glm::mat4& Transform::WorldMatrix() const {
+    const glm::mat4* parentWorld = parent_ ? &parent_->WorldMatrix() : nullptr;
+    const uint64_t parentVersion = parent_ ? parent_->version_ : 0;
+    // Bitwise comparison: a changed sign of zero or a NaN must rebuild exactly as before.
+    if (version_ != 0 && cachedParent_ == parent_ && cachedParentVersion_ == parentVersion &&
+        SameBits(cachedPosition_, localPosition) && SameBits(cachedRotation_, localRotation) &&
+        SameBits(cachedScale_, localScale)) {
+        return world_;
+    }
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                      glm::scale(glm::mat4(1.0f), localScale);
+    world_ = parentWorld ? *parentWorld * local : local;
+    cachedPosition_ = localPosition;
+    cachedRotation_ = localRotation;
+    cachedScale_ = localScale;
+    cachedParent_ = parent_;
+    cachedParentVersion_ = parentVersion;
+    version_ = ++nextVersion;
+    return world_;
+}
+
+const glm::mat4& Transform::InverseWorldMatrix() const {
+    const glm::mat4& world = WorldMatrix();
+    if (inverseVersion_ != version_) {
+        inverseWorld_ = glm::inverse(world);
+        inverseVersion_ = version_;
+    }
+    return inverseWorld_;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    return WorldMatrix();
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return InverseWorldMatrix();
+}
 
 Vector3 Transform::position() const {
-    return parent_ ? Vector3(parent_->localToWorldMatrix() * Vector4(localPosition, 1.0f)) : localPosition;
+    return parent_ ? Vector3(parent_->WorldMatrix() * Vector4(localPosition, 1.0f)) : localPosition;
 }
 
 void Transform::SetPosition(const Vector3& world) {
-    localPosition = parent_ ? Vector3(parent_->worldToLocalMatrix() * Vector4(world, 1.0f)) : world;
+    localPosition = parent_ ? Vector3(parent_->InverseWorldMatrix() * Vector4(world, 1.0f)) : world;
 }
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+Quaternion Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
 
 void Transform::SetRotation(const Quaternion& world) {
     localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
 }
 
-Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
+Vector3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale : localScale;
+}
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    return Vector3(localToWorldMatrix() * Vector4(local, 1.0f));
+    return Vector3(WorldMatrix() * Vector4(local, 1.0f));
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    return Vector3(worldToLocalMatrix() * Vector4(world, 1.0f));
+    return Vector3(InverseWorldMatrix() * Vector4(world, 1.0f));
 }
 
 }  // namespace sh

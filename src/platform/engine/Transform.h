@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -10,7 +11,7 @@ class GameObject;
 
 // Position, rotation and scale relative to the parent; world values are derived on request.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     ~Transform();
     Transform(const Transform&) = delete;
@@ -50,11 +51,28 @@ public:
     Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
     bool IsChildOf(const Transform& other) const;
 
-private:
+  private:
     friend class GameObject;
+    // The world matrix, rebuilt only when this pose or an ancestor's has changed since last time.
+    const glm::mat4& WorldMatrix() const;
+    const glm::mat4& InverseWorldMatrix() const;
+
     GameObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+
+    // The local fields are public and written freely, so the cache remembers the pose it was built
+    // from and the version of the parent matrix it used. Versions are unique across all transforms,
+    // so a parent swapped for another (even at the same address) never matches by accident.
+    mutable Vector3 cachedPosition_{0.0f};
+    mutable Quaternion cachedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vector3 cachedScale_{1.0f};
+    mutable const Transform* cachedParent_ = nullptr;
+    mutable uint64_t cachedParentVersion_ = 0;
+    mutable uint64_t version_ = 0;  // 0: nothing cached yet
+    mutable uint64_t inverseVersion_ = 0;
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 inverseWorld_{1.0f};
 };
 
 }  // namespace sh

@@ -30,8 +30,11 @@ Rect RootRect(const UIBoxCollider& area, const UIRoot& root) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool Clickable(const UIBoxCollider& area) {
-    if (!area.isActiveAndEnabled() || area.gameObject().isDestroying()) return false;
+bool Listening(const UIBoxCollider& area) {
+    return area.isActiveAndEnabled() && !area.gameObject().isDestroying();
+}
+
+bool ButtonAllows(const UIBoxCollider& area) {
     const UIButton* b = area.GetComponent<UIButton>();
     return !b || b->isEnabled;
 }
@@ -44,9 +47,11 @@ GameObject* UICamera::Raycast(const Vector2& screenPixels) const {
     const Vector2 ui = root->ScreenToUI(screenPixels);
     const UIBoxCollider* best = nullptr;
     for (const UIBoxCollider* area : UIBoxCollider::live()) {
-        if (!Clickable(*area)) continue;
+        if (!Listening(*area)) continue;
         const Rect r = RootRect(*area, *root);
         if (ui.x < r.x || ui.x > r.xMax() || ui.y < r.y || ui.y > r.yMax()) continue;
+        // Looked up last: the pointer is over few areas at a time.
+        if (!ButtonAllows(*area)) continue;
         if (!best || area->depth() > best->depth() ||
             (area->depth() == best->depth() && area->order() > best->order())) {
             best = area;
