@@ -1,0 +1,225 @@
+// A whole session in the real window, clicked through with the real pointer and keys, from the logo
+// to the quit dialog; the saved values are read back with the sqlite3 command afterwards.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "TestApp.h"
+#include "e2e/window/Xvfb.h"
+
+namespace sh {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr int kW = 1280, kH = 720;  // one UI unit is one pixel at this height
+
+std::string Capture(const std::string& cmd) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+// An X window dump (xwd) read back as RGB.
+struct Dump {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    bool Load(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), {});
+        if (d.size() < 100) return false;
+        auto u32 = [&](size_t i) {
+            return static_cast<uint32_t>(d[i * 4] << 24 | d[i * 4 + 1] << 16 | d[i * 4 + 2] << 8 | d[i * 4 + 3]);
+        };
+        const uint32_t headerSize = u32(0), byteOrder = u32(7), bpp = u32(11), stride = u32(12);
+        const uint32_t redMask = u32(14), greenMask = u32(15), blueMask = u32(16), ncolors = u32(19);
+        w = static_cast<int>(u32(4));
+        h = static_cast<int>(u32(5));
+        const size_t offset = headerSize + ncolors * 12;
+        if (bpp != 32 || d.size() < offset + static_cast<size_t>(stride) * h) return false;
+        auto shiftOf = [](uint32_t m) {
+            int s = 0;
+            while (m && !(m & 1)) m >>= 1, ++s;
+            return s;
+        };
+        rgb.resize(static_cast<size_t>(w) * h * 3);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const unsigned char* p = &d[offset + static_cast<size_t>(y) * stride + x * 4];
+                uint32_t v = byteOrder == 0 ? (p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24)
+                                            : (static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+                unsigned char* o = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+                o[0] = static_cast<unsigned char>((v & redMask) >> shiftOf(redMask));
+                o[1] = static_cast<unsigned char>((v & greenMask) >> shiftOf(greenMask));
+                o[2] = static_cast<unsigned char>((v & blueMask) >> shiftOf(blueMask));
+            }
+        }
+        return true;
+    }
+};
+
+class FlowWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!xvfb_.Start(kW, kH, why_)) GTEST_SKIP() << "Xvfb cannot start here, so no real-window test: " << why_;
+        dir_ = test::MakeTempDir("flow");
+        env_ = "DISPLAY=" + xvfb_.display() + " ";
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        std::filesystem::remove_all(dir_);
+    }
+
+    void Launch() {
+        pid_ = fork();
+        if (pid_ == 0) {
+            setenv("DISPLAY", xvfb_.display().c_str(), 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execl(SAFEHANDS_BINARY, SAFEHANDS_BINARY, "--data-dir", dir_.c_str(), "--lang", "en", "play", "--size",
+                  "1280x720", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        window_ = Capture(env_ + "xdotool search --sync --onlyvisible --name 'Safe Hands' | head -n1");
+        ASSERT_FALSE(window_.empty());
+    }
+    std::string Log() const {
+        std::ifstream in(dir_ / "safehands.log");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    int Count(const std::string& line) const {
+        const std::string log = Log();
+        int n = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+        return n;
+    }
+    // Waits until the log holds `line` at least `times` times.
+    bool WaitFor(const std::string& line, int times = 1, std::chrono::seconds limit = 30s) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            if (Count(line) >= times) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    void Xdo(const std::string& args) { (void)std::system((env_ + "xdotool " + args + " >/dev/null 2>&1").c_str()); }
+    // A click where a UI element of the 720-unit-high UI stands.
+    void ClickUI(float ux, float uy) {
+        Xdo("mousemove --window " + window_ + " " + std::to_string(static_cast<int>(kW / 2 + ux)) + " " +
+            std::to_string(static_cast<int>(kH / 2 - uy)) + " mousedown 1 sleep 0.15 mouseup 1");
+    }
+    void Key(const char* key) { Xdo("key --window " + window_ + " " + key); }
+    Dump Shot(const char* name) {
+        std::string file = (dir_ / name).string();
+        (void)std::system((env_ + "xwd -silent -id " + window_ + " -out " + file).c_str());
+        Dump d;
+        EXPECT_TRUE(d.Load(file)) << "no window dump";
+        return d;
+    }
+    std::string Saved(const std::string& key) {
+        return Capture("sqlite3 " + (dir_ / "prefs.db").string() + " \"SELECT value FROM prefs WHERE key='" + key +
+                       "'\" 2>/dev/null");
+    }
+
+    test::Xvfb xvfb_;
+    std::string why_, env_, window_;
+    std::filesystem::path dir_;
+    pid_t pid_ = -1;
+};
+
+TEST_F(FlowWindowTest, FromTheLogoToQuittingWithThePointerAndKeys) {
+    Launch();
+    ASSERT_TRUE(WaitFor("Load game scene!", 1, 20s)) << Log();
+    ASSERT_TRUE(WaitFor("Enter Game StateNotStart")) << Log();
+    std::this_thread::sleep_for(1500ms);  // the main menu flies in
+    Dump english = Shot("menu-en.xwd");
+
+    ClickUI(0, 70);  // Arcade
+    ASSERT_TRUE(WaitFor("Enter Game StatePlayAnimation")) << Log();
+    ASSERT_TRUE(WaitFor("Enter Game StatePlaying", 2, 10s)) << Log();  // after Ready and Go
+    // Play with the pointer for a moment, then pause and resume.
+    Xdo("mousemove --window " + window_ + " 640 400 mousedown 1 mousemove --window " + window_ +
+        " 500 350 mouseup 1");
+    std::this_thread::sleep_for(800ms);
+    ClickUI(-330, 300);  // pause
+    ASSERT_TRUE(WaitFor("Enter Game StatePause")) << Log();
+    std::this_thread::sleep_for(900ms);
+    ClickUI(0, 90);  // resume
+    ASSERT_TRUE(WaitFor("Enter Game StatePlaying", 3)) << Log();
+
+    // Keep the gloves in a top corner and let the lives go.
+    Xdo("mousemove --window " + window_ + " 40 40 mousedown 1");
+    ASSERT_TRUE(WaitFor("Enter Game StateOver", 1, 120s)) << Log();
+    Xdo("mousemove --window " + window_ + " 40 40 mouseup 1");
+    // The double-reward offer counts down into the game-over menu.
+    std::this_thread::sleep_for(4500ms);
+    const int notStarts = Count("Enter Game StateNotStart");
+    ClickUI(-150, -130);  // restart
+    ASSERT_TRUE(WaitFor("Enter Game StateNotStart", notStarts + 1)) << Log();
+    ASSERT_TRUE(WaitFor("Enter Game StatePlaying", 4)) << Log();
+    std::this_thread::sleep_for(1000ms);  // the playing menu flies in
+    ClickUI(-330, 300);  // pause
+    ASSERT_TRUE(WaitFor("Enter Game StatePause", 2)) << Log();
+    std::this_thread::sleep_for(900ms);
+    ClickUI(0, -130);  // main menu
+    ASSERT_TRUE(WaitFor("Enter Game StateNotStart", notStarts + 2)) << Log();
+    std::this_thread::sleep_for(1500ms);
+
+    ClickUI(500, -250);  // settings
+    std::this_thread::sleep_for(600ms);
+    ClickUI(0, -185);  // 한국어
+    ASSERT_TRUE(WaitFor("Language = Korean")) << Log();
+    std::this_thread::sleep_for(600ms);
+    Dump korean = Shot("menu-ko.xwd");
+    ASSERT_EQ(english.rgb.size(), korean.rgb.size());
+    long differ = 0;
+    for (size_t i = 0; i < english.rgb.size(); i += 3) {
+        int d = std::abs(english.rgb[i] - korean.rgb[i]) + std::abs(english.rgb[i + 1] - korean.rgb[i + 1]) +
+                std::abs(english.rgb[i + 2] - korean.rgb[i + 2]);
+        differ += d > 90 ? 1 : 0;
+    }
+    EXPECT_GT(differ, 2000) << "the menu looks the same in Korean";
+
+    Key("Escape");  // the quit dialog
+    std::this_thread::sleep_for(700ms);
+    ClickUI(-130, -60);  // yes
+    int status = -1;
+    for (int i = 0; i < 100 && status == -1; ++i) {
+        int raw = 0;
+        if (waitpid(pid_, &raw, WNOHANG) == pid_) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128;
+        else std::this_thread::sleep_for(100ms);
+    }
+    if (status != -1) pid_ = -1;
+    EXPECT_EQ(status, 0) << Log();
+
+    EXPECT_EQ(Saved("Language"), "2");
+    EXPECT_EQ(Saved("SoundOn"), "1");
+    EXPECT_EQ(Saved("HideAdmob"), "0");
+    EXPECT_EQ(Saved("ShowFirstAD"), "0");
+    EXPECT_EQ(Saved("MaxLives"), "");  // never bought
+}
+
+}  // namespace
+}  // namespace sh
