@@ -8,6 +8,7 @@ GameObject::GameObject(std::string objectName) : name(std::move(objectName)), tr
 
 GameObject::~GameObject() {
     // Components go before the transform so their destructors can still reach it.
+    ForgetLookups();
     components_.clear();
 }
 
@@ -33,6 +34,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, unsigned hooks) {
     c->owner_ = this;
     c->hooks_ = hooks;
     components_.push_back(std::move(component));
+    ForgetLookups();
     World& world = World::Current();
     world.Register(c, hooks);
     world.Wake(c);

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -56,12 +58,23 @@ public:
         return ref;
     }
 
+    // Per-frame code asks the same questions again and again, so answers are remembered until the
+    // component list (or a component's pending destruction) changes.
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+        const std::type_info* type = &typeid(T);
+        for (const auto& [asked, answer] : lookups_) {
+            if (asked == type) return static_cast<T*>(answer);
         }
-        return nullptr;
+        T* found = nullptr;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) {
+                found = t;
+                break;
+            }
+        }
+        lookups_.emplace_back(type, const_cast<void*>(static_cast<const void*>(found)));
+        return found;
     }
 
     // Depth-first over this object and its descendants.
@@ -102,6 +115,7 @@ private:
     friend class Transform;
     friend class Component;
     void Attach(std::unique_ptr<Component> component, unsigned hooks);
+    void ForgetLookups() const { lookups_.clear(); }
     void RefreshActive();  // recomputes activeInHierarchy for this subtree and runs the hooks
 
     template <class T>
@@ -115,6 +129,7 @@ private:
 
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<std::pair<const std::type_info*, void*>> lookups_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroying_ = false;

@@ -50,6 +50,11 @@ class Transform {
     Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
     Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
     bool IsChildOf(const Transform& other) const;
+    // Changes whenever the world matrix does (and never repeats), for caches of derived values.
+    uint64_t worldVersion() const {
+        WorldMatrix();
+        return version_;
+    }
 
   private:
     friend class GameObject;

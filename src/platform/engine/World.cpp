@@ -120,6 +120,7 @@ void World::Destroy(GameObject* object) {
 void World::Destroy(Component* component) {
     if (!component || component->destroying_) return;
     component->destroying_ = true;
+    if (component->owner_) component->owner_->ForgetLookups();
     pendingComponentDestroy_.push_back(component);
 }
 
@@ -156,6 +157,7 @@ void World::DestroyNow(GameObject* root) {
         go->destroying_ = true;
         for (auto& c : go->components_) {
             c->destroying_ = true;
+            go->ForgetLookups();
             if (c->live_) {
                 c->live_ = false;
                 c->OnDisable();
@@ -208,6 +210,7 @@ void World::FlushDestroys() {
             auto& list = owner->components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
                        list.end());
+            owner->ForgetLookups();
         }
         auto objects = std::move(pendingDestroy_);
         pendingDestroy_.clear();

@@ -1,6 +1,7 @@
 #include "platform/ui/UIBoxCollider.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Statics.h"
@@ -25,6 +26,34 @@ Rect UIBoxCollider::localRect() const {
         return r;
     }
     return {center.x, center.y, 0.0f, 0.0f};
+}
+
+Rect UIBoxCollider::RootRect(const Transform& root) const {
+    const Rect r = localRect();
+    const uint64_t areaVersion = transform().worldVersion();
+    const uint64_t rootVersion = root.worldVersion();
+    if (areaVersion == cachedAreaVersion_ && rootVersion == cachedRootVersion_ &&
+        std::memcmp(&r, &cachedLocal_, sizeof(Rect)) == 0) {
+        return cachedRoot_;
+    }
+    const glm::mat4 toWorld = transform().localToWorldMatrix();
+    const glm::mat4 toRoot = root.worldToLocalMatrix();
+    const Vector3 corners[4] = {
+        {r.x, r.y, 0.0f}, {r.x, r.yMax(), 0.0f}, {r.xMax(), r.y, 0.0f}, {r.xMax(), r.yMax(), 0.0f}};
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vector3& c : corners) {
+        const Vector3 world(toWorld * Vector4(c, 1.0f));
+        const Vector3 p(toRoot * Vector4(world, 1.0f));
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    cachedLocal_ = r;
+    cachedRoot_ = {x0, y0, x1 - x0, y1 - y0};
+    cachedAreaVersion_ = areaVersion;
+    cachedRootVersion_ = rootVersion;
+    return cachedRoot_;
 }
 
 int UIBoxCollider::depth() const {

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Transform.h"
 #include "platform/render/Rect.h"
 
 namespace sh {
@@ -19,6 +20,8 @@ class UIBoxCollider : public Component {
     Vector2 size{0.0f};
 
     Rect localRect() const;
+    // The area as a box in the space of `root` (another transform, usually the UI root's).
+    Rect RootRect(const Transform& root) const;
     // The depth of the widget on the same object (0 without one): the higher one is on top.
     int depth() const;
     // Creation order, to break depth ties in favour of the later area.
@@ -34,6 +37,11 @@ class UIBoxCollider : public Component {
   private:
     void Unlist();
     uint64_t order_;
+    // Pointer tests ask every frame; the box only changes when the area, its size or the root does.
+    mutable Rect cachedLocal_;
+    mutable Rect cachedRoot_;
+    mutable uint64_t cachedAreaVersion_ = 0;
+    mutable uint64_t cachedRootVersion_ = 0;
     static inline std::vector<UIBoxCollider*> live_;
     static inline uint64_t nextOrder_ = 0;
 };

@@ -13,23 +13,6 @@
 namespace sh {
 namespace {
 
-// The area's rectangle in the root's space (UI units), as the box around its four corners.
-Rect RootRect(const UIBoxCollider& area, const UIRoot& root) {
-    const Rect r = area.localRect();
-    const Transform& t = area.transform();
-    const Vector3 corners[4] = {
-        {r.x, r.y, 0.0f}, {r.x, r.yMax(), 0.0f}, {r.xMax(), r.y, 0.0f}, {r.xMax(), r.yMax(), 0.0f}};
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (const Vector3& c : corners) {
-        const Vector3 p = root.transform().InverseTransformPoint(t.TransformPoint(c));
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x);
-        y1 = std::max(y1, p.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 bool Listening(const UIBoxCollider& area) {
     return area.isActiveAndEnabled() && !area.gameObject().isDestroying();
 }
@@ -48,7 +31,7 @@ GameObject* UICamera::Raycast(const Vector2& screenPixels) const {
     const UIBoxCollider* best = nullptr;
     for (const UIBoxCollider* area : UIBoxCollider::live()) {
         if (!Listening(*area)) continue;
-        const Rect r = RootRect(*area, *root);
+        const Rect r = area->RootRect(root->transform());
         if (ui.x < r.x || ui.x > r.xMax() || ui.y < r.y || ui.y > r.yMax()) continue;
         // Looked up last: the pointer is over few areas at a time.
         if (!ButtonAllows(*area)) continue;

@@ -111,6 +111,29 @@ TEST_F(UICameraTest, EqualDepthGoesToTheLaterArea) {
     EXPECT_EQ(Clicks(), std::vector<std::string>{"Front"});
 }
 
+TEST_F(UICameraTest, AreasAreHitWhereTheyAreNowAfterMovesAndResizes) {
+    ClickAt(Px(25.0f, 100.0f));  // every area's box has been worked out once
+    Clicks().clear();
+    front->transform().localPosition.y = -100.0f;  // the area itself
+    ClickAt(Px(25.0f, 100.0f));
+    ClickAt(Px(90.0f, -100.0f));
+    EXPECT_EQ(Clicks(), (std::vector<std::string>{"Back", "Front"}));
+
+    Clicks().clear();
+    front->GetComponent<UISprite>()->width = 400.0f;  // its widget
+    ClickAt(Px(240.0f, -100.0f));
+    EXPECT_EQ(Clicks(), std::vector<std::string>{"Front"});
+
+    // Under "Back", 100 units below it, then carried along when "Back" moves.
+    Clicks().clear();
+    front->transform().SetParent(&back->transform(), false);
+    ClickAt(Px(150.0f, 0.0f));
+    back->transform().localPosition.x = -300.0f;
+    ClickAt(Px(-150.0f, 0.0f));
+    ClickAt(Px(150.0f, 0.0f));
+    EXPECT_EQ(Clicks(), (std::vector<std::string>{"Front", "Front"}));
+}
+
 TEST_F(UICameraTest, NoClickWhenPressAndReleaseAreOnDifferentAreas) {
     Press(Px(-90.0f, 100.0f));
     EXPECT_EQ(UICamera::pressedObject.get(), back);
