@@ -9,7 +9,7 @@
 namespace {
 
 class Spinner : public sh::Component {
-public:
+  public:
     void Update() override { angle += 1.0f; }
     float angle = 0.0f;
 };
@@ -25,9 +25,9 @@ void BM_FrameWithUpdatingComponents(benchmark::State& state) {
     app.Frame();
     for (auto _ : state) app.Frame();
     // Whole-frame time divided by the components updated: includes the frame's fixed costs.
-    state.counters["ns_per_component"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * count,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_FrameWithUpdatingComponents)->Arg(500)->Arg(5000);

@@ -31,7 +31,7 @@ inline AppOptions TestOptions(const std::filesystem::path& dataDir) {
 }
 
 class AppTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dataDir_ = MakeTempDir();
         app_ = std::make_unique<App>(TestOptions(dataDir_));
@@ -53,7 +53,7 @@ protected:
     void Seconds(double s) { app_->RunSeconds(s); }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
-private:
+  private:
     std::filesystem::path dataDir_;
     std::unique_ptr<App> app_;
 };

@@ -11,7 +11,8 @@ std::span<const Command> CommandTable() {
         {"prefs", "list | get KEY | set KEY VALUE [--float|--string]", "read and change the saved values",
          &RunPrefs},
         {"simulate",
-         "[--mode arcade|endless] [--keeper none|perfect|human] [--seconds S] [--level L] [--max-lives N] [--fps F] "
+         "[--mode arcade|endless] [--keeper none|perfect|human] [--seconds S] [--level L] [--max-lives N] "
+         "[--fps F] "
          "[--seed N] [--data-dir DIR] [--trace FILE]",
          "play one round headless with a keeper bot and print its figures as JSON", &RunSimulate},
     };

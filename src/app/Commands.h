@@ -19,8 +19,8 @@ struct Command {
 // Every command of `safehands`; a new command is one declaration here and one row in Commands.cpp.
 std::span<const Command> CommandTable();
 
-int RunPlay(const GlobalOptions& options, std::vector<std::string> args);   // Play.cpp
-int RunPrefs(const GlobalOptions& options, std::vector<std::string> args);  // PrefsCommand.cpp
+int RunPlay(const GlobalOptions& options, std::vector<std::string> args);      // Play.cpp
+int RunPrefs(const GlobalOptions& options, std::vector<std::string> args);     // PrefsCommand.cpp
 int RunSimulate(const GlobalOptions& options, std::vector<std::string> args);  // Simulate.cpp
 
 }  // namespace sh

@@ -37,9 +37,12 @@ std::optional<int> ParsePlayFlags(const std::vector<std::string>& args, PlayOpti
             ++i;
         } else if (a == "--autostart") {
             std::string v = hasValue ? args[++i] : "";
-            if (v == "arcade") o.autostart = GameMode::Arcade;
-            else if (v == "endless") o.autostart = GameMode::Endless;
-            else return UsageError("--autostart must be arcade or endless");
+            if (v == "arcade")
+                o.autostart = GameMode::Arcade;
+            else if (v == "endless")
+                o.autostart = GameMode::Endless;
+            else
+                return UsageError("--autostart must be arcade or endless");
         } else if (a == "--touch") {
             o.touch = true;
         } else if (a == "--verbose") {
@@ -75,10 +78,11 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
     Window& window = app.Get<Window>();
     std::string error;
     if (!window.Open(windowOptions, error)) {
-        std::fprintf(stderr,
-                     "safehands: cannot open a window: %s\n"
-                     "To play a round without a display, run `safehands simulate` (see `safehands --help`).\n",
-                     error.c_str());
+        std::fprintf(
+            stderr,
+            "safehands: cannot open a window: %s\n"
+            "To play a round without a display, run `safehands simulate` (see `safehands --help`).\n",
+            error.c_str());
         return 1;
     }
     // Make the sounds while the first scene starts; each clip is made once whoever asks first.
@@ -89,10 +93,11 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
     const bool logo = !o.autostart && SceneManager::IsRegistered("Logo");
     SceneManager::LoadScene(logo ? "Logo" : "Game");
     app.Frame();
-    Debug::Log("First frame drawn after " +
-               std::to_string(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-                                  .count()) +
-               " ms");
+    Debug::Log(
+        "First frame drawn after " +
+        std::to_string(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count()) +
+        " ms");
     if (o.autostart) PressModeButton(app, *o.autostart);
     bool shotTaken = false;
     while (!Application::quitRequested()) {

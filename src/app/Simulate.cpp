@@ -1,17 +1,17 @@
 // `safehands simulate`: one round played headless by a keeper bot through the real input path.
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/Commands.h"
@@ -58,18 +58,23 @@ const char* KeeperName(KeeperKind k) {
 enum class End { None, Hold, Block, Goal, Out };
 const char* EndName(End e) {
     switch (e) {
-        case End::Hold: return "hold";
-        case End::Block: return "block";
-        case End::Goal: return "goal";
-        case End::Out: return "out";
-        case End::None: break;
+        case End::Hold:
+            return "hold";
+        case End::Block:
+            return "block";
+        case End::Goal:
+            return "goal";
+        case End::Out:
+            return "out";
+        case End::None:
+            break;
     }
     return "none";
 }
 
 // Rides on a ball to see its contacts after the ball itself has handled them.
 class BallWatcher : public Component {
-public:
+  public:
     int id = 0;
     bool kicked = false;
     End end = End::None;
@@ -90,7 +95,8 @@ public:
                 glovesAtCross = Vector2(gp.x, gp.y);
             }
         }
-        if (!kicked && ball && ball->CurrentState() != BallState::Static && ball->Kind() != BallKind::Static) {
+        if (!kicked && ball && ball->CurrentState() != BallState::Static &&
+            ball->Kind() != BallKind::Static) {
             kicked = true;
             if (onKick) onKick(*this);
         }
@@ -102,8 +108,8 @@ public:
 
     void OnCollisionEnter(const Collision& c) override {
         Soccer* ball = GetComponent<Soccer>();
-        if (ball && c.collider && c.collider->gameObject().CompareTag("Gloves") && lastState == BallState::Moving &&
-            ball->CurrentState() == BallState::Out && end != End::Goal) {
+        if (ball && c.collider && c.collider->gameObject().CompareTag("Gloves") &&
+            lastState == BallState::Moving && ball->CurrentState() == BallState::Out && end != End::Goal) {
             end = End::Block;
         }
         Observe();
@@ -111,7 +117,8 @@ public:
     void OnTriggerEnter(Collider& other) override {
         Soccer* ball = GetComponent<Soccer>();
         if (!ball) return;
-        if (other.gameObject().CompareTag("Goal")) end = End::Goal;
+        if (other.gameObject().CompareTag("Goal"))
+            end = End::Goal;
         else if (other.gameObject().CompareTag("GoalHolder") && ball->CurrentState() == BallState::Hold &&
                  end != End::Goal)
             end = End::Hold;
@@ -126,7 +133,7 @@ public:
 
 // Moves the mouse to where the chosen ball will cross the goal line.
 class KeeperBot {
-public:
+  public:
     KeeperBot(KeeperKind kind, uint32_t seed) : kind_(kind), rng_(seed) {}
 
     void Act(double now) {
@@ -154,10 +161,10 @@ public:
         Input::MoveMouse(screen.x, screen.y);
     }
 
-private:
-    static constexpr float kHandSpeed = 5.0f;      // metres per second across the goal mouth
-    static constexpr double kReaction = 0.25;      // seconds before a kicked ball is seen
-    static constexpr float kAimError = 0.12f;      // metres, standard deviation
+  private:
+    static constexpr float kHandSpeed = 5.0f;  // metres per second across the goal mouth
+    static constexpr double kReaction = 0.25;  // seconds before a kicked ball is seen
+    static constexpr float kAimError = 0.12f;  // metres, standard deviation
 
     std::optional<Vector3> Predict(double now) {
         std::optional<Vector3> best;
@@ -219,15 +226,22 @@ std::optional<int> ParseSimFlags(const std::vector<std::string>& args, SimOption
         std::string v;
         if (a == "--mode") {
             if (!value(v)) return UsageError("--mode needs arcade or endless");
-            if (v == "arcade") o.mode = GameMode::Arcade;
-            else if (v == "endless") o.mode = GameMode::Endless;
-            else return UsageError("--mode must be arcade or endless, not '" + v + "'");
+            if (v == "arcade")
+                o.mode = GameMode::Arcade;
+            else if (v == "endless")
+                o.mode = GameMode::Endless;
+            else
+                return UsageError("--mode must be arcade or endless, not '" + v + "'");
         } else if (a == "--keeper") {
             if (!value(v)) return UsageError("--keeper needs none, perfect or human");
-            if (v == "none") o.keeper = KeeperKind::None;
-            else if (v == "perfect") o.keeper = KeeperKind::Perfect;
-            else if (v == "human") o.keeper = KeeperKind::Human;
-            else return UsageError("--keeper must be none, perfect or human, not '" + v + "'");
+            if (v == "none")
+                o.keeper = KeeperKind::None;
+            else if (v == "perfect")
+                o.keeper = KeeperKind::Perfect;
+            else if (v == "human")
+                o.keeper = KeeperKind::Human;
+            else
+                return UsageError("--keeper must be none, perfect or human, not '" + v + "'");
         } else if (a == "--seconds" || a == "--fps") {
             if (!value(v)) return UsageError(a + " needs a number");
             auto f = ParseFloat(v);
@@ -264,19 +278,26 @@ std::optional<int> ParseSimFlags(const std::vector<std::string>& args, SimOption
 
 std::string KickName(const Soccer& ball) {
     switch (ball.Kind()) {
-        case BallKind::Shoe: return "Shoe";
-        case BallKind::Life: return "LifeBall";
-        default: return ToString(ball.Style());
+        case BallKind::Shoe:
+            return "Shoe";
+        case BallKind::Life:
+            return "LifeBall";
+        default:
+            return ToString(ball.Style());
     }
 }
 
 const char* KindName(const Soccer& ball) {
     if (ball.IsFake()) return "fake";
     switch (ball.Kind()) {
-        case BallKind::Life: return "life";
-        case BallKind::Shoe: return "shoe";
-        case BallKind::Static: return "static";
-        case BallKind::Ball: break;
+        case BallKind::Life:
+            return "life";
+        case BallKind::Shoe:
+            return "shoe";
+        case BallKind::Static:
+            return "static";
+        case BallKind::Ball:
+            break;
     }
     return "ball";
 }
@@ -320,7 +341,8 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     SceneManager::LoadScene("Game");
     app.Frame();
     if (!PressModeButton(app, o.mode)) {
-        std::fprintf(stderr, "safehands: the Game scene has no %s button\n", o.mode == GameMode::Arcade ? "Arcade" : "Endless");
+        std::fprintf(stderr, "safehands: the Game scene has no %s button\n",
+                     o.mode == GameMode::Arcade ? "Arcade" : "Endless");
         return 1;
     }
 
@@ -335,11 +357,20 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
         if (w.reported || !w.kicked) return;
         w.reported = true;
         switch (w.end) {
-            case End::Hold: ++catches; break;
-            case End::Block: ++blocks; break;
-            case End::Goal: ++goals; break;
-            case End::Out: ++outs; break;
-            case End::None: break;
+            case End::Hold:
+                ++catches;
+                break;
+            case End::Block:
+                ++blocks;
+                break;
+            case End::Goal:
+                ++goals;
+                break;
+            case End::Out:
+                ++outs;
+                break;
+            case End::None:
+                break;
         }
         if (trace) {
             nlohmann::json line{{"t", GameManager::playingTime}, {"id", w.id}, {"end", EndName(w.end)}};
@@ -353,14 +384,10 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
         ++kicks[KickName(*ball)];
         if (!trace) return;
         Vector3 d = ball->KickDirection();
-        trace << nlohmann::json{{"t", GameManager::playingTime},
-                                {"id", w.id},
-                                {"level", LevelManager::CurrentLevel},
-                                {"lives", DataManager::lives},
-                                {"style", ToString(ball->Style())},
-                                {"kind", KindName(*ball)},
-                                {"force", ball->KickForce()},
-                                {"dir", {d.x, d.y, d.z}},
+        trace << nlohmann::json{{"t", GameManager::playingTime},       {"id", w.id},
+                                {"level", LevelManager::CurrentLevel}, {"lives", DataManager::lives},
+                                {"style", ToString(ball->Style())},    {"kind", KindName(*ball)},
+                                {"force", ball->KickForce()},          {"dir", {d.x, d.y, d.z}},
                                 {"banana", ball->BananaForce()}}
                      .dump()
               << '\n';
@@ -400,7 +427,8 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     nlohmann::json kickJson = nlohmann::json::object();
-    for (const char* name : {"Normal", "Banana", "Thunder", "CornerBall", "ThreeBall", "RealFake", "Shoe", "LifeBall"}) {
+    for (const char* name :
+         {"Normal", "Banana", "Thunder", "CornerBall", "ThreeBall", "RealFake", "Shoe", "LifeBall"}) {
         kickJson[name] = kicks.count(name) ? kicks[name] : 0;
     }
     nlohmann::json out{{"mode", o.mode == GameMode::Arcade ? "arcade" : "endless"},

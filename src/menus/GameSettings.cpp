@@ -17,9 +17,15 @@ void GameSettings::Awake() {
     if (PlayerPrefs::GetInt("Language", -1) == -1) {
         // First start: follow the device.
         switch (Application::systemLanguage()) {
-            case SystemLanguage::Chinese: SetLanguage(Language::Chinese); break;
-            case SystemLanguage::Korean: SetLanguage(Language::Korean); break;
-            default: SetLanguage(Language::English); break;
+            case SystemLanguage::Chinese:
+                SetLanguage(Language::Chinese);
+                break;
+            case SystemLanguage::Korean:
+                SetLanguage(Language::Korean);
+                break;
+            default:
+                SetLanguage(Language::English);
+                break;
         }
     } else {
         currentLanguage = static_cast<Language>(PlayerPrefs::GetInt("Language", 1));
@@ -37,9 +43,15 @@ void GameSettings::SetSoundOn(bool canWork) {
 void GameSettings::SetLanguage(Language v) {
     currentLanguage = v;
     switch (v) {
-        case Language::Chinese: Localization::SetLanguage("简体中文"); break;
-        case Language::Korean: Localization::SetLanguage("한국의"); break;
-        default: Localization::SetLanguage("english"); break;
+        case Language::Chinese:
+            Localization::SetLanguage("简体中文");
+            break;
+        case Language::Korean:
+            Localization::SetLanguage("한국의");
+            break;
+        default:
+            Localization::SetLanguage("english");
+            break;
     }
     PlayerPrefs::SetInt("Language", static_cast<int>(v));
     Debug::Log(std::to_string(static_cast<int>(v)));
@@ -49,9 +61,12 @@ void GameSettings::SetLanguage(Language v) {
 
 std::string GameSettings::LanguageName(Language v) {
     switch (v) {
-        case Language::English: return "English";
-        case Language::Chinese: return "Chinese";
-        case Language::Korean: return "Korean";
+        case Language::English:
+            return "English";
+        case Language::Chinese:
+            return "Chinese";
+        case Language::Korean:
+            return "Korean";
     }
     // A stored value outside the enumeration is kept and shown as its number.
     return std::to_string(static_cast<int>(v));

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/engine/Component.h"
 #include <string>
+#include "platform/engine/Component.h"
 
 #include "platform/engine/Event.h"
 
@@ -8,7 +8,7 @@ namespace sh {
 
 // The player's two settings, sound and language: loaded and applied when created, saved on change.
 class GameSettings : public Component {
-public:
+  public:
     enum class Language { English = 0, Chinese = 1, Korean = 2 };
     using ChangeLanguage = Event<Language>;
 

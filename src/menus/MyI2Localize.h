@@ -6,7 +6,7 @@ namespace sh {
 
 // Localized text for labels that code fills in.
 class MyI2Localize {
-public:
+  public:
     static std::string Localize(std::string_view term);
 };
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "feedback/Display.h"
+#include "menus/MenuManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Statics.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/sdk/Analytics.h"
-#include "feedback/Display.h"
-#include "menus/MenuManager.h"
 #include "round/GameManager.h"
 #include "round/LevelManager.h"
 
@@ -29,7 +29,9 @@ E LoadSelection(const char* key, int slot) {
     return static_cast<E>(0);
 }
 
-void SaveCoins() { PlayerPrefs::SetInt("Coins", DataManager::totalCoins); }
+void SaveCoins() {
+    PlayerPrefs::SetInt("Coins", DataManager::totalCoins);
+}
 }  // namespace
 
 void DataManager::Reset() {
@@ -57,7 +59,9 @@ void DataManager::ReduceLife() {
     MenuManager::EnterMenuState(MenuState::DoubleRewardMenu);
 }
 
-void DataManager::AddScore(int count) { score += count; }
+void DataManager::AddScore(int count) {
+    score += count;
+}
 
 void DataManager::AddCoin(int count) {
     collectedCoins += count;

@@ -8,7 +8,7 @@ namespace sh {
 // The player's data for the whole game. Every change to a saved value is written at once.
 // The component only resets the data when a scene that holds one is created.
 class DataManager : public Component {
-public:
+  public:
     static inline int lives = 0;
     static inline int score = 0;
     static inline int collectedCoins = 0;
@@ -41,7 +41,7 @@ public:
 
 // Consecutive catches since the last goal conceded.
 class Combo {
-public:
+  public:
     static inline int count = 0;
     static void Add();
     static void Reset() { count = 0; }

@@ -2,19 +2,21 @@
 
 #include <string>
 
+#include "ball/SoccerManagerArcade.h"
+#include "ball/SoccerManagerEndless.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/sdk/Analytics.h"
-#include "ball/SoccerManagerArcade.h"
-#include "ball/SoccerManagerEndless.h"
 #include "round/DataManager.h"
 
 namespace sh {
 
-void GameManager::Start() { EnterGameState(GameState::NotStart); }
+void GameManager::Start() {
+    EnterGameState(GameState::NotStart);
+}
 
 void GameManager::Update() {
     if (currentState != GameState::Playing) return;
@@ -36,8 +38,10 @@ void GameManager::EnterGameState(GameState state) {
 }
 
 void GameManager::Reset() {
-    if (DataManager::mode == GameMode::Arcade) SoccerManagerArcade::Reset();
-    else SoccerManagerEndless::Reset();
+    if (DataManager::mode == GameMode::Arcade)
+        SoccerManagerArcade::Reset();
+    else
+        SoccerManagerEndless::Reset();
     DataManager::Reset();
     playingTime = 0.0f;
     ClearAllLabelSprite();

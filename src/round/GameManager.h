@@ -7,7 +7,7 @@ namespace sh {
 
 // The one global game state, its broadcast, and the play time of the current round.
 class GameManager : public Component {
-public:
+  public:
     using _EnterGameState = Event<GameState>;
     static inline _EnterGameState OnEnterState;
     static inline GameState currentState = GameState::NotStart;
@@ -24,7 +24,7 @@ public:
 
     static void ResetStatics();
 
-private:
+  private:
     void AddGameAnalytics();
 };
 

@@ -5,10 +5,16 @@
 
 namespace sh {
 
-void LabelReady::OnEnable() { GameManager::EnterGameState(GameState::PlayAnimation); }
+void LabelReady::OnEnable() {
+    GameManager::EnterGameState(GameState::PlayAnimation);
+}
 
-void LabelReady::OnDestroy() { Display::ShowGo(-240); }
+void LabelReady::OnDestroy() {
+    Display::ShowGo(-240);
+}
 
-void LabelGo::OnDestroy() { GameManager::EnterGameState(GameState::Playing); }
+void LabelGo::OnDestroy() {
+    GameManager::EnterGameState(GameState::Playing);
+}
 
 }  // namespace sh

@@ -5,13 +5,13 @@
 namespace sh {
 
 class LabelReady : public Component {
-public:
+  public:
     void OnEnable() override;
     void OnDestroy() override;
 };
 
 class LabelGo : public Component {
-public:
+  public:
     void OnDestroy() override;
 };
 

@@ -4,8 +4,26 @@
 namespace sh {
 
 enum class BallModel {
-    Soccer01 = 0, Soccer02, Soccer03, Basketball01, Bomb01, Football01, Football02, Soccer04, Volleyball01,
-    Soccer05, Soccer06, Soccer07, Soccer08, Soccer09, Soccer10, Soccer11, Soccer12, Soccer13, Soccer14, Soccer15,
+    Soccer01 = 0,
+    Soccer02,
+    Soccer03,
+    Basketball01,
+    Bomb01,
+    Football01,
+    Football02,
+    Soccer04,
+    Volleyball01,
+    Soccer05,
+    Soccer06,
+    Soccer07,
+    Soccer08,
+    Soccer09,
+    Soccer10,
+    Soccer11,
+    Soccer12,
+    Soccer13,
+    Soccer14,
+    Soccer15,
     Count
 };
 enum class BallEffect { None = 0, Fire01, Fire02, Effect03, Effect04, Effect05, Effect06, Count };

@@ -12,7 +12,9 @@ void StateHandler::OnEnable() {
     GameManager::OnEnterState.Add(this, [this](GameState s) { OnEnterState(s); });
 }
 
-void StateHandler::OnDisable() { GameManager::OnEnterState.Remove(this); }
+void StateHandler::OnDisable() {
+    GameManager::OnEnterState.Remove(this);
+}
 
 void NotStartState::OnEnterState(GameState state) {
     if (state != GameState::NotStart) return;
@@ -28,8 +30,10 @@ void PlayingState::OnEnterState(GameState state) {
     if (mySoccerManagerArcade) mySoccerManagerArcade->SetEnabled(arcade);
     if (mySoccerManagerEndless) mySoccerManagerEndless->SetEnabled(!arcade);
     // After the caller has shown the playing menu in this same frame, which shows both.
-    if (arcade) Invoke("DisableLevelBar", 0.01f, [this] { DisableLevelBar(); });
-    else Invoke("DisableLifeLabel", 0.01f, [this] { DisableLifeLabel(); });
+    if (arcade)
+        Invoke("DisableLevelBar", 0.01f, [this] { DisableLevelBar(); });
+    else
+        Invoke("DisableLifeLabel", 0.01f, [this] { DisableLifeLabel(); });
     Debug::Log(ToString(DataManager::mode));
 }
 
@@ -56,7 +60,9 @@ void PlayAnimationState::OnEnterState(GameState state) {
     if (state == GameState::PlayAnimation) Time::timeScale = 1.0f;
 }
 
-static void ResetStateStatics() { NotStartState::isFirstTime = true; }
+static void ResetStateStatics() {
+    NotStartState::isFirstTime = true;
+}
 SH_REGISTER_STATICS(&ResetStateStatics);
 
 }  // namespace sh

@@ -8,24 +8,24 @@ namespace sh {
 
 // Subscribes to the state broadcast while enabled.
 class StateHandler : public Component {
-public:
+  public:
     void OnEnable() override;
     void OnDisable() override;
 
-protected:
+  protected:
     virtual void OnEnterState(GameState state) = 0;
 };
 
 class NotStartState : public StateHandler {
-public:
+  public:
     static inline bool isFirstTime = true;
 
-protected:
+  protected:
     void OnEnterState(GameState state) override;
 };
 
 class PlayingState : public StateHandler {
-public:
+  public:
     Handle<Component> mySoccerManagerArcade;
     Handle<Component> mySoccerManagerEndless;
     Handle<GameObject> lifeLabel;
@@ -34,22 +34,22 @@ public:
     void DisableLevelBar();
     void DisableLifeLabel();
 
-protected:
+  protected:
     void OnEnterState(GameState state) override;
 };
 
 class PauseState : public StateHandler {
-protected:
+  protected:
     void OnEnterState(GameState state) override;
 };
 
 class OverState : public StateHandler {
-protected:
+  protected:
     void OnEnterState(GameState state) override;
 };
 
 class PlayAnimationState : public StateHandler {
-protected:
+  protected:
     void OnEnterState(GameState state) override;
 };
 

@@ -1,13 +1,13 @@
 #include "scenes/GameScene.h"
 
 #include "menus/GameSettings.h"
+#include "round/DataManager.h"
+#include "round/GameManager.h"
+#include "round/StateHandlers.h"
 #include "scenes/BallScene.h"
 #include "scenes/FeedbackScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PitchScene.h"
-#include "round/DataManager.h"
-#include "round/GameManager.h"
-#include "round/StateHandlers.h"
 #include "startup/CheatMaster.h"
 
 namespace sh {

@@ -5,7 +5,7 @@ namespace sh {
 
 // Developer shortcut: F9 grants 99 coins and as much experience.
 class CheatMaster : public Component {
-public:
+  public:
     void Update() override;
 };
 

@@ -2,17 +2,17 @@
 // to the quit dialog; the saved values are read back with the sqlite3 command afterwards.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <signal.h>
 #include <sstream>
 #include <string>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "TestApp.h"
@@ -44,7 +44,8 @@ struct Dump {
         std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), {});
         if (d.size() < 100) return false;
         auto u32 = [&](size_t i) {
-            return static_cast<uint32_t>(d[i * 4] << 24 | d[i * 4 + 1] << 16 | d[i * 4 + 2] << 8 | d[i * 4 + 3]);
+            return static_cast<uint32_t>(d[i * 4] << 24 | d[i * 4 + 1] << 16 | d[i * 4 + 2] << 8 |
+                                         d[i * 4 + 3]);
         };
         const uint32_t headerSize = u32(0), byteOrder = u32(7), bpp = u32(11), stride = u32(12);
         const uint32_t redMask = u32(14), greenMask = u32(15), blueMask = u32(16), ncolors = u32(19);
@@ -61,8 +62,9 @@ struct Dump {
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 const unsigned char* p = &d[offset + static_cast<size_t>(y) * stride + x * 4];
-                uint32_t v = byteOrder == 0 ? (p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24)
-                                            : (static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+                uint32_t v = byteOrder == 0
+                                 ? (p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24)
+                                 : (static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
                 unsigned char* o = &rgb[(static_cast<size_t>(y) * w + x) * 3];
                 o[0] = static_cast<unsigned char>((v & redMask) >> shiftOf(redMask));
                 o[1] = static_cast<unsigned char>((v & greenMask) >> shiftOf(greenMask));
@@ -74,9 +76,10 @@ struct Dump {
 };
 
 class FlowWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        if (!xvfb_.Start(kW, kH, why_)) GTEST_SKIP() << "Xvfb cannot start here, so no real-window test: " << why_;
+        if (!xvfb_.Start(kW, kH, why_))
+            GTEST_SKIP() << "Xvfb cannot start here, so no real-window test: " << why_;
         dir_ = test::MakeTempDir("flow");
         env_ = "DISPLAY=" + xvfb_.display() + " ";
     }
@@ -96,8 +99,8 @@ protected:
             int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, 1);
             dup2(devnull, 2);
-            execl(SAFEHANDS_BINARY, SAFEHANDS_BINARY, "--data-dir", dir_.c_str(), "--lang", "en", "play", "--size",
-                  "1280x720", static_cast<char*>(nullptr));
+            execl(SAFEHANDS_BINARY, SAFEHANDS_BINARY, "--data-dir", dir_.c_str(), "--lang", "en", "play",
+                  "--size", "1280x720", static_cast<char*>(nullptr));
             _exit(127);
         }
         window_ = Capture(env_ + "xdotool search --sync --onlyvisible --name 'Safe Hands' | head -n1");
@@ -124,7 +127,9 @@ protected:
         }
         return false;
     }
-    void Xdo(const std::string& args) { (void)std::system((env_ + "xdotool " + args + " >/dev/null 2>&1").c_str()); }
+    void Xdo(const std::string& args) {
+        (void)std::system((env_ + "xdotool " + args + " >/dev/null 2>&1").c_str());
+    }
     // A click where a UI element of the 720-unit-high UI stands.
     void ClickUI(float ux, float uy) {
         Xdo("mousemove --window " + window_ + " " + std::to_string(static_cast<int>(kW / 2 + ux)) + " " +
@@ -139,8 +144,8 @@ protected:
         return d;
     }
     std::string Saved(const std::string& key) {
-        return Capture("sqlite3 " + (dir_ / "prefs.db").string() + " \"SELECT value FROM prefs WHERE key='" + key +
-                       "'\" 2>/dev/null");
+        return Capture("sqlite3 " + (dir_ / "prefs.db").string() + " \"SELECT value FROM prefs WHERE key='" +
+                       key + "'\" 2>/dev/null");
     }
 
     test::Xvfb xvfb_;
@@ -180,7 +185,7 @@ TEST_F(FlowWindowTest, FromTheLogoToQuittingWithThePointerAndKeys) {
     ASSERT_TRUE(WaitFor("Enter Game StateNotStart", notStarts + 1)) << Log();
     ASSERT_TRUE(WaitFor("Enter Game StatePlaying", 4)) << Log();
     std::this_thread::sleep_for(1000ms);  // the playing menu flies in
-    ClickUI(-330, 300);  // pause
+    ClickUI(-330, 300);                   // pause
     ASSERT_TRUE(WaitFor("Enter Game StatePause", 2)) << Log();
     std::this_thread::sleep_for(900ms);
     ClickUI(0, -130);  // main menu
@@ -208,8 +213,10 @@ TEST_F(FlowWindowTest, FromTheLogoToQuittingWithThePointerAndKeys) {
     int status = -1;
     for (int i = 0; i < 100 && status == -1; ++i) {
         int raw = 0;
-        if (waitpid(pid_, &raw, WNOHANG) == pid_) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128;
-        else std::this_thread::sleep_for(100ms);
+        if (waitpid(pid_, &raw, WNOHANG) == pid_)
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128;
+        else
+            std::this_thread::sleep_for(100ms);
     }
     if (status != -1) pid_ = -1;
     EXPECT_EQ(status, 0) << Log();

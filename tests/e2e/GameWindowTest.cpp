@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -32,7 +32,7 @@ struct Shot {
 };
 
 class GameWindowTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         xvfb_ = new test::Xvfb();
         if (!xvfb_->Start(kW, kH, why_)) xvfb_->Stop();
@@ -42,7 +42,8 @@ protected:
         xvfb_ = nullptr;
     }
     void SetUp() override {
-        if (xvfb_->display().empty()) GTEST_SKIP() << "Xvfb cannot start here, so no real-window test: " << why_;
+        if (xvfb_->display().empty())
+            GTEST_SKIP() << "Xvfb cannot start here, so no real-window test: " << why_;
         dir_ = test::MakeTempDir("window");
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -150,8 +151,8 @@ TEST_F(GameWindowTest, KoreanMenusAreDrawnInKorean) {
 
 TEST(GameWindowNoDisplay, ExitsWithAClearMessage) {
     auto dir = test::MakeTempDir("nodisplay");
-    std::string cmd = std::string("DISPLAY=:9999 SDL_AUDIODRIVER=dummy ") + SAFEHANDS_BINARY + " --data-dir " +
-                      dir.string() + " play 2>&1";
+    std::string cmd = std::string("DISPLAY=:9999 SDL_AUDIODRIVER=dummy ") + SAFEHANDS_BINARY +
+                      " --data-dir " + dir.string() + " play 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[512];

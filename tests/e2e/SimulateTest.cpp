@@ -1,12 +1,12 @@
 // Whole rounds through the real executable, as a balancing run would use it.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/wait.h>
 
 #include "TestApp.h"
 
@@ -19,7 +19,8 @@ struct SimRun {
 
 SimRun Simulate(const std::string& args) {
     auto dir = sh::test::MakeTempDir("sim");
-    std::string cmd = std::string(SAFEHANDS_BINARY) + " --data-dir " + dir.string() + " simulate " + args + " 2>/dev/null";
+    std::string cmd =
+        std::string(SAFEHANDS_BINARY) + " --data-dir " + dir.string() + " simulate " + args + " 2>/dev/null";
     SimRun r;
     FILE* p = popen(cmd.c_str(), "r");
     std::array<char, 4096> buf{};
@@ -58,10 +59,12 @@ TEST(SimulateTest, APerfectKeeperInEndlessRaisesTheLevel) {
     int kicked = 0, endedLines = 0;
     for (std::string line; std::getline(in, line);) {
         auto t = nlohmann::json::parse(line);
-        if (t.contains("end")) ++endedLines;
+        if (t.contains("end"))
+            ++endedLines;
         else {
             ++kicked;
-            EXPECT_TRUE(t.contains("force") && t.contains("dir") && t.contains("banana") && t.contains("style"));
+            EXPECT_TRUE(t.contains("force") && t.contains("dir") && t.contains("banana") &&
+                        t.contains("style"));
         }
     }
     EXPECT_GT(kicked, 10);
@@ -70,7 +73,8 @@ TEST(SimulateTest, APerfectKeeperInEndlessRaisesTheLevel) {
 }
 
 TEST(SimulateTest, BadFlagsExitWithStatusTwo) {
-    for (const char* args : {"--mode golf", "--keeper robot", "--seconds -4", "--fps 0", "--level x", "--bogus"}) {
+    for (const char* args :
+         {"--mode golf", "--keeper robot", "--seconds -4", "--fps 0", "--level x", "--bogus"}) {
         EXPECT_EQ(Simulate(args).status, 2) << args;
     }
 }

@@ -11,7 +11,7 @@ namespace sh {
 namespace {
 
 class GameSettingsTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         app_.reset();
         std::filesystem::remove_all(dir_);
@@ -37,14 +37,16 @@ TEST_F(GameSettingsTest, FirstStartFollowsTheDeviceLanguageOnce) {
         const char* uiName;
         const char* logged;
     };
-    for (Case c : {Case{"ko_KR.UTF-8", 2, "한국의", "Language = Korean"}, Case{"zh_CN", 1, "简体中文", "Language = Chinese"},
+    for (Case c : {Case{"ko_KR.UTF-8", 2, "한국의", "Language = Korean"},
+                   Case{"zh_CN", 1, "简体中文", "Language = Chinese"},
                    Case{"de_DE", 0, "english", "Language = English"}}) {
         std::filesystem::remove_all(dir_);
         Launch(c.device);
         EXPECT_EQ(PlayerPrefs::GetInt("Language", -1), c.saved) << c.device;
         EXPECT_EQ(Localization::language(), c.uiName) << c.device;
         const auto& lines = Debug::lines();
-        auto it = std::find_if(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == c.logged; });
+        auto it =
+            std::find_if(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == c.logged; });
         ASSERT_NE(it, lines.end()) << c.device;
         EXPECT_EQ(std::prev(it)->text, std::to_string(c.saved));
     }
@@ -69,7 +71,8 @@ TEST_F(GameSettingsTest, SoundSettingDrivesTheListenerVolume) {
         int rewritten;
         const char* logged;
     };
-    for (Case c : {Case{1, 1.0f, 1, "Sound = True"}, Case{0, 0.0f, 0, "Sound = False"}, Case{5, 0.0f, 0, "Sound = False"}}) {
+    for (Case c : {Case{1, 1.0f, 1, "Sound = True"}, Case{0, 0.0f, 0, "Sound = False"},
+                   Case{5, 0.0f, 0, "Sound = False"}}) {
         Launch("en", {{"SoundOn", c.stored}});
         EXPECT_EQ(AudioListener::volume, c.volume) << c.stored;
         EXPECT_EQ(PlayerPrefs::GetInt("SoundOn"), c.rewritten) << c.stored;

@@ -32,8 +32,8 @@ TEST_F(RoundTest, PauseAllButFreezesTimeAndOnlyPlayingCountsPlayTime) {
         GameState state;
         float timeScale;
     };
-    for (Case c : {Case{GameState::Pause, 1e-11f}, Case{GameState::PlayAnimation, 1.0f}, Case{GameState::Over, 1.0f},
-                   Case{GameState::NotStart, 1.0f}}) {
+    for (Case c : {Case{GameState::Pause, 1e-11f}, Case{GameState::PlayAnimation, 1.0f},
+                   Case{GameState::Over, 1.0f}, Case{GameState::NotStart, 1.0f}}) {
         GameManager::EnterGameState(GameState::Playing);
         float before = GameManager::playingTime;
         GameManager::EnterGameState(c.state);

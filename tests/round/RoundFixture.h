@@ -9,7 +9,7 @@
 namespace sh::test {
 
 class RoundTest : public AppTest {
-protected:
+  protected:
     void SetUp() override {
         AppTest::SetUp();
         BuildRound();

@@ -11,7 +11,7 @@ namespace sh {
 namespace {
 
 class GameSceneTest : public test::AppTest {
-protected:
+  protected:
     void LoadGame() {
         SceneManager::LoadScene("Game");
         Frames(2);

@@ -10,7 +10,8 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRat
       frames_(static_cast<int>(samples_.size())),
       sampleRate_(sampleRate > 0 ? sampleRate : 44100) {}
 
-AudioClip::AudioClip(std::string name, int frames, int sampleRate, std::function<std::vector<float>()> generate)
+AudioClip::AudioClip(std::string name, int frames, int sampleRate,
+                     std::function<std::vector<float>()> generate)
     : name_(std::move(name)),
       frames_(frames > 0 ? frames : 0),
       sampleRate_(sampleRate > 0 ? sampleRate : 44100),

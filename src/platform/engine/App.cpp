@@ -29,8 +29,9 @@ App::App(AppOptions options) : options_(std::move(options)), previous_(g_app) {
     std::filesystem::create_directories(dataDir_, ec);
     if (ec) Debug::LogError("Cannot create the data folder " + dataDir_.string() + ": " + ec.message());
     Debug::SetLogFile(options_.logFile && !ec ? dataDir_ / "safehands.log" : std::filesystem::path());
-    Random::InitState(options_.seed ? *options_.seed
-                                    : static_cast<int32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    Random::InitState(
+        options_.seed ? *options_.seed
+                      : static_cast<int32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     Screen::width = options_.width;
     Screen::height = options_.height;
     realStart_ = SteadySeconds();
@@ -45,10 +46,16 @@ App::~App() {
     g_app = previous_;
 }
 
-App& App::Current() { return *g_app; }
-bool App::HasCurrent() { return g_app != nullptr; }
+App& App::Current() {
+    return *g_app;
+}
+bool App::HasCurrent() {
+    return g_app != nullptr;
+}
 
-double App::NowSeconds() const { return realClock_ ? SteadySeconds() - realStart_ : virtualNow_; }
+double App::NowSeconds() const {
+    return realClock_ ? SteadySeconds() - realStart_ : virtualNow_;
+}
 
 void App::Frame() {
     double frame;
@@ -80,7 +87,8 @@ void App::Frame() {
         Time::deltaTime = Time::fixedDeltaTime;
         Time::inFixedStep = true;
         world_->RunFixedUpdate();
-        for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].system->FixedStep(Time::fixedDeltaTime);
+        for (size_t i = 0; i < subsystems_.size(); ++i)
+            subsystems_[i].system->FixedStep(Time::fixedDeltaTime);
         Time::inFixedStep = false;
     }
     Time::deltaTime = scaled;

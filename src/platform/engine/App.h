@@ -16,7 +16,7 @@ class App;
 // A part of the platform that takes part in the frame (physics, tweens, audio, rendering...).
 // Created on first use through App::Get<T>(); T must be constructible from App&.
 class Subsystem {
-public:
+  public:
     virtual ~Subsystem() = default;
     virtual void BeginFrame() {}
     virtual void FixedStep(float dt) {}
@@ -26,20 +26,20 @@ public:
 };
 
 struct AppOptions {
-    std::filesystem::path dataDir;      // empty: $XDG_DATA_HOME/safehands or ~/.local/share/safehands
-    bool headless = true;               // virtual clock, no window, no sound device
+    std::filesystem::path dataDir;  // empty: $XDG_DATA_HOME/safehands or ~/.local/share/safehands
+    bool headless = true;           // virtual clock, no window, no sound device
     int width = 1920;
     int height = 1080;
-    double frameSeconds = 1.0 / 60.0;   // the virtual clock's step per frame (headless)
-    std::optional<int32_t> seed;        // none: seeded from the clock
-    std::string language;               // a code such as "ko"; empty: from the desktop's locale
+    double frameSeconds = 1.0 / 60.0;  // the virtual clock's step per frame (headless)
+    std::optional<int32_t> seed;       // none: seeded from the clock
+    std::string language;              // a code such as "ko"; empty: from the desktop's locale
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     bool consoleLog = true;
     bool logFile = true;
 };
 
 class App {
-public:
+  public:
     explicit App(AppOptions options = {});
     ~App();
     App(const App&) = delete;
@@ -77,7 +77,7 @@ public:
     void UseRealClock(bool real) { realClock_ = real; }
     double NowSeconds() const;
 
-private:
+  private:
     template <class T>
     static uintptr_t TypeKey() {
         static const char key = 0;

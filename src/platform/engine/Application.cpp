@@ -2,10 +2,10 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
@@ -38,9 +38,15 @@ bool XdgOpenAvailable() {
 }
 }  // namespace
 
-void Application::Quit() { state().quit = true; }
-bool Application::quitRequested() { return state().quit; }
-std::string Application::version() { return SAFEHANDS_VERSION; }
+void Application::Quit() {
+    state().quit = true;
+}
+bool Application::quitRequested() {
+    return state().quit;
+}
+std::string Application::version() {
+    return SAFEHANDS_VERSION;
+}
 
 RuntimePlatform Application::platform() {
     return App::HasCurrent() ? App::Current().options().platform : RuntimePlatform::LinuxPlayer;
@@ -79,7 +85,8 @@ SystemLanguage Application::systemLanguage() {
 }
 
 std::filesystem::path Application::DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "safehands";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "safehands";
     if (const char* home = std::getenv("HOME"); home && *home) {
         return std::filesystem::path(home) / ".local" / "share" / "safehands";
     }
@@ -106,7 +113,9 @@ bool Application::OpenURL(const std::string& url) {
     return true;
 }
 
-const std::vector<std::string>& Application::openedURLs() { return state().opened; }
+const std::vector<std::string>& Application::openedURLs() {
+    return state().opened;
+}
 
 void Application::ResetState() {
     state() = AppState{};

@@ -11,7 +11,7 @@ enum class SystemLanguage { English, Chinese, Korean, German, French, Spanish, J
 
 // The running application as the game sees it.
 class Application {
-public:
+  public:
     static void Quit();
     static bool quitRequested();
     static std::string version();  // the project's version

@@ -8,9 +8,13 @@ namespace sh {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
-const std::string& Component::name() const { return owner_->name; }
+const std::string& Component::name() const {
+    return owner_->name;
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
@@ -22,11 +26,17 @@ void Component::Invoke(std::string invokeName, float delaySeconds, std::function
     World::Current().AddTimer(this, std::move(invokeName), Time::time + delaySeconds, std::move(fn));
 }
 
-void Component::CancelInvoke() { World::Current().CancelTimers(this, {}, true); }
+void Component::CancelInvoke() {
+    World::Current().CancelTimers(this, {}, true);
+}
 
-void Component::CancelInvoke(std::string_view invokeName) { World::Current().CancelTimers(this, invokeName, false); }
+void Component::CancelInvoke(std::string_view invokeName) {
+    World::Current().CancelTimers(this, invokeName, false);
+}
 
-bool Component::IsInvoking() const { return World::Current().HasTimer(this, {}, true); }
+bool Component::IsInvoking() const {
+    return World::Current().HasTimer(this, {}, true);
+}
 
 bool Component::IsInvoking(std::string_view invokeName) const {
     return World::Current().HasTimer(this, invokeName, false);
@@ -43,6 +53,8 @@ void Component::StartCoroutine(Routine routine) {
     World::Current().AddRoutine(this, handle);
 }
 
-void Component::StopAllCoroutines() { World::Current().StopRoutines(this); }
+void Component::StopAllCoroutines() {
+    World::Current().StopRoutines(this);
+}
 
 }  // namespace sh

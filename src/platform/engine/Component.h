@@ -18,7 +18,7 @@ struct Collision;
 // FixedUpdate / Update / LateUpdate every frame; OnDisable and OnDestroy when destroyed (end of frame).
 // Overrides of the hooks must be public: the world looks them up when the component is added.
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -57,13 +57,13 @@ public:
     template <class T>
     T* GetComponent() const;
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
-    bool live_ = false;      // OnEnable ran and OnDisable has not
+    bool live_ = false;  // OnEnable ran and OnDisable has not
     bool started_ = false;
     bool startQueued_ = false;
     bool destroying_ = false;

@@ -22,7 +22,9 @@ void Write(LogLevel level, std::string_view text) {
     LogState& s = state();
     if (s.lines.size() >= kMaxCaptured) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxCaptured / 2);
     s.lines.push_back({level, std::string(text)});
-    const char* prefix = level == LogLevel::Error ? "[error] " : level == LogLevel::Warning ? "[warning] " : "";
+    const char* prefix = level == LogLevel::Error     ? "[error] "
+                         : level == LogLevel::Warning ? "[warning] "
+                                                      : "";
     if (s.console) {
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     }
@@ -35,17 +37,29 @@ void Write(LogLevel level, std::string_view text) {
     }
 }
 
-void ResetCapture() { state().lines.clear(); }
+void ResetCapture() {
+    state().lines.clear();
+}
 SH_REGISTER_STATICS(&ResetCapture);
 }  // namespace
 
-void Debug::Log(std::string_view text) { Write(LogLevel::Info, text); }
-void Debug::LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Debug::LogError(std::string_view text) { Write(LogLevel::Error, text); }
+void Debug::Log(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Debug::LogWarning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Debug::LogError(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
-const std::vector<LogLine>& Debug::lines() { return state().lines; }
+const std::vector<LogLine>& Debug::lines() {
+    return state().lines;
+}
 
-bool Debug::Contains(std::string_view text) { return Count(text) > 0; }
+bool Debug::Contains(std::string_view text) {
+    return Count(text) > 0;
+}
 
 int Debug::Count(std::string_view text) {
     int n = 0;
@@ -53,9 +67,13 @@ int Debug::Count(std::string_view text) {
     return n;
 }
 
-void Debug::ClearCapture() { state().lines.clear(); }
+void Debug::ClearCapture() {
+    state().lines.clear();
+}
 
-void Debug::SetConsole(bool on) { state().console = on; }
+void Debug::SetConsole(bool on) {
+    state().console = on;
+}
 
 void Debug::SetLogFile(const std::filesystem::path& path) {
     LogState& s = state();
@@ -65,7 +83,8 @@ void Debug::SetLogFile(const std::filesystem::path& path) {
     }
     if (path.empty()) return;
     s.file = std::fopen(path.c_str(), "a");
-    if (!s.file) Write(LogLevel::Error, "Cannot open the log file " + path.string() + "; logging to the console only");
+    if (!s.file)
+        Write(LogLevel::Error, "Cannot open the log file " + path.string() + "; logging to the console only");
 }
 
 }  // namespace sh

@@ -16,7 +16,7 @@ struct LogLine {
 // Developer log: to the console (stderr), to a log file in the data folder, and kept in memory so
 // tests can read what was said.
 class Debug {
-public:
+  public:
     static void Log(std::string_view text);
     static void LogWarning(std::string_view text);
     static void LogError(std::string_view text);

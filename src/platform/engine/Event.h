@@ -9,7 +9,7 @@ namespace sh {
 // subscription order. Handlers may subscribe or unsubscribe while it is being raised.
 template <class... Args>
 class Event {
-public:
+  public:
     void Add(const void* owner, std::function<void(Args...)> handler) {
         handlers_.push_back({owner, std::move(handler), true});
     }
@@ -34,15 +34,16 @@ public:
     }
     void Clear() { handlers_.clear(); }
 
-private:
+  private:
     struct Entry {
         const void* owner;
         std::function<void(Args...)> fn;
         bool live;
     };
     void Compact() {
-        handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(), [](const Entry& e) { return !e.live; }),
-                        handlers_.end());
+        handlers_.erase(
+            std::remove_if(handlers_.begin(), handlers_.end(), [](const Entry& e) { return !e.live; }),
+            handlers_.end());
     }
     std::vector<Entry> handlers_;
     int depth_ = 0;

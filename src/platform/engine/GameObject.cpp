@@ -26,7 +26,8 @@ void GameObject::RefreshActive() {
     World& world = World::Current();
     // Index loops: hooks may add components or children.
     for (size_t i = 0; i < components_.size(); ++i) world.Wake(components_[i].get());
-    for (size_t i = 0; i < transform_.children().size(); ++i) transform_.children()[i]->gameObject().RefreshActive();
+    for (size_t i = 0; i < transform_.children().size(); ++i)
+        transform_.children()[i]->gameObject().RefreshActive();
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component, unsigned hooks) {

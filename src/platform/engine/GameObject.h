@@ -32,7 +32,7 @@ constexpr unsigned HooksOf() {
 }
 
 class GameObject : public Object {
-public:
+  public:
     explicit GameObject(std::string name);
     ~GameObject() override;
 
@@ -97,7 +97,8 @@ public:
 
     template <class T>
     T* GetComponentInParent() const {
-        for (const GameObject* go = this; go; go = go->transform_.parent() ? &go->transform_.parent()->gameObject() : nullptr) {
+        for (const GameObject* go = this; go;
+             go = go->transform_.parent() ? &go->transform_.parent()->gameObject() : nullptr) {
             if (auto* t = go->GetComponent<T>()) return t;
         }
         return nullptr;
@@ -106,11 +107,11 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // Scene-wide look-ups over live objects.
-    static GameObject* Find(std::string_view name);  // active objects only
+    static GameObject* Find(std::string_view name);        // active objects only
     static GameObject* FindWithTag(std::string_view tag);  // active objects only
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
-private:
+  private:
     friend class World;
     friend class Transform;
     friend class Component;
@@ -124,7 +125,8 @@ private:
         for (const auto& c : components_) {
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
         }
-        for (Transform* child : transform_.children()) child->gameObject().CollectInChildren(out, includeInactive);
+        for (Transform* child : transform_.children())
+            child->gameObject().CollectInChildren(out, includeInactive);
     }
 
     Transform transform_;

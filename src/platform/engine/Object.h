@@ -1,12 +1,12 @@
 #pragma once
 // Base of game objects and components, and weak handles that resolve to null once the target is gone.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 
 namespace sh {
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -15,7 +15,7 @@ public:
     uint32_t slot() const { return slot_; }
     uint32_t generation() const { return generation_; }
 
-private:
+  private:
     uint32_t slot_;
     uint32_t generation_;
 };
@@ -27,7 +27,7 @@ bool IsAlive(uint32_t slot, uint32_t generation);
 // A reference that may outlive its target: `if (handle)` is false once the target is destroyed.
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* target) : ptr_(target) {
@@ -44,7 +44,7 @@ public:
     bool operator==(const T* other) const { return get() == other; }
     void reset() { ptr_ = nullptr; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;

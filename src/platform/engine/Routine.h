@@ -12,15 +12,17 @@ enum class WaitKind { None, NextFrame, ScaledTime, RealTime, Until };
 
 struct RoutineWait {
     WaitKind kind = WaitKind::None;
-    double until = 0.0;            // scaled or real time, by kind
-    std::function<bool()> ready;   // WaitKind::Until
+    double until = 0.0;           // scaled or real time, by kind
+    std::function<bool()> ready;  // WaitKind::Until
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineWait wait;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -44,7 +46,7 @@ public:
     }
     handle_type release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     handle_type handle_;
 };
 
@@ -67,7 +69,9 @@ inline detail::WaitAwaiter WaitForSeconds(float seconds) {
 inline detail::WaitAwaiter WaitForSecondsRealtime(float seconds) {
     return {{WaitKind::RealTime, detail::RealNow() + seconds, {}}};
 }
-inline detail::WaitAwaiter NextFrame() { return {{WaitKind::NextFrame, 0.0, {}}}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {{WaitKind::NextFrame, 0.0, {}}};
+}
 // Resumes in the first frame in which `ready` returns true (checked once per frame).
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> ready) {
     return {{WaitKind::Until, 0.0, std::move(ready)}};

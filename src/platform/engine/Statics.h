@@ -12,5 +12,6 @@ void ResetAllStatics();
 
 #define SH_CONCAT_INNER(a, b) a##b
 #define SH_CONCAT(a, b) SH_CONCAT_INNER(a, b)
-#define SH_REGISTER_STATICS(fn) \
-    [[maybe_unused]] static const bool SH_CONCAT(sh_statics_registered_, __COUNTER__) = ::sh::RegisterStaticsReset(fn)
+#define SH_REGISTER_STATICS(fn)                                                         \
+    [[maybe_unused]] static const bool SH_CONCAT(sh_statics_registered_, __COUNTER__) = \
+        ::sh::RegisterStaticsReset(fn)

@@ -23,19 +23,29 @@ void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
 }  // namespace
 
 namespace detail {
-double ScaledNow() { return Time::time; }
-double RealNow() { return Time::realtimeSinceStartup; }
+double ScaledNow() {
+    return Time::time;
+}
+double RealNow() {
+    return Time::realtimeSinceStartup;
+}
 }  // namespace detail
 
-World::World() : previous_(g_current) { g_current = this; }
+World::World() : previous_(g_current) {
+    g_current = this;
+}
 
 World::~World() {
     DestroyAllNow();
     if (g_current == this) g_current = previous_;
 }
 
-World& World::Current() { return *g_current; }
-bool World::HasCurrent() { return g_current != nullptr; }
+World& World::Current() {
+    return *g_current;
+}
+bool World::HasCurrent() {
+    return g_current != nullptr;
+}
 
 GameObject& World::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(std::move(name)));
@@ -140,7 +150,9 @@ void World::DestroyComponentNow(Component* c) {
     if (c->awoken_) c->OnDestroy();
     CancelTimers(c, {}, true);
     StopRoutines(c);
-    auto clear = [c](std::vector<Component*>& list) { std::replace(list.begin(), list.end(), c, (Component*)nullptr); };
+    auto clear = [c](std::vector<Component*>& list) {
+        std::replace(list.begin(), list.end(), c, (Component*)nullptr);
+    };
     clear(updates_);
     clear(fixedUpdates_);
     clear(lateUpdates_);
@@ -189,7 +201,8 @@ void World::DestroyNow(GameObject* root) {
     // Children first, so no transform outlives its parent's bookkeeping.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         GameObject* go = *it;
-        auto found = std::find_if(objects_.begin(), objects_.end(), [go](const auto& p) { return p.get() == go; });
+        auto found =
+            std::find_if(objects_.begin(), objects_.end(), [go](const auto& p) { return p.get() == go; });
         if (found != objects_.end()) {
             std::unique_ptr<GameObject> doomed = std::move(*found);
             objects_.erase(found);
@@ -216,7 +229,8 @@ void World::FlushDestroys() {
         pendingDestroy_.clear();
         for (GameObject* go : objects) {
             // Skip objects already removed as part of an earlier subtree.
-            bool present = std::any_of(objects_.begin(), objects_.end(), [go](const auto& p) { return p.get() == go; });
+            bool present =
+                std::any_of(objects_.begin(), objects_.end(), [go](const auto& p) { return p.get() == go; });
             if (present) DestroyNow(go);
         }
     }
@@ -339,8 +353,9 @@ void World::RunTimers() {
         dueBatch_.clear();
         std::move(split, timers_.end(), std::back_inserter(dueBatch_));
         timers_.erase(split, timers_.end());
-        std::sort(dueBatch_.begin(), dueBatch_.end(),
-                  [](const Timer& a, const Timer& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+        std::sort(dueBatch_.begin(), dueBatch_.end(), [](const Timer& a, const Timer& b) {
+            return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+        });
         // CancelTimers also marks entries of this batch, so a call cancelled by an earlier one does not run.
         for (size_t i = 0; i < dueBatch_.size(); ++i) {
             if (!dueBatch_[i].ownerRaw || !dueBatch_[i].owner) continue;
@@ -379,17 +394,28 @@ void World::RunTimers() {
         const RoutineWait& w = r.handle.promise().wait;
         bool ready = false;
         switch (w.kind) {
-            case WaitKind::None: ready = true; break;
-            case WaitKind::NextFrame: ready = static_cast<double>(Time::frameCount) > w.until; break;
-            case WaitKind::ScaledTime: ready = now >= w.until; break;
-            case WaitKind::RealTime: ready = real >= w.until; break;
-            case WaitKind::Until: ready = !w.ready || w.ready(); break;
+            case WaitKind::None:
+                ready = true;
+                break;
+            case WaitKind::NextFrame:
+                ready = static_cast<double>(Time::frameCount) > w.until;
+                break;
+            case WaitKind::ScaledTime:
+                ready = now >= w.until;
+                break;
+            case WaitKind::RealTime:
+                ready = real >= w.until;
+                break;
+            case WaitKind::Until:
+                ready = !w.ready || w.ready();
+                break;
         }
         if (ready && Resume(i)) finishedAny = true;
     }
     if (finishedAny) {
-        routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const Running& r) { return !r.handle; }),
-                        routines_.end());
+        routines_.erase(
+            std::remove_if(routines_.begin(), routines_.end(), [](const Running& r) { return !r.handle; }),
+            routines_.end());
     }
 }
 
@@ -425,8 +451,9 @@ void World::AddRoutine(Component* owner, Routine::handle_type handle) {
     routines_.push_back({Handle<Component>(owner), owner, handle, static_cast<uint64_t>(Time::frameCount)});
     // Runs at once up to its first wait, as in the usual engines.
     if (Resume(routines_.size() - 1)) {
-        routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const Running& r) { return !r.handle; }),
-                        routines_.end());
+        routines_.erase(
+            std::remove_if(routines_.begin(), routines_.end(), [](const Running& r) { return !r.handle; }),
+            routines_.end());
     }
 }
 
@@ -461,9 +488,13 @@ SceneState& sceneState() {
 }
 }  // namespace
 
-void SceneManager::Register(const std::string& name, Builder builder) { builders()[name] = std::move(builder); }
+void SceneManager::Register(const std::string& name, Builder builder) {
+    builders()[name] = std::move(builder);
+}
 
-bool SceneManager::IsRegistered(const std::string& name) { return builders().count(name) != 0; }
+bool SceneManager::IsRegistered(const std::string& name) {
+    return builders().count(name) != 0;
+}
 
 void SceneManager::LoadScene(const std::string& name) {
     if (!IsRegistered(name)) {
@@ -474,9 +505,13 @@ void SceneManager::LoadScene(const std::string& name) {
     sceneState().hasPending = true;
 }
 
-const std::string& SceneManager::activeSceneName() { return sceneState().active; }
+const std::string& SceneManager::activeSceneName() {
+    return sceneState().active;
+}
 
-bool SceneManager::HasPendingLoad() { return sceneState().hasPending; }
+bool SceneManager::HasPendingLoad() {
+    return sceneState().hasPending;
+}
 
 void SceneManager::CarryOutPendingLoad(World& world) {
     SceneState& s = sceneState();
@@ -490,7 +525,9 @@ void SceneManager::CarryOutPendingLoad(World& world) {
     world.EndBuild();
 }
 
-void SceneManager::ResetState() { sceneState() = SceneState{}; }
+void SceneManager::ResetState() {
+    sceneState() = SceneState{};
+}
 
 SH_REGISTER_STATICS(&SceneManager::ResetState);
 

@@ -15,7 +15,7 @@ namespace sh {
 
 // Every live object of the running app, and the scheduler of their hooks, delayed calls and routines.
 class World {
-public:
+  public:
     World();
     ~World();
     static World& Current();
@@ -57,7 +57,7 @@ public:
     void AddRoutine(Component* owner, Routine::handle_type handle);
     void StopRoutines(const Component* owner);
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     void Register(Component* c, unsigned hooks);
@@ -92,7 +92,10 @@ private:
     std::vector<Timer> timers_;
     std::vector<Timer> dueBatch_;
     std::vector<Running> routines_;
-    struct DelayedDestroy { Handle<GameObject> target; double due; };
+    struct DelayedDestroy {
+        Handle<GameObject> target;
+        double due;
+    };
     std::vector<DelayedDestroy> delayedDestroys_;
     Routine::handle_type resuming_;
     bool stopResuming_ = false;
@@ -110,11 +113,13 @@ inline GameObject* Instantiate(const PrefabRef& prefab, const Vector3& position,
 inline void Destroy(GameObject* object) {
     if (object) World::Current().Destroy(object);
 }
-inline void DontDestroyOnLoad(GameObject* object) { World::Current().DontDestroyOnLoad(object); }
+inline void DontDestroyOnLoad(GameObject* object) {
+    World::Current().DontDestroyOnLoad(object);
+}
 
 // Scenes are registered by name with a builder and loaded at the end of the frame.
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(World&)>;
     static void Register(const std::string& name, Builder builder);
     static bool IsRegistered(const std::string& name);

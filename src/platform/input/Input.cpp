@@ -35,23 +35,45 @@ InputState& S() {
 }
 }  // namespace
 
-bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < kButtons && S().down[b]; }
-bool Input::GetMouseButton(int b) { return b >= 0 && b < kButtons && S().held[b]; }
-bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kButtons && S().up[b]; }
-Vector3 Input::mousePosition() { return S().mouse; }
-int Input::touchCount() { return S().touchCount; }
-const Touch& Input::GetTouch(int index) { return S().touches[static_cast<size_t>(index)]; }
-bool Input::GetKeyDown(KeyCode k) { return S().keyDown[static_cast<int>(k)]; }
-bool Input::GetKey(KeyCode k) { return S().keyHeld[static_cast<int>(k)]; }
-bool Input::GetKeyUp(KeyCode k) { return S().keyUp[static_cast<int>(k)]; }
+bool Input::GetMouseButtonDown(int b) {
+    return b >= 0 && b < kButtons && S().down[b];
+}
+bool Input::GetMouseButton(int b) {
+    return b >= 0 && b < kButtons && S().held[b];
+}
+bool Input::GetMouseButtonUp(int b) {
+    return b >= 0 && b < kButtons && S().up[b];
+}
+Vector3 Input::mousePosition() {
+    return S().mouse;
+}
+int Input::touchCount() {
+    return S().touchCount;
+}
+const Touch& Input::GetTouch(int index) {
+    return S().touches[static_cast<size_t>(index)];
+}
+bool Input::GetKeyDown(KeyCode k) {
+    return S().keyDown[static_cast<int>(k)];
+}
+bool Input::GetKey(KeyCode k) {
+    return S().keyHeld[static_cast<int>(k)];
+}
+bool Input::GetKeyUp(KeyCode k) {
+    return S().keyUp[static_cast<int>(k)];
+}
 
-void Input::MoveMouse(float x, float y) { S().pendingMouse = Vector3(x, y, 0.0f); }
+void Input::MoveMouse(float x, float y) {
+    S().pendingMouse = Vector3(x, y, 0.0f);
+}
 
 void Input::SetMouseButton(int b, bool isDown) {
     if (b < 0 || b >= kButtons) return;
     InputState& s = S();
-    if (isDown) s.pendingPress[b] = true;
-    else s.pendingRelease[b] = true;
+    if (isDown)
+        s.pendingPress[b] = true;
+    else
+        s.pendingRelease[b] = true;
     s.pendingHeld[b] = isDown;
 }
 
@@ -59,8 +81,10 @@ void Input::SetKey(KeyCode k, bool isDown) {
     int i = static_cast<int>(k);
     if (i <= 0 || i >= kKeys) return;
     InputState& s = S();
-    if (isDown) s.pendingKeyPress[i] = true;
-    else s.pendingKeyRelease[i] = true;
+    if (isDown)
+        s.pendingKeyPress[i] = true;
+    else
+        s.pendingKeyRelease[i] = true;
     s.pendingKeyHeld[i] = isDown;
 }
 
@@ -73,7 +97,9 @@ void Input::SetTouches(const std::vector<Touch>& touches) {
     }
 }
 
-void Input::ClearTouches() { S().pendingTouchCount = 0; }
+void Input::ClearTouches() {
+    S().pendingTouchCount = 0;
+}
 
 void Input::BeginFrame() {
     InputState& s = S();
@@ -94,7 +120,9 @@ void Input::BeginFrame() {
     s.touchCount = s.pendingTouchCount;
 }
 
-void Input::ResetState() { S() = InputState{}; }
+void Input::ResetState() {
+    S() = InputState{};
+}
 
 SH_REGISTER_STATICS(&Input::ResetState);
 

@@ -19,7 +19,7 @@ struct Touch {
 // Mouse, touches and keys as of the current frame. Events arrive from SDL in a window, or are
 // injected by tests and the simulator; they take effect at the start of the next frame.
 class Input {
-public:
+  public:
     static constexpr int kMaxTouches = 16;
 
     static bool GetMouseButtonDown(int button);

@@ -524,8 +524,10 @@ struct PhysicsWorldImpl {
                 auto seen = std::find_if(approaching.begin(), approaching.end(),
                                          [&](const Approach& x) { return x.key == h.key; });
                 if (StillApproaching(*h.a, *h.b, e)) {
-                    if (seen == approaching.end()) approaching.push_back({h.key, e.velA, e.velB, steps});
-                    else seen->step = steps;
+                    if (seen == approaching.end())
+                        approaching.push_back({h.key, e.velA, e.velB, steps});
+                    else
+                        seen->step = steps;
                     continue;
                 }
                 if (seen != approaching.end()) {

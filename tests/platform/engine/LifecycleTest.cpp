@@ -12,7 +12,7 @@ namespace {
 std::vector<std::string> g_calls;
 
 class Recorder : public Component {
-public:
+  public:
     explicit Recorder(std::string id) : id_(std::move(id)) {}
     void Awake() override { g_calls.push_back(id_ + ".Awake"); }
     void OnEnable() override { g_calls.push_back(id_ + ".OnEnable"); }
@@ -30,12 +30,12 @@ public:
     void OnDestroy() override { g_calls.push_back(id_ + ".OnDestroy"); }
     std::function<void()> onUpdate;
 
-private:
+  private:
     std::string id_;
 };
 
 class LifecycleTest : public test::AppTest {
-protected:
+  protected:
     void SetUp() override {
         AppTest::SetUp();
         g_calls.clear();
@@ -82,8 +82,8 @@ TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsNextFrameAndDestroyIsDeferr
         }
     };
     app().Frame();
-    EXPECT_EQ(Take(), (Calls{"host.Awake", "host.OnEnable", "host.Start", "host.Update", "new.Awake", "new.OnEnable",
-                             "host.LateUpdate"}));
+    EXPECT_EQ(Take(), (Calls{"host.Awake", "host.OnEnable", "host.Start", "host.Update", "new.Awake",
+                             "new.OnEnable", "host.LateUpdate"}));
     app().Frame();
     auto calls = Take();
     ASSERT_GE(calls.size(), 2u);

@@ -11,8 +11,10 @@ namespace {
 class Plain : public Component {};
 
 class TimersTest : public test::AppTest {
-protected:
-    Plain& NewComponent(const char* name = "Host") { return world().CreateObject(name).AddComponent<Plain>(); }
+  protected:
+    Plain& NewComponent(const char* name = "Host") {
+        return world().CreateObject(name).AddComponent<Plain>();
+    }
 };
 
 TEST_F(TimersTest, DelayedCallsRunOnScaledTimeInOrderAndCanBeCancelled) {
