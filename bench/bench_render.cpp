@@ -4,15 +4,24 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <time.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 
 #include "TestApp.h"
 #include "e2e/window/Xvfb.h"
+#include "menus/FlowButtons.h"
+#include "menus/UIElementControl.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/GUI.h"
@@ -165,6 +174,80 @@ void BuildReferenceScene(World& w) {
     w.CreateObject("FPS").AddComponent<Fps>();
 }
 
+// Marks on the frame's timeline, one subsystem at each end of the subsystem list (the App runs
+// their hooks in creation order), so the phases between them can be told apart:
+// fixed steps of the subsystems are physics, Render and EndFrame of the window are drawing, and
+// the rest of the frame (world updates, timers, tweens, GUI, destroys) is game logic.
+struct Probe : Subsystem {
+    explicit Probe(App&) {}
+    std::function<void(int)> mark = [](int) {};
+    void BeginFrame() override { mark(0); }
+    void FixedStep(float) override { mark(1); }
+    void Render() override { mark(2); }
+    void EndFrame() override { mark(3); }
+};
+struct FirstProbe : Probe {
+    using Probe::Probe;
+};
+struct AfterWindowProbe : Probe {
+    using Probe::Probe;
+};
+struct LastProbe : Probe {
+    using Probe::Probe;
+};
+
+double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+// All threads of this process: the rasteriser's threads do most of the drawing.
+double ProcessCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+// The X server's user + system time, which takes each finished frame from the driver.
+double ServerCpu() {
+    if (!g_xvfb || g_xvfb->pid() <= 0) return 0.0;
+    std::ifstream in("/proc/" + std::to_string(g_xvfb->pid()) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    size_t close = line.rfind(')');
+    if (close == std::string::npos) return 0.0;
+    std::istringstream fields(line.substr(close + 2));
+    std::string f;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+        if (i == 14) utime = std::stoull(f);
+        if (i == 15) stime = std::stoull(f);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct Phases {
+    double frame = 0, physics = 0, render = 0;
+    double t[3][4] = {};  // last mark of each probe per hook
+    double fixedStart = 0;
+};
+
+void StartRound(App& app) {
+    app.RunSeconds(0.8);  // the main menu flies in
+    for (const auto& go : World::Current().objects()) {
+        if (!go->activeInHierarchy() || !go->GetComponent<BtnArcade>()) continue;
+        UIRoot* root = UIRoot::For(*go);
+        if (!root) break;
+        const auto* element = go->GetComponent<UIElementControl>();
+        const Vector2 at = root->WorldToScreen(element ? element->originalPos() : go->transform().position());
+        Input::MoveMouse(at.x, at.y);
+        Input::SetMouseButton(0, true);
+        app.Frame();
+        Input::SetMouseButton(0, false);
+        app.Frame();
+        return;
+    }
+}
+
 void RunWindowed(benchmark::State& state, bool gameScene) {
     if (!EnsureDisplay(state)) return;
     auto dir = test::MakeTempDir("bench-render");
@@ -173,7 +256,10 @@ void RunWindowed(benchmark::State& state, bool gameScene) {
         options.width = static_cast<int>(state.range(0));
         options.height = static_cast<int>(state.range(1));
         App app(options);
+        Phases ph;
+        auto& first = app.Get<FirstProbe>();
         Window& window = app.Get<Window>();
+        auto& afterWindow = app.Get<AfterWindowProbe>();
         WindowOptions wo;
         wo.width = options.width;
         wo.height = options.height;
@@ -189,18 +275,55 @@ void RunWindowed(benchmark::State& state, bool gameScene) {
                 return;
             }
             SceneManager::LoadScene("Game");
+            app.Frame();
+            StartRound(app);
         } else {
             BuildReferenceScene(app.world());
         }
         state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         app.RunFrames(30);  // uploads, text and the first particles
+        // Created now, after every subsystem the scene asked for, so it runs last.
+        auto& last = app.Get<LastProbe>();
+        first.mark = [&](int hook) {
+            ph.t[0][hook] = Now();
+            if (hook == 1) ph.fixedStart = ph.t[0][1];
+        };
+        afterWindow.mark = [&](int hook) {
+            ph.t[1][hook] = Now();
+            if (hook == 2) ph.render += ph.t[1][2] - ph.t[0][2];
+            if (hook == 3) ph.render += ph.t[1][3] - ph.t[0][3];
+        };
+        last.mark = [&](int hook) {
+            ph.t[2][hook] = Now();
+            if (hook == 1) ph.physics += ph.t[2][1] - ph.t[0][1];
+        };
+        double world = 0, ui = 0, gui = 0, present = 0;
+        const double cpu0 = ProcessCpu(), server0 = ServerCpu();
         for (auto _ : state) {
+            const double start = Now();
             app.Frame();
             glFinish();  // count the frame as drawn, not only queued
+            ph.frame += Now() - start;
+            const Window::FrameTiming& ft = window.lastFrameTiming();
+            world += ft.world;
+            ui += ft.ui;
+            gui += ft.gui;
+            present += ft.present;
         }
+        const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+        const double ms = 1000.0 / n;
         state.counters["fps"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         state.counters["draw_calls"] = window.renderer() ? window.renderer()->drawCalls() : 0;
+        state.counters["logic_ms"] = (ph.frame - ph.physics - ph.render) * ms;
+        state.counters["physics_ms"] = ph.physics * ms;
+        state.counters["render_ms"] = ph.render * ms;
+        state.counters["draw_world_ms"] = world * ms;
+        state.counters["draw_ui_ms"] = (ui + gui) * ms;
+        state.counters["present_ms"] = present * ms;
+        state.counters["cpu_all_threads_ms"] = (ProcessCpu() - cpu0) * ms;
+        state.counters["xserver_ms"] = (ServerCpu() - server0) * ms;
+        first.mark = afterWindow.mark = last.mark = [](int) {};
     }
     std::filesystem::remove_all(dir);
 }

@@ -44,8 +44,9 @@ void OnTextureGone(uint32_t handle) {
 }
 
 // Lit per vertex: with a software rasteriser the fragments are the cost, and the game's meshes are
-// fine enough for it.
-const char* kLitVs = R"(#version 330 core
+// fine enough for it. For the same reason no fragment shader branches on a uniform: the rasteriser
+// runs both sides, so each variant (textured or not, each UI mode) is its own program.
+const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -70,15 +71,20 @@ void main() {
     vColor = vec4(aColor.rgb * uColor.rgb * light, aColor.a * uColor.a);
 })";
 
-const char* kLitFs = R"(#version 330 core
+const char* kLitFs = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uTextured;
 out vec4 fragColor;
-void main() { fragColor = uTextured == 1 ? texture(uTex, vUv) * vColor : vColor; })";
+void main() {
+#if TEXTURED
+    fragColor = texture(uTex, vUv) * vColor;
+#else
+    fragColor = vColor;
+#endif
+})";
 
-const char* kDynVs = R"(#version 330 core
+const char* kDynVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -91,7 +97,7 @@ void main() {
     vColor = aColor;
 })";
 
-const char* kDynFs = R"(#version 330 core
+const char* kDynFs = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
@@ -99,7 +105,7 @@ uniform vec4 uColor;
 out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor * uColor; })";
 
-const char* kUiVs = R"(#version 330 core
+const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -113,36 +119,41 @@ void main() {
 })";
 
 // Modes: 0 a texture, 1 text planes (red letters, green outline or shadow), 2 a rounded rectangle.
-const char* kUiFs = R"(#version 330 core
+const char* kUiFs = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uMode;
 uniform vec4 uEffectColor;
 uniform vec2 uSize;
 uniform float uRadius;
 out vec4 fragColor;
 void main() {
-    if (uMode == 1) {
+#if MODE == 1
+    {
         vec4 t = texture(uTex, vUv);
         float letters = t.r * vColor.a;
         float edge = t.g * uEffectColor.a * (1.0 - letters);
         float a = letters + edge;
         vec3 rgb = a > 0.0 ? (vColor.rgb * letters + uEffectColor.rgb * edge) / a : vec3(0.0);
         fragColor = vec4(rgb, a);
-    } else if (uMode == 2) {
+    }
+#elif MODE == 2
+    {
         vec2 p = (vUv - 0.5) * uSize;
         vec2 q = abs(p) - (uSize * 0.5 - vec2(uRadius));
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
         fragColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - d, 0.0, 1.0));
-    } else {
-        fragColor = texture(uTex, vUv) * vColor;
     }
+#else
+    fragColor = texture(uTex, vUv) * vColor;
+#endif
 })";
 
-uint32_t Compile(GLenum kind, const char* source, std::string& error) {
+uint32_t Compile(GLenum kind, const std::string& defines, const char* source, std::string& error) {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const std::string header = "#version 330 core\n" + defines;
+    const char* parts[] = {header.c_str(), source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -156,9 +167,9 @@ uint32_t Compile(GLenum kind, const char* source, std::string& error) {
     return s;
 }
 
-uint32_t Link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fs, error) : 0;
+uint32_t Link(const char* vs, const char* fs, std::string& error, const std::string& defines = "") {
+    GLuint v = Compile(GL_VERTEX_SHADER, defines, vs, error);
+    GLuint f = v ? Compile(GL_FRAGMENT_SHADER, defines, fs, error) : 0;
     if (!f) {
         if (v) glDeleteShader(v);
         return 0;
@@ -183,14 +194,6 @@ uint32_t Link(const char* vs, const char* fs, std::string& error) {
 
 GLint U(uint32_t program, const char* name) {
     return glGetUniformLocation(program, name);
-}
-
-void SetBlend(const Material& m) {
-    if (m.shader == ShaderKind::Additive) {
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    } else {
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
 }
 
 }  // namespace
@@ -228,14 +231,36 @@ bool GLRenderer::Init(std::string& error) {
                 std::to_string(epoxy_gl_version() % 10);
         return false;
     }
-    litProgram_ = Link(kLitVs, kLitFs, error);
-    dynProgram_ = litProgram_ ? Link(kDynVs, kDynFs, error) : 0;
-    uiProgram_ = dynProgram_ ? Link(kUiVs, kUiFs, error) : 0;
-    if (!uiProgram_) return false;
-    for (uint32_t p : {litProgram_, dynProgram_, uiProgram_}) {
+    for (int t = 0; t < 2; ++t) {
+        LitProgram& p = lit_[t];
+        p.id = Link(kLitVs, kLitFs, error, t ? "#define TEXTURED 1\n" : "#define TEXTURED 0\n");
+        if (!p.id) return false;
+        p.mvp = U(p.id, "uMvp");
+        p.normalMatrix = U(p.id, "uNormalMatrix");
+        p.color = U(p.id, "uColor");
+        p.lit = U(p.id, "uLit");
+        p.toLight = U(p.id, "uToLight");
+        p.lightColor = U(p.id, "uLightColor");
+        p.ambient = U(p.id, "uAmbient");
+    }
+    dyn_.id = Link(kDynVs, kDynFs, error);
+    if (!dyn_.id) return false;
+    dyn_.viewProj = U(dyn_.id, "uViewProj");
+    dyn_.color = U(dyn_.id, "uColor");
+    for (int mode = 0; mode < 3; ++mode) {
+        UiProgram& p = ui_[mode];
+        p.id = Link(kUiVs, kUiFs, error, "#define MODE " + std::to_string(mode) + "\n");
+        if (!p.id) return false;
+        p.screen = U(p.id, "uScreen");
+        p.effectColor = U(p.id, "uEffectColor");
+        p.size = U(p.id, "uSize");
+        p.radius = U(p.id, "uRadius");
+    }
+    for (uint32_t p : {lit_[0].id, lit_[1].id, dyn_.id, ui_[0].id, ui_[1].id, ui_[2].id}) {
         glUseProgram(p);
         glUniform1i(U(p, "uTex"), 0);
     }
+    ForgetState();
 
     glGenVertexArrays(1, &dynVao_);
     glGenBuffers(1, &dynVbo_);
@@ -361,7 +386,9 @@ uint32_t GLRenderer::TextureOnGpu(const Texture& tex) {
     }
     GLuint name = 0;
     glGenTextures(1, &name);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name);
+    boundTexture_ = name;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows arrive top first; OpenGL wants the bottom row first so that v = 0 is the bottom.
     std::vector<uint8_t> flipped(tex.pixels.size());
@@ -383,8 +410,53 @@ uint32_t GLRenderer::TextureOnGpu(const Texture& tex) {
     return name;
 }
 
+void GLRenderer::ForgetState() {
+    program_ = 0;
+    boundTexture_ = 0;
+    blend_ = -1;
+    cull_ = -1;
+    frontFaceCw_ = -1;
+    ui_[0].sent = ui_[1].sent = ui_[2].sent = false;
+}
+
+void GLRenderer::UseProgram(uint32_t program) {
+    if (program == program_) return;
+    glUseProgram(program);
+    program_ = program;
+}
+
+void GLRenderer::BindTexture(uint32_t name) {
+    if (name == boundTexture_) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, name);
+    boundTexture_ = name;
+}
+
+void GLRenderer::SetBlend(bool additive) {
+    const int mode = additive ? 1 : 0;
+    if (mode == blend_) return;
+    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    blend_ = mode;
+}
+
+void GLRenderer::SetCull(bool cull, bool frontFaceCw) {
+    if ((cull ? 1 : 0) != cull_) {
+        if (cull) {
+            glEnable(GL_CULL_FACE);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+        cull_ = cull ? 1 : 0;
+    }
+    if (cull && (frontFaceCw ? 1 : 0) != frontFaceCw_) {
+        glFrontFace(frontFaceCw ? GL_CW : GL_CCW);
+        frontFaceCw_ = frontFaceCw ? 1 : 0;
+    }
+}
+
 void GLRenderer::DrawWorld(int width, int height) {
     drawCalls_ = 0;
+    ForgetState();
     screenW_ = width;
     screenH_ = height;
     ReleaseDead();
@@ -419,12 +491,26 @@ void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
 
     const Vector3 camPos = cam.transform().position();
     const Vector3 camFwd = cam.transform().forward();
+    const glm::mat4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+    // The view's six planes (Gribb and Hartmann), to leave out meshes that are wholly outside.
+    const glm::mat4 t = glm::transpose(viewProj);
+    const Vector4 planes[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    auto outside = [&](const Vector3& centre, float radius) {
+        for (const Vector4& pl : planes) {
+            if (glm::dot(Vector3(pl), centre) + pl.w < -radius * glm::length(Vector3(pl))) return true;
+        }
+        return false;
+    };
     items_.clear();
     for (const Renderer* r : Renderer::all()) {
         if (!r->isVisible() || !cam.SeesLayer(r->gameObject().layer)) continue;
         if (auto* mr = dynamic_cast<const MeshRenderer*>(r)) {
             if (!mr->mesh || mr->mesh->indices.empty()) continue;
-            Vector3 centre = mr->transform().TransformPoint(mr->mesh->bounds.center());
+            const glm::mat4 model = mr->transform().localToWorldMatrix();
+            const Vector3 centre = Vector3(model * Vector4(mr->mesh->bounds.center(), 1.0f));
+            const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                                          glm::length(Vector3(model[2]))});
+            if (outside(centre, 0.5f * glm::length(mr->mesh->bounds.size()) * scale)) continue;
             items_.push_back({r, 0, glm::dot(centre - camPos, camFwd), r->material().isTransparent()});
         } else if (auto* pr = dynamic_cast<const ParticleSystemRenderer*>(r)) {
             const ParticleSystem* ps = pr->system();
@@ -445,7 +531,6 @@ void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
         return a.transparent ? a.depth > b.depth : a.depth < b.depth;
     });
 
-    const glm::mat4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
@@ -458,11 +543,13 @@ void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
         toLight = -l->transform().forward();
         lightColor = Vector3(l->color) * l->intensity;
     }
-    glUseProgram(litProgram_);
-    glUniform3fv(U(litProgram_, "uToLight"), 1, &toLight.x);
-    glUniform3fv(U(litProgram_, "uLightColor"), 1, &lightColor.x);
     Vector3 ambient(RenderSettings::ambientLight);
-    glUniform3fv(U(litProgram_, "uAmbient"), 1, &ambient.x);
+    for (const LitProgram& p : lit_) {
+        UseProgram(p.id);
+        glUniform3fv(p.toLight, 1, &toLight.x);
+        glUniform3fv(p.lightColor, 1, &lightColor.x);
+        glUniform3fv(p.ambient, 1, &ambient.x);
+    }
 
     bool blending = false;
     for (const Item& item : items_) {
@@ -485,7 +572,7 @@ void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
+    SetCull(false, true);
     glViewport(0, 0, width, height);
 }
 
@@ -493,45 +580,38 @@ void GLRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool
     const Material& m = r.material();
     const GpuMesh& g = MeshOnGpu(*r.mesh);
     if (g.count == 0) return;
-    glUseProgram(litProgram_);
+    const LitProgram& p = lit_[m.texture ? 1 : 0];
+    UseProgram(p.id);
     glm::mat4 model = r.transform().localToWorldMatrix();
     glm::mat4 mvp = viewProj * model;
-    glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix4fv(U(litProgram_, "uMvp"), 1, GL_FALSE, &mvp[0][0]);
-    glUniformMatrix3fv(U(litProgram_, "uNormalMatrix"), 1, GL_FALSE, &normalMatrix[0][0]);
+    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, &mvp[0][0]);
+    const bool lit = m.shader == ShaderKind::Lit;
+    if (lit) {
+        glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+    }
     Color c = m.drawColor();
-    glUniform4fv(U(litProgram_, "uColor"), 1, &c.r);
-    glUniform1i(U(litProgram_, "uLit"), m.shader == ShaderKind::Lit ? 1 : 0);
-    glUniform1i(U(litProgram_, "uTextured"), m.texture ? 1 : 0);
-    if (m.texture) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, TextureOnGpu(*m.texture));
-    }
-    if (transparent) SetBlend(m);
+    glUniform4fv(p.color, 1, &c.r);
+    glUniform1i(p.lit, lit ? 1 : 0);
+    if (m.texture) BindTexture(TextureOnGpu(*m.texture));
+    if (transparent) SetBlend(m.shader == ShaderKind::Additive);
     // A mirrored object (negative scale) turns its triangles round.
-    bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-    if (m.doubleSided) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
-        glFrontFace(mirrored ? GL_CCW : GL_CW);
-    }
+    const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+    SetCull(!m.doubleSided, !mirrored);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-    glFrontFace(GL_CW);
     ++drawCalls_;
 }
 
 void GLRenderer::FlushDynamic(const glm::mat4& viewProj, const Texture* texture, const Material& material) {
     if (dynIndices_.empty()) return;
-    glDisable(GL_CULL_FACE);
-    glUseProgram(dynProgram_);
-    glUniformMatrix4fv(U(dynProgram_, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+    SetCull(false, true);
+    UseProgram(dyn_.id);
+    glUniformMatrix4fv(dyn_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
     Color c = material.drawColor();
-    glUniform4fv(U(dynProgram_, "uColor"), 1, &c.r);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, TextureOnGpu(*texture));
-    SetBlend(material);
+    glUniform4fv(dyn_.color, 1, &c.r);
+    BindTexture(TextureOnGpu(*texture));
+    SetBlend(material.shader == ShaderKind::Additive);
     glBindVertexArray(dynVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynVerts_.size() * sizeof(float)), dynVerts_.data(),
@@ -540,7 +620,6 @@ void GLRenderer::FlushDynamic(const glm::mat4& viewProj, const Texture* texture,
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynIndices_.size() * sizeof(uint32_t)),
                  dynIndices_.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(dynIndices_.size()), GL_UNSIGNED_INT, nullptr);
-    glBindVertexArray(0);
     ++drawCalls_;
 }
 
@@ -609,81 +688,121 @@ void GLRenderer::Begin2D(int width, int height) {
     screenH_ = height;
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    SetCull(false, true);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(uiProgram_);
-    glUniform2f(U(uiProgram_, "uScreen"), static_cast<float>(width), static_cast<float>(height));
-    glActiveTexture(GL_TEXTURE0);
+    SetBlend(false);
+    for (UiProgram& p : ui_) {
+        UseProgram(p.id);
+        glUniform2f(p.screen, static_cast<float>(width), static_cast<float>(height));
+        p.sent = false;
+    }
+    batchMode_ = -1;
+    uiVerts_.clear();
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+}
+
+void GLRenderer::End2D() {
+    FlushUI();
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+// Quads in a row that share a mode, a texture and the mode's uniforms go out in one draw.
+void GLRenderer::BatchUI(int mode, uint32_t texture, const Color& effectColor, const Vector2& size,
+                         float radius) {
+    const bool sameUniforms = mode == 0 || (mode == 1 && effectColor == batchEffect_) ||
+                              (mode == 2 && size == batchSize_ && radius == batchRadius_);
+    if (mode == batchMode_ && texture == batchTexture_ && sameUniforms) return;
+    FlushUI();
+    batchMode_ = mode;
+    batchTexture_ = texture;
+    batchEffect_ = effectColor;
+    batchSize_ = size;
+    batchRadius_ = radius;
+}
+
+void GLRenderer::FlushUI() {
+    if (uiVerts_.empty() || batchMode_ < 0) {
+        uiVerts_.clear();
+        return;
+    }
+    UiProgram& p = ui_[batchMode_];
+    UseProgram(p.id);
+    // The last values sent stay with the program; send only what changed.
+    if (batchMode_ == 1 && (!p.sent || batchEffect_ != p.effect)) {
+        glUniform4fv(p.effectColor, 1, &batchEffect_.r);
+        p.effect = batchEffect_;
+    } else if (batchMode_ == 2 && (!p.sent || batchSize_ != p.sizeSent || batchRadius_ != p.radiusSent)) {
+        glUniform2f(p.size, batchSize_.x, batchSize_.y);
+        glUniform1f(p.radius, batchRadius_);
+        p.sizeSent = batchSize_;
+        p.radiusSent = batchRadius_;
+    }
+    p.sent = true;
+    BindTexture(batchTexture_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(float)), uiVerts_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVerts_.size() / 8));
+    ++drawCalls_;
+    uiVerts_.clear();
 }
 
 void GLRenderer::Quad2D(const Rect& r, const Rect& uv, const Color& c) {
     // Top-left origin; the top edge takes the top of the texture (v at its largest).
     const float x0 = r.x, y0 = r.y, x1 = r.xMax(), y1 = r.yMax();
     const float u0 = uv.x, u1 = uv.xMax(), vTop = uv.yMax(), vBottom = uv.y;
-    const float v[6][8] = {
-        {x0, y0, u0, vTop, c.r, c.g, c.b, c.a},    {x1, y0, u1, vTop, c.r, c.g, c.b, c.a},
-        {x1, y1, u1, vBottom, c.r, c.g, c.b, c.a}, {x0, y0, u0, vTop, c.r, c.g, c.b, c.a},
-        {x1, y1, u1, vBottom, c.r, c.g, c.b, c.a}, {x0, y1, u0, vBottom, c.r, c.g, c.b, c.a},
-    };
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof v, v);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    ++drawCalls_;
+    uiVerts_.insert(uiVerts_.end(), {
+                                        x0, y0, u0, vTop,    c.r, c.g, c.b, c.a,  //
+                                        x1, y0, u1, vTop,    c.r, c.g, c.b, c.a,  //
+                                        x1, y1, u1, vBottom, c.r, c.g, c.b, c.a,  //
+                                        x0, y0, u0, vTop,    c.r, c.g, c.b, c.a,  //
+                                        x1, y1, u1, vBottom, c.r, c.g, c.b, c.a,  //
+                                        x0, y1, u0, vBottom, c.r, c.g, c.b, c.a,
+                                    });
 }
 
 void GLRenderer::Quad2D(const Vector2 q[4], const Color& c) {
-    const float v[6][8] = {
-        {q[0].x, q[0].y, 0, 1, c.r, c.g, c.b, c.a}, {q[1].x, q[1].y, 1, 1, c.r, c.g, c.b, c.a},
-        {q[2].x, q[2].y, 1, 0, c.r, c.g, c.b, c.a}, {q[0].x, q[0].y, 0, 1, c.r, c.g, c.b, c.a},
-        {q[2].x, q[2].y, 1, 0, c.r, c.g, c.b, c.a}, {q[3].x, q[3].y, 0, 0, c.r, c.g, c.b, c.a},
-    };
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof v, v);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    ++drawCalls_;
+    uiVerts_.insert(uiVerts_.end(), {
+                                        q[0].x, q[0].y, 0, 1, c.r, c.g, c.b, c.a,  //
+                                        q[1].x, q[1].y, 1, 1, c.r, c.g, c.b, c.a,  //
+                                        q[2].x, q[2].y, 1, 0, c.r, c.g, c.b, c.a,  //
+                                        q[0].x, q[0].y, 0, 1, c.r, c.g, c.b, c.a,  //
+                                        q[2].x, q[2].y, 1, 0, c.r, c.g, c.b, c.a,  //
+                                        q[3].x, q[3].y, 0, 0, c.r, c.g, c.b, c.a,
+                                    });
 }
 
 void GLRenderer::DrawQuad(const Vector2 corners[4], const Texture* texture, const Color& color,
                           float cornerRadius) {
     Vector2 size(glm::distance(corners[0], corners[1]), glm::distance(corners[0], corners[3]));
     bool rounded = cornerRadius > 0.0f && !texture;
-    glUniform1i(U(uiProgram_, "uMode"), rounded ? 2 : 0);
-    if (rounded) {
-        glUniform2f(U(uiProgram_, "uSize"), size.x, size.y);
-        glUniform1f(U(uiProgram_, "uRadius"), std::min(cornerRadius, std::min(size.x, size.y) * 0.5f));
-    }
-    glBindTexture(GL_TEXTURE_2D, TextureOnGpu(texture ? *texture : *white_));
+    BatchUI(rounded ? 2 : 0, TextureOnGpu(texture ? *texture : *white_), Color(0.0f), size,
+            rounded ? std::min(cornerRadius, std::min(size.x, size.y) * 0.5f) : 0.0f);
     Quad2D(corners, color);
 }
 
 void GLRenderer::DrawTextQuad(const Vector2 corners[4], const Texture& texture, const Color& color,
                               const Color& effectColor) {
-    glUniform1i(U(uiProgram_, "uMode"), 1);
-    glUniform4fv(U(uiProgram_, "uEffectColor"), 1, &effectColor.r);
-    glBindTexture(GL_TEXTURE_2D, TextureOnGpu(texture));
+    BatchUI(1, TextureOnGpu(texture), effectColor, Vector2(0.0f), 0.0f);
     Quad2D(corners, color);
 }
 
 void GLRenderer::DrawRect(const Rect& r, const Color& color, float cornerRadius) {
-    glUniform1i(U(uiProgram_, "uMode"), cornerRadius > 0.0f ? 2 : 0);
-    glUniform2f(U(uiProgram_, "uSize"), r.width, r.height);
-    glUniform1f(U(uiProgram_, "uRadius"), std::min(cornerRadius, std::min(r.width, r.height) * 0.5f));
-    glBindTexture(GL_TEXTURE_2D, TextureOnGpu(*white_));
+    const bool rounded = cornerRadius > 0.0f;
+    BatchUI(rounded ? 2 : 0, TextureOnGpu(*white_), Color(0.0f), Vector2(r.width, r.height),
+            rounded ? std::min(cornerRadius, std::min(r.width, r.height) * 0.5f) : 0.0f);
     Quad2D(r, Rect(0, 0, 1, 1), color);
 }
 
 void GLRenderer::DrawTexture(const Rect& r, const Texture& texture, const Color& color, const Rect& uv) {
-    glUniform1i(U(uiProgram_, "uMode"), 0);
-    glBindTexture(GL_TEXTURE_2D, TextureOnGpu(texture));
+    BatchUI(0, TextureOnGpu(texture), Color(0.0f), Vector2(0.0f), 0.0f);
     Quad2D(r, uv, color);
 }
 
 void GLRenderer::DrawText(const Rect& r, const Texture& texture, const Color& color,
                           const Color& effectColor) {
-    glUniform1i(U(uiProgram_, "uMode"), 1);
-    glUniform4fv(U(uiProgram_, "uEffectColor"), 1, &effectColor.r);
-    glBindTexture(GL_TEXTURE_2D, TextureOnGpu(texture));
+    BatchUI(1, TextureOnGpu(texture), effectColor, Vector2(0.0f), 0.0f);
     Quad2D(r, Rect(0, 0, 1, 1), color);
 }
 
@@ -702,8 +821,7 @@ void GLRenderer::DrawLabel(const Rect& box, std::string_view text, int pixelSize
 void GLRenderer::DrawUI(int width, int height) {
     Begin2D(width, height);
     UIDrawer::Draw(*this, width, height);
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
+    End2D();
 }
 
 void GLRenderer::DrawGUI(int width, int height) {
@@ -712,8 +830,7 @@ void GLRenderer::DrawGUI(int width, int height) {
         DrawLabel(l.rect, l.text, l.fontSize, TextEffect::Shadow, l.color, Color(0, 0, 0, 0.8f * l.color.a),
                   0.0f, 0.0f);
     }
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
+    End2D();
     text_->EndFrame();
 }
 

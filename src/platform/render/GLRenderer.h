@@ -73,6 +73,15 @@ class GLRenderer {
     void DrawTrail(const TrailRenderer& r, const Camera& cam, const glm::mat4& viewProj);
     void FlushDynamic(const glm::mat4& viewProj, const Texture* texture, const Material& material);
     void Begin2D(int width, int height);
+    void End2D();
+    void BatchUI(int mode, uint32_t texture, const Color& effectColor, const Vector2& size, float radius);
+    void FlushUI();
+    // What was last set, so unchanged state is not sent again (the driver checks it on every call).
+    void ForgetState();
+    void UseProgram(uint32_t program);
+    void BindTexture(uint32_t name);
+    void SetBlend(bool additive);
+    void SetCull(bool cull, bool frontFaceCw);
     void Quad2D(const Rect& r, const Rect& uv, const Color& color);
     void Quad2D(const Vector2 corners[4], const Color& color);
 
@@ -80,7 +89,33 @@ class GLRenderer {
     uint32_t TextureOnGpu(const Texture& texture);
     void ReleaseDead();
 
-    uint32_t litProgram_ = 0, dynProgram_ = 0, uiProgram_ = 0;
+    struct LitProgram {
+        uint32_t id = 0;
+        int mvp = -1, normalMatrix = -1, color = -1, lit = -1, toLight = -1, lightColor = -1, ambient = -1;
+    };
+    struct DynProgram {
+        uint32_t id = 0;
+        int viewProj = -1, color = -1;
+    };
+    struct UiProgram {
+        uint32_t id = 0;
+        int screen = -1, effectColor = -1, size = -1, radius = -1;
+        bool sent = false;  // the values below were sent since Begin2D
+        Color effect{0.0f};
+        Vector2 sizeSent{0.0f};
+        float radiusSent = 0.0f;
+    };
+    LitProgram lit_[2];  // untextured, textured
+    DynProgram dyn_;
+    UiProgram ui_[3];  // texture, text, rounded rectangle
+    uint32_t program_ = 0, boundTexture_ = 0;
+    int blend_ = -1, cull_ = -1, frontFaceCw_ = -1;
+    std::vector<float> uiVerts_;
+    int batchMode_ = -1;
+    uint32_t batchTexture_ = 0;
+    Color batchEffect_{0.0f};
+    Vector2 batchSize_{0.0f};
+    float batchRadius_ = 0.0f;
     uint32_t dynVao_ = 0, dynVbo_ = 0, dynIbo_ = 0;
     uint32_t uiVao_ = 0, uiVbo_ = 0;
     std::vector<GpuMesh> meshes_;

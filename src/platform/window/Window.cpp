@@ -221,13 +221,19 @@ std::vector<uint8_t> Window::ReadPixels(int& width, int& height) const {
 void Window::Render() {
     if (!window_) return;
     SDL_GL_MakeCurrent(window_, context_);
+    const double start = SteadySeconds();
     gl_->DrawWorld(drawW_, drawH_);
+    const double worldDone = SteadySeconds();
     gl_->DrawUI(drawW_, drawH_);
+    timing_.world = worldDone - start;
+    timing_.ui = SteadySeconds() - worldDone;
 }
 
 void Window::EndFrame() {
     if (!window_) return;
+    const double start = SteadySeconds();
     gl_->DrawGUI(drawW_, drawH_);
+    const double guiDone = SteadySeconds();
     if (!screenshotPath_.empty()) {
         int w = 0, h = 0;
         std::vector<uint8_t> pixels = ReadPixels(w, h);
@@ -239,7 +245,10 @@ void Window::EndFrame() {
         }
         screenshotPath_.clear();
     }
+    const double presentStart = SteadySeconds();
     SDL_GL_SwapWindow(window_);
+    timing_.gui = guiDone - start;
+    timing_.present = SteadySeconds() - presentStart;
     PumpEvents();
     PaceFrame();
 }

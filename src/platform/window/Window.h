@@ -49,6 +49,18 @@ class Window : public Subsystem {
     // The pixels of the frame just drawn, RGBA, first row at the top (tests and screenshots).
     std::vector<uint8_t> ReadPixels(int& width, int& height) const;
 
+    // Seconds the last frame spent on this thread drawing and presenting. With a software
+    // rasteriser most of the drawing is done by its threads and shows up in `present`, which waits
+    // for them and hands the image to the display.
+    struct FrameTiming {
+        double world = 0.0;
+        double ui = 0.0;
+        double gui = 0.0;
+        double present = 0.0;
+        double total() const { return world + ui + gui + present; }
+    };
+    const FrameTiming& lastFrameTiming() const { return timing_; }
+
     GLRenderer* renderer() { return gl_.get(); }
     SDL_Window* sdlWindow() { return window_; }
     unsigned long nativeWindowId() const;  // the X11 window (0 elsewhere), for xdotool
@@ -73,6 +85,7 @@ class Window : public Subsystem {
     int drawW_ = 0, drawH_ = 0;
     std::filesystem::path screenshotPath_;
     double nextFrameDue_ = 0.0;
+    FrameTiming timing_;
     struct Finger {
         long long id;
         int fingerId;  // the smallest number free when it went down, as touch screens number them

@@ -12,6 +12,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GLRenderer.h"
 #include "platform/render/GUI.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -259,6 +260,87 @@ TEST_F(WindowTest, DrawsALitSceneWithCjkLabelAndBlendedEffects) {
     Vector2 cardTopLeft = root.UIToScreen({-350.0f, -255.0f});
     EXPECT_TRUE(near(img.At(cardTopLeft.x + 1, kH - cardTopLeft.y + 1), kPitch, 0.05f));
     EXPECT_TRUE(near(img.At(cardTopLeft.x + 20, kH - cardTopLeft.y + 20), card.color, 0.03f));
+}
+
+// Quads of one kind in a row go out together; each must still keep its own corner radius and
+// its own text effect colour.
+TEST_F(WindowTest, UiQuadsInARowKeepTheirOwnShapesAndColours) {
+    Camera& cam = MainCamera();
+    cam.backgroundColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    GameObject& uiRoot = world().CreateObject("UI Root");
+    UIRoot& root = uiRoot.AddComponent<UIRoot>();
+    auto sprite = [&](Vector2 at, float w, float h, float radius, Color color) {
+        GameObject& go = world().CreateObject("Card", &uiRoot.transform());
+        go.transform().localPosition = {at.x, at.y, 0.0f};
+        UISprite& s = go.AddComponent<UISprite>();
+        s.kind = UISpriteKind::Rounded;
+        s.width = w;
+        s.height = h;
+        s.cornerRadius = radius;
+        s.color = color;
+    };
+    auto label = [&](Vector2 at, const char* text, Color outline) {
+        GameObject& go = world().CreateObject("Label", &uiRoot.transform());
+        go.transform().localPosition = {at.x, at.y, 0.0f};
+        UILabel& l = go.AddComponent<UILabel>();
+        l.text = text;
+        l.fontSize = 60;
+        l.width = 300;
+        l.height = 80;
+        l.effect = UILabelEffect::Outline;
+        l.effectColor = outline;
+    };
+    const Color blue(0.1f, 0.2f, 0.9f, 1.0f), white(1.0f);
+    sprite({-300.0f, 150.0f}, 200.0f, 200.0f, 100.0f, blue);  // a disc
+    sprite({200.0f, 150.0f}, 400.0f, 100.0f, 10.0f, white);   // nearly square corners
+    label({-300.0f, -150.0f}, "WWWW", Color(1.0f, 0.0f, 0.0f, 1.0f));
+    label({200.0f, -150.0f}, "WWWW", Color(0.0f, 1.0f, 0.0f, 1.0f));
+    Frames(2);
+    Image img = Screenshot("safehands-window-ui-batch.png");
+    ASSERT_EQ(img.w, kW);
+    auto at = [&](float ux, float uy) {
+        Vector2 p = root.UIToScreen({ux, uy});
+        return img.At(p.x, static_cast<float>(kH) - p.y);
+    };
+    EXPECT_GT(at(-300.0f, 150.0f).b, 0.8f);
+    EXPECT_LT(at(-390.0f, 240.0f).b, 0.1f);  // outside the disc, inside its square
+    EXPECT_GT(at(12.0f, 188.0f).r, 0.9f);    // just inside the small rounding of the white bar
+    EXPECT_GT(at(12.0f, 112.0f).g, 0.9f);
+
+    auto count = [&](float cx, bool red) {
+        int n = 0;
+        for (float y = -190.0f; y < -110.0f; y += 2.0f) {
+            for (float x = cx - 150.0f; x < cx + 150.0f; x += 2.0f) {
+                Color c = at(x, y);
+                n += red ? (c.r > 0.6f && c.g < 0.3f) : (c.g > 0.6f && c.r < 0.3f);
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(count(-300.0f, true), 30);
+    EXPECT_EQ(count(-300.0f, false), 0);
+    EXPECT_GT(count(200.0f, false), 30);
+    EXPECT_EQ(count(200.0f, true), 0);
+}
+
+// Meshes wholly outside the view are left out; a large one whose centre is behind the camera
+// but which reaches into the view is still drawn.
+TEST_F(WindowTest, MeshesWhollyOutsideTheViewAreLeftOut) {
+    Camera& cam = MainCamera();
+    const Color grass(0.2f, 0.8f, 0.2f, 1.0f);
+    Thing("Behind", Mesh::Box(Vector3(1.0f)), Material(Color(1.0f, 0.0f, 0.0f, 1.0f)), {0.0f, 1.35f, -6.0f});
+    Thing("Far left", Mesh::Box(Vector3(1.0f)), Material(Color(1.0f, 0.0f, 0.0f, 1.0f)),
+          {-40.0f, 1.0f, 5.0f});
+    Thing("Ground", Mesh::Plane(Vector2(80.0f, 80.0f)), Material(grass, ShaderKind::Unlit),
+          {0.0f, 0.0f, -30.0f});
+    Frames(2);
+    EXPECT_EQ(window_->renderer()->drawCalls(), 1);
+    Image img = Screenshot("safehands-window-culling.png");
+    ASSERT_EQ(img.w, kW);
+    Vector2 ground = PixelOf(cam, {0.0f, 0.0f, 2.0f});
+    Color c = img.At(ground.x, ground.y);
+    EXPECT_NEAR(c.g, grass.g, 0.02f);
+    EXPECT_NEAR(c.r, grass.r, 0.02f);
 }
 
 TEST_F(WindowTest, RealMouseAndKeysReachInputAndResizeReachesScreen) {

@@ -71,6 +71,7 @@ class Xvfb {
     }
 
     const std::string& display() const { return display_; }
+    pid_t pid() const { return pid_; }
 
   private:
     pid_t pid_ = -1;
