@@ -17,6 +17,7 @@ LogState& state() {
     return s;
 }
 constexpr size_t kMaxCaptured = 200000;
+constexpr std::uintmax_t kMaxLogBytes = 4u << 20;
 
 void Write(LogLevel level, std::string_view text) {
     LogState& s = state();
@@ -82,6 +83,13 @@ void Debug::SetLogFile(const std::filesystem::path& path) {
         s.file = nullptr;
     }
     if (path.empty()) return;
+    // One older log is kept beside the current one, so months of play never fill the disk.
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) > kMaxLogBytes && !ec) {
+        std::filesystem::path old = path;
+        old += ".1";
+        std::filesystem::rename(path, old, ec);
+    }
     s.file = std::fopen(path.c_str(), "a");
     if (!s.file)
         Write(LogLevel::Error, "Cannot open the log file " + path.string() + "; logging to the console only");

@@ -1,6 +1,8 @@
+#include <fstream>
 #include <vector>
 
 #include "TestApp.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
@@ -143,6 +145,29 @@ TEST(StaticsTest, EveryAppStartsFromInitialValues) {
     App app(test::TestOptions(dir));
     EXPECT_EQ(Time::timeScale, 1.0f);
     EXPECT_EQ(Time::frameCount, 0);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace sh
+
+namespace sh {
+namespace {
+
+TEST(LogFileTest, ALongLogIsSetAsideAtStartAndANewOneBegins) {
+    auto dir = test::MakeTempDir("log");
+    {
+        std::ofstream big(dir / "safehands.log");
+        big << std::string(5u << 20, 'x');
+    }
+    auto options = test::TestOptions(dir);
+    options.logFile = true;
+    {
+        App app(options);
+        Debug::Log("a fresh start");
+    }
+    EXPECT_GT(std::filesystem::file_size(dir / "safehands.log.1"), 5u << 19);
+    EXPECT_LT(std::filesystem::file_size(dir / "safehands.log"), 1000u);
     std::filesystem::remove_all(dir);
 }
 
