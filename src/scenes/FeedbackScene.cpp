@@ -1,5 +1,4 @@
 #include "scenes/FeedbackScene.h"
-
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "round/LevelManager.h"
 #include "round/LevelUpSprite.h"
 #include "round/UnlockSprite.h"
+#include "scenes/GameScene.h"
 #include "scenes/Sounds.h"
 
 namespace sh {
@@ -288,13 +288,7 @@ void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
 
 void BuildFeedback(World& world, GameSceneRefs& refs) {
     world.BeginBuild();
-    if (!refs.uiRoot) {
-        GameObject& root = world.CreateObject("UI Root");
-        root.AddComponent<UIRoot>();
-        root.AddComponent<UICamera>();
-        refs.uiRoot = &root;
-    }
-    GameObject& uiRoot = *refs.uiRoot;
+    GameObject& uiRoot = EnsureUiRoot(world, refs);
     if (!refs.labelParent) refs.labelParent = &world.CreateObject("LabelParent", &uiRoot.transform());
     BuildDisplay(world, refs);
     BuildSounds(world);

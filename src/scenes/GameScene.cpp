@@ -1,6 +1,8 @@
 #include "scenes/GameScene.h"
 
 #include "menus/GameSettings.h"
+#include "platform/ui/UICamera.h"
+#include "platform/ui/UIRoot.h"
 #include "round/DataManager.h"
 #include "round/GameManager.h"
 #include "round/StateHandlers.h"
@@ -11,6 +13,16 @@
 #include "startup/CheatMaster.h"
 
 namespace sh {
+
+GameObject& EnsureUiRoot(World& world, GameSceneRefs& refs) {
+    if (!refs.uiRoot) {
+        GameObject& root = world.CreateObject("UI Root");
+        root.AddComponent<UIRoot>();
+        root.AddComponent<UICamera>();
+        refs.uiRoot = &root;
+    }
+    return *refs.uiRoot;
+}
 
 void BuildRoundObjects(World& world, GameSceneRefs& refs) {
     GameObject& settings = world.CreateObject("GameSettings");

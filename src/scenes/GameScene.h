@@ -23,6 +23,9 @@ struct GameSceneRefs {
     Handle<Component> endlessSpawner;
 };
 
+// The UI root (with its UI camera) the builders put their widgets under: made by the first that needs it.
+GameObject& EnsureUiRoot(World& world, GameSceneRefs& refs);
+
 // The round's managers: game manager and state handlers, player data, settings, developer keys.
 void BuildRoundObjects(World& world, GameSceneRefs& refs);
 

@@ -1,5 +1,4 @@
 #include "scenes/MenuScene.h"
-
 #include <string>
 
 #include "menus/ExitGame.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/UISprite.h"
 #include "round/DataManager.h"
 #include "round/LevelManager.h"
+#include "scenes/GameScene.h"
 #include "scenes/Sounds.h"
 #include "startup/StartupObjects.h"
 
@@ -431,13 +431,7 @@ LanguageSelect& BuildSettings(World& world, GameObject& uiRoot) {
 
 MenuSceneObjects BuildMenusWithObjects(World& world, GameSceneRefs& refs) {
     world.BeginBuild();
-    if (!refs.uiRoot) {
-        GameObject& root = world.CreateObject("UI Root");
-        root.AddComponent<UIRoot>();
-        root.AddComponent<UICamera>();
-        refs.uiRoot = &root;
-    }
-    GameObject& uiRoot = *refs.uiRoot;
+    GameObject& uiRoot = EnsureUiRoot(world, refs);
     GameObject& menus = Node(world, uiRoot, "Menus", {0.0f, 0.0f, 0.0f});
     auto& mm = menus.AddComponent<MenuManager>();
     auto& exit = menus.AddComponent<ExitGame>();

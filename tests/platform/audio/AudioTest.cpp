@@ -12,28 +12,12 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
 
+#include "ScopedEnv.h"
+
 namespace sh {
 namespace {
 
-// Sets an environment variable for one test and puts back what was there.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 AudioClipRef Constant(float value, float seconds, int rate = AudioMixer::kSampleRate) {
     return MakeClip("constant", std::vector<float>(static_cast<size_t>(seconds * rate), value), rate);
