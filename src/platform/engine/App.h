@@ -36,6 +36,7 @@ struct AppOptions {
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     bool consoleLog = true;
     bool logFile = true;
+    std::filesystem::path deploymentFile;  // empty: DeploymentSettings::DefaultFile()
 };
 
 class App {

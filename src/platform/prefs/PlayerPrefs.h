@@ -28,6 +28,21 @@ class PlayerPrefs {
     };
     static std::vector<Entry> Entries();     // sorted by key
     static const char* TypeName(Type type);  // "int", "float", "string"
+
+    // Writes made while a Transaction is open land on disk together or not at all: a purchase's
+    // coins and its ownership, say. Commit() tells whether they landed; a transaction that is
+    // destroyed without Commit() is rolled back, in memory too. Transactions do not nest.
+    class Transaction {
+      public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        bool Commit();
+
+      private:
+        bool open_ = false;
+    };
 };
 
 }  // namespace sh

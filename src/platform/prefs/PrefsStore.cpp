@@ -123,7 +123,16 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
 }
 
 void PrefsStore::Set(std::string_view key, Value value) {
-    ReportWrite(Write(key, value), key);
+    const bool ok = Write(key, value);
+    if (inTransaction_) {
+        if (!ok) transactionFailed_ = true;
+        if (undo_.find(key) == undo_.end()) {
+            auto old = values_.find(key);
+            undo_.emplace(std::string(key), old == values_.end() ? std::nullopt : std::optional<Value>(old->second));
+        }
+    } else {
+        ReportWrite(ok, key);
+    }
     auto it = values_.find(key);
     if (it == values_.end()) {
         values_.emplace(std::string(key), std::move(value));
@@ -160,6 +169,50 @@ void PrefsStore::DeleteKey(std::string_view key) {
 void PrefsStore::DeleteAll() {
     if (eraseAll_) ReportWrite(eraseAll_.Run(), "every key");
     values_.clear();
+}
+
+bool PrefsStore::BeginTransaction() {
+    if (inTransaction_) return false;
+    inTransaction_ = true;
+    transactionFailed_ = false;
+    undo_.clear();
+    if (db_.isOpen() && sqlite3_exec(db_.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        transactionFailed_ = true;
+    }
+    return true;
+}
+
+bool PrefsStore::CommitTransaction() {
+    if (!inTransaction_) return false;
+    bool ok = db_.isOpen() && !transactionFailed_;
+    if (ok) ok = sqlite3_exec(db_.handle(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        const std::string why = db_.isOpen() ? db_.lastError() : std::string("no saved-values file");
+        RollbackTransaction();
+        Debug::LogError("PlayerPrefs: a set of values could not be saved together (" + why +
+                        "); none of them was changed");
+        return false;
+    }
+    inTransaction_ = false;
+    undo_.clear();
+    ReportWrite(true, "a transaction");
+    return true;
+}
+
+void PrefsStore::RollbackTransaction() {
+    if (!inTransaction_) return;
+    if (db_.isOpen() && !sqlite3_get_autocommit(db_.handle())) {
+        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    for (auto& [key, old] : undo_) {
+        if (old) {
+            values_[key] = std::move(*old);
+        } else if (auto it = values_.find(key); it != values_.end()) {
+            values_.erase(it);
+        }
+    }
+    undo_.clear();
+    inTransaction_ = false;
 }
 
 // Only the first failure of a run is logged, so a full disk does not flood the log.
@@ -244,6 +297,22 @@ void PlayerPrefs::DeleteAll() {
 std::vector<PlayerPrefs::Entry> PlayerPrefs::Entries() {
     PrefsStore* store = CurrentStore();
     return store ? store->Entries() : std::vector<Entry>{};
+}
+
+PlayerPrefs::Transaction::Transaction() {
+    if (PrefsStore* store = CurrentStore()) open_ = store->BeginTransaction();
+}
+
+PlayerPrefs::Transaction::~Transaction() {
+    if (!open_) return;
+    if (PrefsStore* store = CurrentStore()) store->RollbackTransaction();
+}
+
+bool PlayerPrefs::Transaction::Commit() {
+    if (!open_) return false;
+    open_ = false;
+    PrefsStore* store = CurrentStore();
+    return store && store->CommitTransaction();
 }
 
 const char* PlayerPrefs::TypeName(Type type) {

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -32,6 +33,12 @@ class PrefsStore : public Subsystem {
     void DeleteAll();
     std::vector<PlayerPrefs::Entry> Entries() const;
 
+    // See PlayerPrefs::Transaction. Begin is false when one is open already.
+    bool BeginTransaction();
+    bool CommitTransaction();
+    void RollbackTransaction();
+    bool inTransaction() const { return inTransaction_; }
+
     // False when the file could not be used: values then live only as long as the App.
     bool persistent() const { return db_.isOpen(); }
     const std::filesystem::path& file() const { return db_.file(); }
@@ -52,6 +59,10 @@ class PrefsStore : public Subsystem {
     SqliteStatement upsert_, erase_, eraseAll_;
     std::map<std::string, Value, std::less<>> values_;
     bool writeFailing_ = false;
+    bool inTransaction_ = false;
+    bool transactionFailed_ = false;
+    // Each key's value before the open transaction first touched it (none: it did not exist).
+    std::map<std::string, std::optional<Value>, std::less<>> undo_;
 };
 
 }  // namespace sh

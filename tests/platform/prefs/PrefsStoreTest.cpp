@@ -135,6 +135,72 @@ TEST_F(PrefsStoreTest, AKilledProcessKeepsWhatSetReturned) {
     EXPECT_EQ(PlayerPrefs::GetString("Name"), "Keeper");
 }
 
+// A purchase: the coins and the ownership land together, or neither does.
+TEST_F(PrefsStoreTest, ATransactionKilledBeforeItsCommitLeavesNeitherValue) {
+    PlayerPrefs::SetInt("Coins", 500);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        App game(test::TestOptions(dataDir()));
+        PlayerPrefs::Transaction buy;
+        PlayerPrefs::SetInt("Coins", 200);
+        PlayerPrefs::SetInt("BoughtGreen", 1);
+        raise(SIGKILL);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    Relaunch();
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 500);
+    EXPECT_FALSE(PlayerPrefs::HasKey("BoughtGreen"));
+
+    {
+        PlayerPrefs::Transaction buy;
+        PlayerPrefs::SetInt("Coins", 200);
+        PlayerPrefs::SetInt("BoughtGreen", 1);
+        EXPECT_TRUE(buy.Commit());
+    }
+    Relaunch();
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 200);
+    EXPECT_EQ(PlayerPrefs::GetInt("BoughtGreen"), 1);
+}
+
+TEST_F(PrefsStoreTest, ATransactionLeftWithoutCommitIsUndoneInMemoryAndOnDisk) {
+    PlayerPrefs::SetInt("Coins", 500);
+    {
+        PlayerPrefs::Transaction buy;
+        PlayerPrefs::SetInt("Coins", 200);
+        PlayerPrefs::SetInt("BoughtGreen", 1);
+        EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 200);
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 500);
+    EXPECT_FALSE(PlayerPrefs::HasKey("BoughtGreen"));
+    Relaunch();
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 500);
+    EXPECT_FALSE(PlayerPrefs::HasKey("BoughtGreen"));
+}
+
+TEST_F(PrefsStoreTest, ATransactionThatCannotCommitSaysSoAndRestoresTheValues) {
+    PlayerPrefs::SetInt("Coins", 500);
+    // Another program holds the write lock, so the purchase cannot begin on disk.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        PlayerPrefs::Transaction buy;
+        PlayerPrefs::SetInt("Coins", 200);
+        PlayerPrefs::SetInt("BoughtGreen", 1);
+        EXPECT_FALSE(buy.Commit());
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 500);
+    EXPECT_FALSE(PlayerPrefs::HasKey("BoughtGreen"));
+    Relaunch();
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 500);
+}
+
 TEST_F(PrefsStoreTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     for (const bool garbage : {true, false}) {
         const char* name = garbage ? "garbage" : "other shape";
