@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BatchSimulate.h"
 #include "app/Commands.h"
 #include "app/Flow.h"
 #include "ball/Soccer.h"
@@ -305,6 +306,7 @@ const char* KindName(const Soccer& ball) {
 }  // namespace
 
 int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
+    if (auto status = RunBatchIfAsked(global, args)) return *status;
     SimOptions o;
     if (auto status = ParseSimFlags(args, o)) return *status;
     std::ofstream trace;

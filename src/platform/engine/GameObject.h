@@ -105,6 +105,9 @@ class GameObject : public Object {
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever any object's component list (or a pending destruction) changes, for caches of
+    // look-ups across objects.
+    static uint64_t componentsGeneration() { return componentsGeneration_; }
 
     // Scene-wide look-ups over live objects.
     static GameObject* Find(std::string_view name);        // active objects only
@@ -116,7 +119,10 @@ class GameObject : public Object {
     friend class Transform;
     friend class Component;
     void Attach(std::unique_ptr<Component> component, unsigned hooks);
-    void ForgetLookups() const { lookups_.clear(); }
+    void ForgetLookups() const {
+        lookups_.clear();
+        ++componentsGeneration_;
+    }
     void RefreshActive();  // recomputes activeInHierarchy for this subtree and runs the hooks
 
     template <class T>
@@ -132,6 +138,7 @@ class GameObject : public Object {
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     mutable std::vector<std::pair<const std::type_info*, void*>> lookups_;
+    static inline uint64_t componentsGeneration_ = 1;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroying_ = false;

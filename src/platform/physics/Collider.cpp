@@ -7,7 +7,15 @@
 namespace sh {
 
 Rigidbody* Collider::attachedRigidbody() const {
-    return gameObject().GetComponentInParent<Rigidbody>();
+    // A new parent anywhere above changes the world matrix's version.
+    const uint64_t pose = transform().worldVersion();
+    const uint64_t components = GameObject::componentsGeneration();
+    if (pose != attachedPose_ || components != attachedComponents_) {
+        attached_ = gameObject().GetComponentInParent<Rigidbody>();
+        attachedPose_ = pose;
+        attachedComponents_ = components;
+    }
+    return attached_;
 }
 
 void Collider::OnEnable() {

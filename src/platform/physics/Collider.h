@@ -41,6 +41,10 @@ class Collider : public Component {
     friend class PhysicsWorld;
     PhysicsObject* object_ = nullptr;  // the physics world's record, shared with the body if it is its shape
     uint32_t id_ = 0;
+    // attachedRigidbody() walks the ancestors; the answer holds until the hierarchy or a component list
+    // changes.
+    mutable Rigidbody* attached_ = nullptr;
+    mutable uint64_t attachedPose_ = 0, attachedComponents_ = 0;
 };
 
 class BoxCollider : public Collider {

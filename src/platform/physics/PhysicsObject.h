@@ -35,6 +35,7 @@ struct PhysicsObject {
     // The transform's pose as last synced, to tell game code's moves from our own write-backs.
     Vector3 lastPos{0.0f};
     Quaternion lastRot{1.0f, 0.0f, 0.0f, 0.0f};
+    uint64_t syncedVersion = 0;                       // the transform's world version as last synced
     btTransform before = btTransform::getIdentity();  // pose at the start of the step
     Vector3 velBefore{0.0f};
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -124,6 +126,9 @@ struct PhysicsWorldImpl {
     btSequentialImpulseConstraintSolver solver;
     SimWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
+    // Balls against boxes (pitch, posts, bar, gloves, triggers) in closed form instead of the general
+    // convex test, whose penetration step ran every step for a ball held inside the catching zone.
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
 
     std::vector<Collider*> colliders;
     std::vector<Rigidbody*> bodies;
@@ -153,6 +158,11 @@ struct PhysicsWorldImpl {
         gCalculateCombinedRestitutionCallback = &AverageRestitution;
         gCalculateCombinedFrictionCallback = &AverageFriction;
         seenMatrix = Physics::matrixVersion();
+        boxSphere.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+        // Static colliders keep their boxes until they move; SyncObject refreshes those one by one.
+        world.setForceUpdateAllAabbs(false);
     }
 
     ~PhysicsWorldImpl() {
@@ -308,6 +318,7 @@ struct PhysicsWorldImpl {
             co->setCollisionShape(o.shape.get());
             co->setWorldTransform(pose);
             co->setCollisionFlags(co->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+            co->setActivationState(ISLAND_SLEEPING);  // as Bullet does for static bodies
             o.rigid = nullptr;
             o.object = std::move(co);
         }
@@ -336,20 +347,21 @@ struct PhysicsWorldImpl {
 
     static void ApplyMaterial(PhysicsObject& o) {
         if (!o.collider) return;
-        o.object->setFriction(o.collider->friction);
-        o.object->setRestitution(o.collider->bounciness);
+        btCollisionObject& co = *o.object;
+        if (co.getFriction() != o.collider->friction) co.setFriction(o.collider->friction);
+        if (co.getRestitution() != o.collider->bounciness) co.setRestitution(o.collider->bounciness);
     }
 
     // ---- before the step ----------------------------------------------------------------------
 
-    bool NeedsRebuild(const PhysicsObject& o, const Transform& t) const {
+    bool NeedsRebuild(const PhysicsObject& o, const Transform& t, bool poseChanged) const {
         if (t.gameObject().layer != o.layer) return true;
         if (o.collider) {
             if (o.collider->isTrigger != o.trigger) return true;
             if (!(o.collider->shapeParams() == o.builtShape) || o.collider->center != o.builtCenter)
                 return true;
         }
-        if (t.lossyScale() != o.builtScale) return true;
+        if (poseChanged && t.lossyScale() != o.builtScale) return true;
         if (o.body) return o.body->isKinematic != o.kinematic;
         Rigidbody* attached = o.collider->attachedRigidbody();
         return attached != o.attached || (attached && attached->isKinematic == o.dynamic);
@@ -357,11 +369,19 @@ struct PhysicsWorldImpl {
 
     void SyncObject(PhysicsObject& o) {
         Transform& t = TransformOf(o);
-        if (NeedsRebuild(o, t)) {
+        const uint64_t version = t.worldVersion();
+        if (NeedsRebuild(o, t, version != o.syncedVersion)) {
             Unbuild(o);
             Build(o);
         }
         ApplyMaterial(o);
+        // Most colliders stand still: nothing to tell Bullet unless the pose changed.
+        const bool poseChanged = version != o.syncedVersion;
+        o.syncedVersion = version;
+        if (!poseChanged && !(o.rigid && o.kinematic)) {
+            o.before = o.object->getWorldTransform();
+            return;
+        }
         const Vector3 pos = t.position();
         const Quaternion rot = t.rotation();
         const bool moved = pos != o.lastPos || rot != o.lastRot;
