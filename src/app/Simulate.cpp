@@ -28,6 +28,7 @@
 #include "platform/physics/ConstantForce.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/SqliteFile.h"
 #include "platform/render/Camera.h"
 #include "platform/sdk/Analytics.h"
 #include "round/DataManager.h"
@@ -331,6 +332,7 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
         scratch = std::filesystem::temp_directory_path() /
                   ("safehands-sim-" + std::to_string(::getpid()) + "-" + std::to_string(seed));
         appOptions.dataDir = scratch;
+        SqliteFile::SetScratchFolder(scratch);
     }
     App app(appOptions);
     if (o.level) {

@@ -1,7 +1,5 @@
 #include "platform/audio/AudioMixer.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -14,7 +12,6 @@ namespace sh {
 
 namespace {
 AudioMixer* g_active = nullptr;
-constexpr int kDeviceFrames = 1024;
 constexpr size_t kVoiceReserve = 32;
 constexpr float kKnee = 0.75f;
 
@@ -135,62 +132,18 @@ void AudioMixer::Callback(void* user, uint8_t* stream, int len) {
     std::fill(dst + frames * self->channels_, dst + samples, 0.0f);
 }
 
-uint32_t AudioMixer::TryOpen() {
-    SDL_AudioSpec want{};
-    SDL_AudioSpec have{};
-    want.freq = kSampleRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = kDeviceFrames;
-    want.callback = &AudioMixer::Callback;
-    want.userdata = this;
-    // No changes allowed: SDL converts to whatever the hardware wants, so the callback always sees this
-    // format.
-    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (id != 0) {
-        channels_ = want.channels;
-        scratch_.assign(kDeviceFrames, 0.0f);
-    }
-    return id;
-}
-
 bool AudioMixer::OpenDevice() {
     if (device_ != 0) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        subsystemUp_ = true;
-        device_ = TryOpen();
+    if (!deviceBackend.open) {
+        Debug::Log("Audio: this binary has no sound device support, running silent");
+        silent_ = true;
+        return false;
     }
-    if (device_ == 0) {
-        Debug::Log(std::string("Audio: the default driver cannot open a device (") + SDL_GetError() +
-                   "), trying the dummy driver");
-        if (subsystemUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        subsystemUp_ = false;
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-            subsystemUp_ = true;
-            device_ = TryOpen();
-        }
-    }
-    const char* driver = subsystemUp_ ? SDL_GetCurrentAudioDriver() : nullptr;
-    silent_ = device_ == 0 || !driver || std::string(driver) == "dummy";
-    if (silent_) {
-        Debug::Log("Audio: no sound device, running silent");
-    } else {
-        Debug::Log(std::string("Audio: playing through ") + driver);
-    }
-    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
-    return device_ != 0;
+    return deviceBackend.open(*this);
 }
 
 void AudioMixer::CloseDevice() {
-    if (device_ != 0) {
-        SDL_CloseAudioDevice(device_);  // waits for a running callback to return
-        device_ = 0;
-    }
-    if (subsystemUp_) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        subsystemUp_ = false;
-    }
+    if (deviceBackend.close) deviceBackend.close(*this);
     silent_ = true;
 }
 

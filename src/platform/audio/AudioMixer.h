@@ -50,7 +50,16 @@ class AudioMixer : public Subsystem {
 
     static float SoftClip(float x);
 
+    // The sound device lives with the window's libraries (AudioDevice.cpp); a binary without them has
+    // none and stays silent.
+    struct DeviceBackend {
+        bool (*open)(AudioMixer&);
+        void (*close)(AudioMixer&);
+    };
+    static inline DeviceBackend deviceBackend{nullptr, nullptr};
+
   private:
+    friend struct AudioDevice;
     struct Voice {
         Handle<AudioSource> source;  // main thread only
         AudioClipRef clip;
@@ -62,7 +71,6 @@ class AudioMixer : public Subsystem {
 
     static void Callback(void* user, uint8_t* stream, int len);
     void MixLocked(float* out, int frames);
-    uint32_t TryOpen();
     static void CopySettings(Voice& voice, const AudioSource& source);
 
     std::mutex mutex_;

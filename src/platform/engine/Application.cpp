@@ -1,7 +1,5 @@
 #include "platform/engine/Application.h"
 
-#include <SDL.h>
-
 #include <unistd.h>
 #include <algorithm>
 #include <cctype>
@@ -106,8 +104,9 @@ bool Application::OpenURL(const std::string& url) {
         Debug::LogError("Cannot open " + url + ": xdg-open is not installed");
         return false;
     }
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        Debug::LogError("Cannot open " + url + ": " + SDL_GetError());
+    std::string error = "this binary cannot open links";
+    if (!urlOpener || !urlOpener(url, error)) {
+        Debug::LogError("Cannot open " + url + ": " + error);
         return false;
     }
     return true;

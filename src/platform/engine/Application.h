@@ -24,6 +24,8 @@ class Application {
     // Opens a link in the system browser (in a window) and records it; headless apps only record.
     static bool OpenURL(const std::string& url);
     static const std::vector<std::string>& openedURLs();
+    // Hands a link to the desktop; set by the window's libraries (false with a reason when it fails).
+    static inline bool (*urlOpener)(const std::string& url, std::string& error) = nullptr;
 
     // Parses a language code or locale ("ko", "zh_CN.UTF-8", "de-DE") into a language.
     static SystemLanguage LanguageFromCode(const std::string& code);

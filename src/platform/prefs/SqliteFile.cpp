@@ -114,7 +114,11 @@ SqliteFile::OpenResult SqliteFile::TryOpen(std::string& why) {
     if (verdict != "ok") return fail(OpenResult::Damaged, "integrity check: " + verdict);
 
     char* error = nullptr;
-    const std::string setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; " + schema_;
+    // Set before the switch to WAL, whose first commit would otherwise sync.
+    const bool scratch = !scratchFolder_.empty() && file_.parent_path() == scratchFolder_;
+    const std::string setup = std::string(scratch ? "PRAGMA synchronous=OFF; " : "") +
+                              "PRAGMA journal_mode=WAL; " + (scratch ? "" : "PRAGMA synchronous=NORMAL; ") +
+                              schema_;
     rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
         std::string text = error ? error : sqlite3_errstr(rc);

@@ -39,6 +39,10 @@ class SqliteFile {
     // Gives a name that does not exist yet: <file>.corrupt-YYYYMMDD-HHMMSS, with -2, -3... if needed.
     static std::filesystem::path CorruptName(const std::filesystem::path& file);
 
+    // Files in this folder are thrown away after the run (a simulation's scratch save): they skip
+    // fsync. Never the player's own folder.
+    static void SetScratchFolder(std::filesystem::path folder) { scratchFolder_ = std::move(folder); }
+
   private:
     enum class OpenResult { Ok, Damaged, CannotOpen };
     OpenResult TryOpen(std::string& why);
@@ -50,6 +54,7 @@ class SqliteFile {
     std::string schema_;
     std::filesystem::path movedAsideTo_;
     sqlite3* db_ = nullptr;
+    static inline std::filesystem::path scratchFolder_;
 };
 
 // A prepared statement that resets itself after every use; parameters are always bound, never
