@@ -121,9 +121,9 @@ void World::Wake(Component* c) {
 
 void World::Destroy(GameObject* object) {
     if (!object || object->destroying_) return;
-    std::vector<GameObject*> subtree;
-    CollectSubtree(object, subtree);
-    for (GameObject* go : subtree) go->destroying_ = true;
+    subtree_.clear();
+    CollectSubtree(object, subtree_);
+    for (GameObject* go : subtree_) go->destroying_ = true;
     pendingDestroy_.push_back(object);
 }
 
@@ -163,7 +163,10 @@ void World::DestroyComponentNow(Component* c) {
 }
 
 void World::DestroyNow(GameObject* root) {
-    std::vector<GameObject*> subtree;
+    // Hooks below may destroy more at once; only the outermost call borrows the kept buffer.
+    std::vector<GameObject*> local;
+    std::vector<GameObject*>& subtree = destroyingNow_++ == 0 ? nowSubtree_ : local;
+    subtree.clear();
     CollectSubtree(root, subtree);
     for (GameObject* go : subtree) {
         go->destroying_ = true;
@@ -209,13 +212,18 @@ void World::DestroyNow(GameObject* root) {
             doomed.reset();
         }
     }
+    --destroyingNow_;
 }
 
 void World::FlushDestroys() {
-    // Destroying may run hooks that destroy more; loop until quiet.
+    // Destroying may run hooks that destroy more; loop until quiet. A flush from inside a hook leaves
+    // the work to the loop already running.
+    if (flushing_) return;
+    flushing_ = true;
     while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
-        auto components = std::move(pendingComponentDestroy_);
-        pendingComponentDestroy_.clear();
+        std::vector<Component*>& components = componentBatch_;
+        components.clear();
+        components.swap(pendingComponentDestroy_);
         for (Component* c : components) {
             GameObject* owner = c->owner_;
             if (owner->destroying_) continue;  // goes with its object
@@ -225,8 +233,9 @@ void World::FlushDestroys() {
                        list.end());
             owner->ForgetLookups();
         }
-        auto objects = std::move(pendingDestroy_);
-        pendingDestroy_.clear();
+        std::vector<GameObject*>& objects = destroyBatch_;
+        objects.clear();
+        objects.swap(pendingDestroy_);
         for (GameObject* go : objects) {
             // Skip objects already removed as part of an earlier subtree.
             bool present =
@@ -234,6 +243,7 @@ void World::FlushDestroys() {
             if (present) DestroyNow(go);
         }
     }
+    flushing_ = false;
     Compact();
 }
 
@@ -277,7 +287,8 @@ void World::DestroyAllNow() {
 
 void World::RunPendingStarts() {
     while (!pendingStart_.empty()) {
-        std::vector<Component*> batch;
+        std::vector<Component*>& batch = startBatch_;
+        batch.clear();
         batch.swap(pendingStart_);
         for (Component* c : batch) {
             c->startQueued_ = false;
@@ -348,11 +359,17 @@ void World::RunTimers() {
         }
     }
     if (anyDue) {
-        auto split = std::stable_partition(timers_.begin(), timers_.end(),
-                                           [now](const Timer& t) { return !(t.due <= now || !t.ownerRaw); });
+        // Split in place, keeping the order on both sides, without a temporary buffer.
         dueBatch_.clear();
-        std::move(split, timers_.end(), std::back_inserter(dueBatch_));
-        timers_.erase(split, timers_.end());
+        size_t kept = 0;
+        for (size_t i = 0; i < timers_.size(); ++i) {
+            Timer& t = timers_[i];
+            if (t.due <= now || !t.ownerRaw)
+                dueBatch_.push_back(std::move(t));
+            else if (kept++ != i)
+                timers_[kept - 1] = std::move(t);
+        }
+        timers_.erase(timers_.begin() + static_cast<long>(kept), timers_.end());
         std::sort(dueBatch_.begin(), dueBatch_.end(), [](const Timer& a, const Timer& b) {
             return a.due != b.due ? a.due < b.due : a.seq < b.seq;
         });

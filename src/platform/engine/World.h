@@ -91,6 +91,11 @@ class World {
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<Timer> timers_;
     std::vector<Timer> dueBatch_;
+    // Reused between frames, so a running scene does not allocate to start, destroy or flush.
+    std::vector<Component*> startBatch_, componentBatch_;
+    std::vector<GameObject*> destroyBatch_, subtree_, nowSubtree_;
+    int destroyingNow_ = 0;
+    bool flushing_ = false;
     std::vector<Running> routines_;
     struct DelayedDestroy {
         Handle<GameObject> target;

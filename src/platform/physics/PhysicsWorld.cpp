@@ -148,7 +148,7 @@ struct PhysicsWorldImpl {
         long step;
     };
     std::vector<Approach> approaching;
-    std::vector<Event> events;
+    std::vector<Event> events, ordered;
     Collision scratch;
 
     PhysicsWorldImpl() {
@@ -522,7 +522,10 @@ struct PhysicsWorldImpl {
         // handler turn the other collider into a trigger before the bounce, and the ball pass through.
         for (auto& o : objects) SweepTriggers(*o);
 
-        std::stable_sort(hits.begin(), hits.end(), [](const Hit& x, const Hit& y) { return x.key < y.key; });
+        // A handful of hits: an insertion sort keeps the first of equal keys and needs no buffer.
+        for (size_t i = 1; i < hits.size(); ++i) {
+            for (size_t j = i; j > 0 && hits[j].key < hits[j - 1].key; --j) std::swap(hits[j], hits[j - 1]);
+        }
         hits.erase(
             std::unique(hits.begin(), hits.end(), [](const Hit& x, const Hit& y) { return x.key == y.key; }),
             hits.end());
@@ -649,9 +652,13 @@ struct PhysicsWorldImpl {
     void Deliver() {
         // Triggers first: a ball that reaches the catching zone in the same step as the gloves
         // behind it is caught, not blocked.
-        std::stable_partition(events.begin(), events.end(), [](const Event& e) { return e.trigger; });
-        for (size_t i = 0; i < events.size(); ++i) {
-            const Event e = events[i];  // a callback may add colliders, never events
+        ordered.clear();
+        for (const Event& e : events)
+            if (e.trigger) ordered.push_back(e);
+        for (const Event& e : events)
+            if (!e.trigger) ordered.push_back(e);
+        for (size_t i = 0; i < ordered.size(); ++i) {
+            const Event e = ordered[i];  // a callback may add colliders, never events
             Collider* a = e.a.get();
             Collider* b = e.b.get();
             if (!a || !b || !Live(*a) || !Live(*b)) continue;
