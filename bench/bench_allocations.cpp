@@ -2,6 +2,9 @@
 // sweeping across the goal mouth): a running scene should allocate only where objects are created.
 #include <benchmark/benchmark.h>
 
+// The replacements below pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include <execinfo.h>
 
 #include <atomic>

@@ -136,7 +136,8 @@ class BallWatcher : public Component {
 // Moves the mouse to where the chosen ball will cross the goal line.
 class KeeperBot {
   public:
-    KeeperBot(KeeperKind kind, uint32_t seed) : kind_(kind), rng_(seed) {}
+    KeeperBot(KeeperKind kind, uint32_t seed, const std::vector<Handle<GameObject>>& balls)
+        : kind_(kind), rng_(seed), balls_(balls) {}
 
     void Act(double now) {
         if (kind_ == KeeperKind::None) return;
@@ -171,8 +172,9 @@ class KeeperBot {
     std::optional<Vector3> Predict(double now) {
         std::optional<Vector3> best;
         float bestTime = 1e9f;
-        for (const auto& go : World::Current().objects()) {
-            if (!go->activeInHierarchy() || !go->CompareTag("Soccer")) continue;
+        for (const Handle<GameObject>& handle : balls_) {
+            GameObject* go = handle.get();
+            if (!go || !go->activeInHierarchy() || !go->CompareTag("Soccer")) continue;
             Soccer* ball = go->GetComponent<Soccer>();
             Rigidbody* body = go->GetComponent<Rigidbody>();
             if (!ball || !body || ball->CurrentState() != BallState::Moving || ball->IsFake()) continue;
@@ -215,6 +217,7 @@ class KeeperBot {
     Vector3 aimError_{0.0f};
     int aimedAt_ = -1;
     std::map<int, double> firstSeen_;
+    const std::vector<Handle<GameObject>>& balls_;  // every ball seen so far, in the order they were made
 };
 
 std::optional<int> ParseSimFlags(const std::vector<std::string>& args, SimOptions& o) {
@@ -350,7 +353,8 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
         return 1;
     }
 
-    KeeperBot bot(o.keeper, static_cast<uint32_t>(seed));
+    std::vector<Handle<GameObject>> balls;
+    KeeperBot bot(o.keeper, static_cast<uint32_t>(seed), balls);
     std::map<std::string, int> kicks;
     int catches = 0, blocks = 0, goals = 0, outs = 0, nextId = 0;
     long frames = 0;
@@ -398,23 +402,30 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     };
 
     std::vector<Soccer*> fresh;
+    uint64_t seenComponents = 0;
     while (GameManager::playingTime < o.seconds && Time::unscaledTime < safety) {
         bot.Act(Time::unscaledTime);
         app.Frame();
         ++frames;
-        // Every new ball gets a watcher that reports its kick and its end.
-        fresh.clear();
-        for (const auto& go : app.world().objects()) {
-            if (!go->CompareTag("Soccer") || go->isDestroying()) continue;
-            Soccer* ball = go->GetComponent<Soccer>();
-            if (ball && !go->GetComponent<BallWatcher>()) fresh.push_back(ball);
-        }
-        for (Soccer* ball : fresh) {
-            auto& w = ball->gameObject().AddComponent<BallWatcher>();
-            w.id = nextId++;
-            w.onKick = onKick;
-            w.onEnd = onEnd;
-            w.Observe();
+        // Every new ball gets a watcher that reports its kick and its end. Without a new component
+        // anywhere there is no new ball to look for.
+        if (GameObject::componentsGeneration() != seenComponents) {
+            fresh.clear();
+            for (const auto& go : app.world().objects()) {
+                if (!go->CompareTag("Soccer") || go->isDestroying()) continue;
+                Soccer* ball = go->GetComponent<Soccer>();
+                if (ball && !go->GetComponent<BallWatcher>()) fresh.push_back(ball);
+            }
+            for (Soccer* ball : fresh) {
+                auto& w = ball->gameObject().AddComponent<BallWatcher>();
+                w.id = nextId++;
+                w.onKick = onKick;
+                w.onEnd = onEnd;
+                w.Observe();
+                balls.emplace_back(&ball->gameObject());
+            }
+            std::erase_if(balls, [](const Handle<GameObject>& h) { return !h; });
+            seenComponents = GameObject::componentsGeneration();
         }
         if (GameManager::currentState == GameState::Over) {
             ended = "over";

@@ -36,6 +36,7 @@ struct PhysicsObject {
     Vector3 lastPos{0.0f};
     Quaternion lastRot{1.0f, 0.0f, 0.0f, 0.0f};
     uint64_t syncedVersion = 0;                       // the transform's world version as last synced
+    uint64_t syncedComponents = 0;                    // GameObject::componentsGeneration() then
     btTransform before = btTransform::getIdentity();  // pose at the start of the step
     Vector3 velBefore{0.0f};
 

@@ -363,6 +363,10 @@ struct PhysicsWorldImpl {
         }
         if (poseChanged && t.lossyScale() != o.builtScale) return true;
         if (o.body) return o.body->isKinematic != o.kinematic;
+        // Another ancestor body needs a new parent (a pose change) or a changed component list.
+        if (!poseChanged && o.syncedComponents == GameObject::componentsGeneration() &&
+            (!o.attached || o.attached->isKinematic != o.dynamic))
+            return false;
         Rigidbody* attached = o.collider->attachedRigidbody();
         return attached != o.attached || (attached && attached->isKinematic == o.dynamic);
     }
@@ -378,6 +382,7 @@ struct PhysicsWorldImpl {
         // Most colliders stand still: nothing to tell Bullet unless the pose changed.
         const bool poseChanged = version != o.syncedVersion;
         o.syncedVersion = version;
+        o.syncedComponents = GameObject::componentsGeneration();
         if (!poseChanged && !(o.rigid && o.kinematic)) {
             o.before = o.object->getWorldTransform();
             return;

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Statics.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UIBoxCollider.h"
@@ -49,6 +50,8 @@ void UICamera::OnEnable() {
 
 void UICamera::OnDisable() {
     mousePress_.reset();
+    lastHit_.reset();
+    lastPointer_ = Vector2(-1e9f, -1e9f);
     for (Press& p : touchPress_) p = Press{};
     if (current == this) {
         current = nullptr;
@@ -66,10 +69,36 @@ void UICamera::Update() {
         HandleMouse();
 }
 
+bool UICamera::UiUnchanged() {
+    uint64_t areas = UIBoxCollider::live().size();
+    for (const UIBoxCollider* a : UIBoxCollider::live()) {
+        areas = areas * 0x9E3779B97F4A7C15ull + reinterpret_cast<uintptr_t>(a);
+    }
+    const uint64_t components = GameObject::componentsGeneration();
+    const bool same = areas == lastAreas_ && components == lastComponents_ && Screen::width == lastWidth_ &&
+                      Screen::height == lastHeight_;
+    lastAreas_ = areas;
+    lastComponents_ = components;
+    lastWidth_ = Screen::width;
+    lastHeight_ = Screen::height;
+    return same;
+}
+
 void UICamera::HandleMouse() {
     const Vector3 m = Input::mousePosition();
     const Vector2 pos(m.x, m.y);
-    GameObject* hit = Raycast(pos);
+    const bool buttonEvent = Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0);
+    const bool uiSame = UiUnchanged();
+    GameObject* hit;
+    if (!buttonEvent && uiSame && pos == lastPointer_ && framesSinceRaycast_ < kRecheckFrames) {
+        hit = lastHit_.get();
+        ++framesSinceRaycast_;
+    } else {
+        hit = Raycast(pos);
+        lastHit_ = hit;
+        lastPointer_ = pos;
+        framesSinceRaycast_ = 0;
+    }
     hoveredObject = hit;
     isOverUI = hit != nullptr;
     if (Input::GetMouseButtonDown(0)) {

@@ -38,6 +38,16 @@ class UICamera : public Component {
         int fingerId = -1;
         Handle<GameObject> target;
     };
+    // The last mouse raycast and what it was made against: repeated only when the pointer, a button,
+    // the set of click areas or the screen changed, and every few frames for areas that move or a
+    // button switched off under a pointer at rest.
+    static constexpr int kRecheckFrames = 10;
+    bool UiUnchanged();
+    Handle<GameObject> lastHit_;
+    Vector2 lastPointer_{-1e9f, -1e9f};
+    uint64_t lastAreas_ = 0, lastComponents_ = 0;
+    int lastWidth_ = 0, lastHeight_ = 0;
+    int framesSinceRaycast_ = 0;
     Handle<GameObject> mousePress_;
     std::array<Press, 16> touchPress_{};
 };
