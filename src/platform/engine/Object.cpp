@@ -11,8 +11,11 @@ struct Registry {
     std::vector<uint32_t> freeSlots;
 };
 Registry& registry() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;  // never freed: objects may die in static destructors
+    return *r;
+}
+void Publish(const Registry& r) {
+    detail::slotGenerations = {const_cast<uint32_t*>(r.generations.data()), r.generations.size()};
 }
 }  // namespace
 
@@ -24,6 +27,7 @@ Object::Object() {
     } else {
         slot_ = static_cast<uint32_t>(r.generations.size());
         r.generations.push_back(0);
+        Publish(r);
     }
     generation_ = ++r.generations[slot_];
 }
@@ -33,12 +37,5 @@ Object::~Object() {
     ++r.generations[slot_];
     r.freeSlots.push_back(slot_);
 }
-
-namespace detail {
-bool IsAlive(uint32_t slot, uint32_t generation) {
-    const Registry& r = registry();
-    return slot < r.generations.size() && r.generations[slot] == generation;
-}
-}  // namespace detail
 
 }  // namespace sh

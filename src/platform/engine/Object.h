@@ -21,8 +21,17 @@ class Object {
 };
 
 namespace detail {
-bool IsAlive(uint32_t slot, uint32_t generation);
+// Each slot's current generation. Made on first use and never freed, so handles resolve safely even
+// from static destructors; read inline, since handles are resolved all through every frame.
+struct SlotGenerations {
+    uint32_t* data;
+    size_t size;
+};
+constinit inline SlotGenerations slotGenerations{nullptr, 0};
+inline bool IsAlive(uint32_t slot, uint32_t generation) {
+    return slot < slotGenerations.size && slotGenerations.data[slot] == generation;
 }
+}  // namespace detail
 
 // A reference that may outlive its target: `if (handle)` is false once the target is destroyed.
 template <class T>

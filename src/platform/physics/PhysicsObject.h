@@ -31,6 +31,7 @@ struct PhysicsObject {
     bool dynamic = false;
     const void* owner = nullptr;  // colliders of one body never touch each other
     float ccdThreshold = 0.0f;
+    float shapeReach = 0.0f;  // from the object's origin to the farthest point of its shape
 
     // The transform's pose as last synced, to tell game code's moves from our own write-backs.
     Vector3 lastPos{0.0f};

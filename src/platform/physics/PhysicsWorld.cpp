@@ -62,14 +62,6 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
-// The filter is also checked here, since a pair found earlier may have been ruled out since.
-void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    const PhysicsObject* a = ObjectOf(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
-    const PhysicsObject* b = ObjectOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
-    if (!a || !b || !Allowed(*a, *b)) return;
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-}
-
 // Unity-like material combine: the average of both sides.
 btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
     return (a->getRestitution() + b->getRestitution()) * 0.5f;
@@ -153,8 +145,9 @@ struct PhysicsWorldImpl {
 
     PhysicsWorldImpl() {
         world.setGravity(btVector3(0, 0, 0));  // gravity is ours, so drag and useGravity act as we say
+        // Every input of the filter is fixed for a Bullet object's life (a change rebuilds the object,
+        // which drops its pairs), so pairs are filtered once, when they are found.
         world.getPairCache()->setOverlapFilterCallback(&filter);
-        dispatcher.setNearCallback(&NearCallback);
         gCalculateCombinedRestitutionCallback = &AverageRestitution;
         gCalculateCombinedFrictionCallback = &AverageFriction;
         seenMatrix = Physics::matrixVersion();
@@ -271,6 +264,9 @@ struct PhysicsWorldImpl {
             o.builtShape = o.collider->shapeParams();
             o.builtCenter = o.collider->center;
             o.shape = MakeShape(o.builtShape, o.builtScale, inner);
+            btVector3 centre;
+            o.shape->getBoundingSphere(centre, o.shapeReach);
+            o.shapeReach += centre.length();
         } else {
             o.builtCenter = Vector3(0.0f);
             o.shape = std::make_unique<btSphereShape>(inner);  // a body with no collider only moves
@@ -510,6 +506,23 @@ struct PhysicsWorldImpl {
         if (!o.isDynamicBody() || !o.collider || o.trigger) return;
         const btTransform& after = o.object->getWorldTransform();
         if ((after.getOrigin() - o.before.getOrigin()).length() <= o.ccdThreshold) return;
+        // Most steps the path crosses no trigger's box at all: no need to ask the broadphase.
+        btVector3 lo = after.getOrigin(), hi = lo;
+        lo.setMin(o.before.getOrigin());
+        hi.setMax(o.before.getOrigin());
+        const btScalar reach = o.shapeReach + 0.05f;
+        lo -= btVector3(reach, reach, reach);
+        hi += btVector3(reach, reach, reach);
+        bool near = false;
+        for (const auto& other : objects) {
+            if (!other->trigger || !other->object) continue;
+            const btBroadphaseProxy* proxy = other->object->getBroadphaseHandle();
+            if (proxy && TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) {
+                near = true;
+                break;
+            }
+        }
+        if (!near) return;
         TriggerSweep sweep;
         sweep.impl = this;
         sweep.mover = &o;
