@@ -248,7 +248,35 @@ void StartRound(App& app) {
     }
 }
 
-void RunWindowed(benchmark::State& state, bool gameScene) {
+// The floor of a frame on this machine: a clear and three small unlit triangles, through the same
+// window, renderer and present as the other scenes.
+void BuildTrivialScene(World& w) {
+    GameObject& camObj = w.CreateObject("Main Camera");
+    camObj.tag = "MainCamera";
+    camObj.transform().SetPosition({0.0f, 0.0f, -3.0f});
+    Camera& cam = camObj.AddComponent<Camera>();
+    cam.backgroundColor = Color(0.45f, 0.65f, 0.9f, 1.0f);
+    auto tris = std::make_shared<Mesh>();
+    for (int i = 0; i < 3; ++i) {
+        const float x = -0.8f + 0.8f * static_cast<float>(i);
+        for (Vector3 v :
+             {Vector3(x - 0.2f, -0.2f, 0.0f), Vector3(x, 0.2f, 0.0f), Vector3(x + 0.2f, -0.2f, 0.0f)}) {
+            tris->indices.push_back(static_cast<uint32_t>(tris->vertices.size()));
+            tris->vertices.push_back(v);
+            tris->normals.push_back(Vector3(0.0f, 0.0f, -1.0f));
+            tris->uv.push_back(Vector2(0.0f));
+        }
+    }
+    tris->RecalculateBounds();
+    Material m(Color(1.0f, 0.8f, 0.2f, 1.0f), ShaderKind::Unlit);
+    m.doubleSided = true;
+    Add(w, "Triangles", tris, m, Vector3(0.0f));
+}
+
+enum class SceneKind { Trivial, Reference, Game };
+
+void RunWindowed(benchmark::State& state, SceneKind kind) {
+    const bool gameScene = kind == SceneKind::Game;
     if (!EnsureDisplay(state)) return;
     auto dir = test::MakeTempDir("bench-render");
     {
@@ -277,8 +305,10 @@ void RunWindowed(benchmark::State& state, bool gameScene) {
             SceneManager::LoadScene("Game");
             app.Frame();
             StartRound(app);
-        } else {
+        } else if (kind == SceneKind::Reference) {
             BuildReferenceScene(app.world());
+        } else {
+            BuildTrivialScene(app.world());
         }
         state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         app.RunFrames(30);  // uploads, text and the first particles
@@ -328,13 +358,21 @@ void RunWindowed(benchmark::State& state, bool gameScene) {
     std::filesystem::remove_all(dir);
 }
 
+void BM_TrivialFrame(benchmark::State& state) {
+    RunWindowed(state, SceneKind::Trivial);
+}
 void BM_ReferenceScene(benchmark::State& state) {
-    RunWindowed(state, false);
+    RunWindowed(state, SceneKind::Reference);
 }
 void BM_GameScene(benchmark::State& state) {
-    RunWindowed(state, true);
+    RunWindowed(state, SceneKind::Game);
 }
 
+BENCHMARK(BM_TrivialFrame)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ReferenceScene)
     ->Args({1280, 720})
     ->Args({1920, 1080})

@@ -71,10 +71,13 @@ void main() {
     vColor = vec4(aColor.rgb * uColor.rgb * light, aColor.a * uColor.a);
 })";
 
+// uVeil folds a see-through layer that covers the whole view (the goal net seen from behind) into
+// every colour drawn behind it: rgb * uVeil.a + uVeil.rgb, as blending the layer over it would give.
 const char* kLitFs = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform vec4 uVeil;
 out vec4 fragColor;
 void main() {
 #if TEXTURED
@@ -82,6 +85,7 @@ void main() {
 #else
     fragColor = vColor;
 #endif
+    fragColor.rgb = fragColor.rgb * uVeil.a + uVeil.rgb;
 })";
 
 const char* kDynVs = R"(
@@ -102,8 +106,12 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 uniform vec4 uColor;
+uniform vec4 uVeil;
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * vColor * uColor; })";
+void main() {
+    fragColor = texture(uTex, vUv) * vColor * uColor;
+    fragColor.rgb = fragColor.rgb * uVeil.a + uVeil.rgb;
+})";
 
 const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
@@ -242,11 +250,13 @@ bool GLRenderer::Init(std::string& error) {
         p.toLight = U(p.id, "uToLight");
         p.lightColor = U(p.id, "uLightColor");
         p.ambient = U(p.id, "uAmbient");
+        p.veil = U(p.id, "uVeil");
     }
     dyn_.id = Link(kDynVs, kDynFs, error);
     if (!dyn_.id) return false;
     dyn_.viewProj = U(dyn_.id, "uViewProj");
     dyn_.color = U(dyn_.id, "uColor");
+    dyn_.veil = U(dyn_.id, "uVeil");
     for (int mode = 0; mode < 3; ++mode) {
         UiProgram& p = ui_[mode];
         p.id = Link(kUiVs, kUiFs, error, "#define MODE " + std::to_string(mode) + "\n");
@@ -417,6 +427,49 @@ void GLRenderer::ForgetState() {
     cull_ = -1;
     frontFaceCw_ = -1;
     ui_[0].sent = ui_[1].sent = ui_[2].sent = false;
+    lit_[0].veilSent = lit_[1].veilSent = dyn_.veilSent = Vector4(-1.0f);
+}
+
+void GLRenderer::SendVeil(int location, Vector4& sent, const Material& m, float depth) {
+    Vector4 want(0.0f, 0.0f, 0.0f, 1.0f);
+    if (veil_.active && depth >= veil_.depth) {
+        // Added light is only dimmed by the layer in front of it; blended colours take it whole.
+        want = m.shader == ShaderKind::Additive ? Vector4(0.0f, 0.0f, 0.0f, veil_.keep) : veil_.uniform;
+    }
+    if (want == sent) return;
+    glUniform4fv(location, 1, &want.x);
+    sent = want;
+}
+
+// A flat see-through quad in front of the whole view, with everything drawn behind it: its blend is
+// the same over every pixel, so it is folded into the colours instead of drawn over the screen.
+bool GLRenderer::CoversView(const MeshRenderer& r, const glm::mat4& viewProj) const {
+    const Material& m = r.material();
+    const Mesh& mesh = *r.mesh;
+    if (m.shader != ShaderKind::Transparent || m.texture || mesh.vertices.size() != 4 ||
+        mesh.indices.size() != 6)
+        return false;
+    const float a = m.drawColor().a;
+    if (!(a > 0.0f && a < 1.0f) || !mesh.colors.empty()) return false;
+    const glm::mat4 mvp = viewProj * r.transform().localToWorldMatrix();
+    Vector2 ndc[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vector4 c = mvp * Vector4(mesh.vertices[static_cast<size_t>(i)], 1.0f);
+        if (c.w <= 1e-4f || c.z < -c.w) return false;  // behind the camera or the near plane
+        ndc[i] = Vector2(c) / c.w;
+    }
+    // Every corner of the screen inside the (convex) quad, whichever way round it winds.
+    int sign = 0;
+    for (int e = 0; e < 4; ++e) {
+        const Vector2 p = ndc[e], q = ndc[(e + 1) % 4];
+        for (const Vector2 corner : {Vector2(-1, -1), Vector2(1, -1), Vector2(1, 1), Vector2(-1, 1)}) {
+            const float cross = (q.x - p.x) * (corner.y - p.y) - (q.y - p.y) * (corner.x - p.x);
+            const int s = cross > 0.0f ? 1 : cross < 0.0f ? -1 : 0;
+            if (s == 0 || (sign != 0 && s != sign)) return false;
+            sign = s;
+        }
+    }
+    return true;
 }
 
 void GLRenderer::UseProgram(uint32_t program) {
@@ -480,14 +533,6 @@ void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
     glDepthMask(GL_TRUE);
-    if (cam.clearFlags == CameraClearFlags::SolidColor) {
-        const Color& c = cam.backgroundColor;
-        glClearColor(c.r, c.g, c.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else if (cam.clearFlags == CameraClearFlags::Depth) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-    }
-    glDisable(GL_SCISSOR_TEST);
 
     const Vector3 camPos = cam.transform().position();
     const Vector3 camFwd = cam.transform().forward();
@@ -522,6 +567,34 @@ void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
                 {r, 2, glm::dot(tr->GetPosition(tr->positionCount() - 1) - camPos, camFwd), true});
         }
     }
+    // The nearest layer over the whole view becomes a veil on everything behind it, the sky included.
+    veil_ = Veil{};
+    size_t veilItem = items_.size();
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
+        if (it.kind != 0 || !it.transparent || (veil_.active && it.depth >= veil_.depth)) continue;
+        const auto& mr = static_cast<const MeshRenderer&>(*it.renderer);
+        if (!CoversView(mr, viewProj)) continue;
+        const Color c = mr.material().drawColor();
+        veil_.active = true;
+        veil_.depth = it.depth;
+        veil_.keep = 1.0f - c.a;
+        veil_.uniform = Vector4(c.r * c.a, c.g * c.a, c.b * c.a, 1.0f - c.a);
+        veilItem = i;
+    }
+    if (veilItem < items_.size()) items_.erase(items_.begin() + static_cast<long>(veilItem));
+    if (cam.clearFlags == CameraClearFlags::SolidColor) {
+        Color c = cam.backgroundColor;
+        if (veil_.active) {
+            for (int k = 0; k < 3; ++k) (&c.r)[k] = (&c.r)[k] * veil_.uniform.w + veil_.uniform[k];
+        }
+        glClearColor(c.r, c.g, c.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (cam.clearFlags == CameraClearFlags::Depth) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+
     // Opaque near to far (cheaper on a software rasteriser), then the blended ones far to near.
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.transparent != b.transparent) return !a.transparent;
@@ -560,13 +633,15 @@ void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
         }
         switch (item.kind) {
             case 0:
-                DrawMesh(static_cast<const MeshRenderer&>(*item.renderer), viewProj, item.transparent);
+                DrawMesh(static_cast<const MeshRenderer&>(*item.renderer), viewProj, item.transparent,
+                         item.depth);
                 break;
             case 1:
-                DrawParticles(static_cast<const ParticleSystemRenderer&>(*item.renderer), cam, viewProj);
+                DrawParticles(static_cast<const ParticleSystemRenderer&>(*item.renderer), cam, viewProj,
+                              item.depth);
                 break;
             default:
-                DrawTrail(static_cast<const TrailRenderer&>(*item.renderer), cam, viewProj);
+                DrawTrail(static_cast<const TrailRenderer&>(*item.renderer), cam, viewProj, item.depth);
                 break;
         }
     }
@@ -576,12 +651,13 @@ void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
     glViewport(0, 0, width, height);
 }
 
-void GLRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool transparent) {
+void GLRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool transparent, float depth) {
     const Material& m = r.material();
     const GpuMesh& g = MeshOnGpu(*r.mesh);
     if (g.count == 0) return;
-    const LitProgram& p = lit_[m.texture ? 1 : 0];
+    LitProgram& p = lit_[m.texture ? 1 : 0];
     UseProgram(p.id);
+    SendVeil(p.veil, p.veilSent, m, depth);
     glm::mat4 model = r.transform().localToWorldMatrix();
     glm::mat4 mvp = viewProj * model;
     glUniformMatrix4fv(p.mvp, 1, GL_FALSE, &mvp[0][0]);
@@ -603,10 +679,12 @@ void GLRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool
     ++drawCalls_;
 }
 
-void GLRenderer::FlushDynamic(const glm::mat4& viewProj, const Texture* texture, const Material& material) {
+void GLRenderer::FlushDynamic(const glm::mat4& viewProj, const Texture* texture, const Material& material,
+                              float depth) {
     if (dynIndices_.empty()) return;
     SetCull(false, true);
     UseProgram(dyn_.id);
+    SendVeil(dyn_.veil, dyn_.veilSent, material, depth);
     glUniformMatrix4fv(dyn_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
     Color c = material.drawColor();
     glUniform4fv(dyn_.color, 1, &c.r);
@@ -623,8 +701,8 @@ void GLRenderer::FlushDynamic(const glm::mat4& viewProj, const Texture* texture,
     ++drawCalls_;
 }
 
-void GLRenderer::DrawParticles(const ParticleSystemRenderer& r, const Camera& cam,
-                               const glm::mat4& viewProj) {
+void GLRenderer::DrawParticles(const ParticleSystemRenderer& r, const Camera& cam, const glm::mat4& viewProj,
+                               float depth) {
     const ParticleSystem* ps = r.system();
     dynVerts_.clear();
     dynIndices_.clear();
@@ -647,10 +725,11 @@ void GLRenderer::DrawParticles(const ParticleSystemRenderer& r, const Camera& ca
         dynIndices_.insert(dynIndices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     const Material& m = r.material();
-    FlushDynamic(viewProj, m.texture ? m.texture.get() : dot_.get(), m);
+    FlushDynamic(viewProj, m.texture ? m.texture.get() : dot_.get(), m, depth);
 }
 
-void GLRenderer::DrawTrail(const TrailRenderer& r, const Camera& cam, const glm::mat4& viewProj) {
+void GLRenderer::DrawTrail(const TrailRenderer& r, const Camera& cam, const glm::mat4& viewProj,
+                           float depth) {
     dynVerts_.clear();
     dynIndices_.clear();
     const auto& points = r.points();
@@ -680,7 +759,7 @@ void GLRenderer::DrawTrail(const TrailRenderer& r, const Camera& cam, const glm:
         }
     }
     const Material& m = r.material();
-    FlushDynamic(viewProj, m.texture ? m.texture.get() : white_.get(), m);
+    FlushDynamic(viewProj, m.texture ? m.texture.get() : white_.get(), m, depth);
 }
 
 void GLRenderer::Begin2D(int width, int height) {

@@ -68,10 +68,15 @@ class GLRenderer {
     };
 
     void DrawCamera(const Camera& cam, int width, int height);
-    void DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool transparent);
-    void DrawParticles(const ParticleSystemRenderer& r, const Camera& cam, const glm::mat4& viewProj);
-    void DrawTrail(const TrailRenderer& r, const Camera& cam, const glm::mat4& viewProj);
-    void FlushDynamic(const glm::mat4& viewProj, const Texture* texture, const Material& material);
+    // `depth` is the item's distance along the view, to tell whether the veil lies in front of it.
+    void DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool transparent, float depth);
+    void DrawParticles(const ParticleSystemRenderer& r, const Camera& cam, const glm::mat4& viewProj,
+                       float depth);
+    void DrawTrail(const TrailRenderer& r, const Camera& cam, const glm::mat4& viewProj, float depth);
+    void FlushDynamic(const glm::mat4& viewProj, const Texture* texture, const Material& material,
+                      float depth);
+    bool CoversView(const MeshRenderer& r, const glm::mat4& viewProj) const;
+    void SendVeil(int location, Vector4& sent, const Material& m, float depth);
     void Begin2D(int width, int height);
     void End2D();
     void BatchUI(int mode, uint32_t texture, const Color& effectColor, const Vector2& size, float radius);
@@ -92,11 +97,22 @@ class GLRenderer {
     struct LitProgram {
         uint32_t id = 0;
         int mvp = -1, normalMatrix = -1, color = -1, lit = -1, toLight = -1, lightColor = -1, ambient = -1;
+        int veil = -1;
+        Vector4 veilSent{-1.0f};
     };
     struct DynProgram {
         uint32_t id = 0;
-        int viewProj = -1, color = -1;
+        int viewProj = -1, color = -1, veil = -1;
+        Vector4 veilSent{-1.0f};
     };
+    // A see-through layer over the whole view, folded into what is drawn behind it.
+    struct Veil {
+        bool active = false;
+        float depth = 0.0f;
+        float keep = 1.0f;                        // how much of the colour behind shows through
+        Vector4 uniform{0.0f, 0.0f, 0.0f, 1.0f};  // layer colour × alpha, and `keep`
+    };
+    Veil veil_;
     struct UiProgram {
         uint32_t id = 0;
         int screen = -1, effectColor = -1, size = -1, radius = -1;

@@ -343,6 +343,53 @@ TEST_F(WindowTest, MeshesWhollyOutsideTheViewAreLeftOut) {
     EXPECT_NEAR(c.r, grass.r, 0.02f);
 }
 
+// A see-through layer in front of the whole view (the goal net seen from behind the goal) is folded
+// into the colours behind it rather than blended over the screen; it must look the same as blending.
+TEST_F(WindowTest, ASeeThroughLayerOverTheWholeViewLooksAsIfBlendedOverIt) {
+    Camera& cam = MainCamera();
+    const Color red(0.9f, 0.1f, 0.1f, 1.0f), blue(0.1f, 0.2f, 0.9f, 0.5f);
+    const float a = 0.25f;
+    auto veiled = [&](Color c) {
+        return Color(c.r * (1 - a) + a, c.g * (1 - a) + a, c.b * (1 - a) + a, 1.0f);
+    };
+    Thing("Box", Mesh::Box(Vector3(1.0f)), Material(red, ShaderKind::Unlit), {-1.0f, 1.35f, 3.0f});
+    Material small(blue, ShaderKind::Transparent);
+    small.doubleSided = true;
+    Thing("Card", Mesh::Quad(Vector2(0.6f)), small, {1.0f, 1.6f, 1.0f});  // a blended layer of its own
+    struct Case {
+        const char* name;
+        Vector2 size;  // of the white layer, 1.7 m in front of the camera
+        bool wholeView;
+    };
+    for (const Case& c : {Case{"whole", Vector2(20.0f), true}, Case{"part", Vector2(0.4f), false}}) {
+        SCOPED_TRACE(c.name);
+        Material layerMat(Color(1.0f, 1.0f, 1.0f, a), ShaderKind::Transparent);
+        layerMat.doubleSided = true;
+        // On the line from the camera to the box.
+        GameObject& layer = Thing("Layer", Mesh::Quad(c.size), layerMat, {-1.7f / 5.3f, 1.35f, -1.1f});
+        Frames(2);
+        EXPECT_EQ(window_->renderer()->drawCalls(), c.wholeView ? 2 : 3);  // the folded layer is not drawn
+        Image img = Screenshot(std::string("safehands-window-veil-") + c.name + ".png");
+        ASSERT_EQ(img.w, kW);
+        const Vector2 box = PixelOf(cam, {-1.0f, 1.35f, 2.5f});  // under the small layer in both cases
+        const Vector2 sky = PixelOf(cam, {-2.5f, 2.4f, 3.0f});
+        const Vector2 card = PixelOf(cam, {1.0f, 1.6f, 1.0f});
+        const Color under = veiled(red), skyWant = c.wholeView ? veiled(kPitch) : kPitch;
+        const Color cardSky = c.wholeView ? veiled(kPitch) : kPitch;
+        const Color cardWant(cardSky.r * 0.5f + (c.wholeView ? veiled(blue).r : blue.r) * 0.5f,
+                             cardSky.g * 0.5f + (c.wholeView ? veiled(blue).g : blue.g) * 0.5f,
+                             cardSky.b * 0.5f + (c.wholeView ? veiled(blue).b : blue.b) * 0.5f, 1.0f);
+        for (auto [at, want] : {std::pair{box, under}, std::pair{sky, skyWant}, std::pair{card, cardWant}}) {
+            const Color got = img.At(at.x, at.y);
+            EXPECT_NEAR(got.r, want.r, 0.02f) << at.x << "," << at.y;
+            EXPECT_NEAR(got.g, want.g, 0.02f) << at.x << "," << at.y;
+            EXPECT_NEAR(got.b, want.b, 0.02f) << at.x << "," << at.y;
+        }
+        world().Destroy(&layer);
+        Frames(1);
+    }
+}
+
 TEST_F(WindowTest, RealMouseAndKeysReachInputAndResizeReachesScreen) {
     MainCamera();
     InputProbe& probe = world().CreateObject("Probe").AddComponent<InputProbe>();
