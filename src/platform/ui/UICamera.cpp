@@ -90,7 +90,7 @@ void UICamera::HandleMouse() {
     const bool buttonEvent = Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0);
     const bool uiSame = UiUnchanged();
     GameObject* hit;
-    if (!buttonEvent && uiSame && pos == lastPointer_ && framesSinceRaycast_ < kRecheckFrames) {
+    if (!buttonEvent && uiSame && pos == lastPointer_ && framesSinceRaycast_ + 1 < kRecheckFrames) {
         hit = lastHit_.get();
         ++framesSinceRaycast_;
     } else {

@@ -317,6 +317,51 @@ TEST_F(PhysicsTest, ChildColliderReportsToItsBodysObject) {
     EXPECT_EQ(Heard(ball).triggers, 1);
 }
 
+// The ancestor body is remembered, so every way it can change must be seen: a new parent, a body
+// added above, the body destroyed. A static collider that gains a body above it reports to it.
+TEST_F(PhysicsTest, AColliderFollowsChangesOfItsAncestorBody) {
+    GameObject& a = world().CreateObject("a");
+    GameObject& b = world().CreateObject("b");
+    auto& heardByB = b.AddComponent<Recorder>();
+    GameObject& zone = world().CreateObject("zone", &a.transform());
+    auto& box = zone.AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    EXPECT_EQ(box.attachedRigidbody(), nullptr);
+    Rigidbody& bodyA = a.AddComponent<Rigidbody>();
+    EXPECT_EQ(box.attachedRigidbody(), &bodyA);
+    zone.transform().SetParent(&b.transform(), true);
+    EXPECT_EQ(box.attachedRigidbody(), nullptr);
+    Step(2);
+    Rigidbody& bodyB = b.AddComponent<Rigidbody>();
+    bodyB.isKinematic = true;
+    EXPECT_EQ(box.attachedRigidbody(), &bodyB);
+    Rigidbody& ball = Ball("ball", Vector3(0, 0, -2), Vector3(0, 0, 20));
+    Step(10);
+    EXPECT_EQ(heardByB.triggers, 1);  // the zone's contacts now reach its new body's object
+    EXPECT_EQ(Heard(ball).triggers, 1);
+    world().Destroy(&bodyB);
+    Frames(1);
+    EXPECT_EQ(box.attachedRigidbody(), nullptr);
+}
+
+// Balls against boxes use Bullet's closed-form sphere-box test: a ball dropped on a box comes to
+// rest on its top face, a ball thrown at its side bounces back off it.
+TEST_F(PhysicsTest, BallsRestOnAndBounceOffBoxes) {
+    BoxCollider& ground = Box("ground", Vector3(0, -0.5f, 0), Vector3(20, 1, 20));
+    Rigidbody& dropped = Ball("dropped", Vector3(0, 1, 0), Vector3(0.0f), true);
+    BoxCollider& wall = Box("wall", Vector3(0, 1, 5), Vector3(4, 2, 0.4f));
+    wall.bounciness = 1.0f;
+    Rigidbody& thrown = Ball("thrown", Vector3(0, 1, 2), Vector3(0, 0, 6));
+    thrown.GetComponent<SphereCollider>()->bounciness = 1.0f;
+    Step(150);
+    EXPECT_NEAR(dropped.transform().position().y, kBallRadius, 0.02f);
+    EXPECT_NEAR(dropped.velocity().y, 0.0f, 0.05f);
+    EXPECT_LT(thrown.velocity().z, -3.0f);
+    EXPECT_LT(thrown.transform().position().z, 4.0f);
+    EXPECT_GE(Heard(ground).collisions, 1);
+    EXPECT_EQ(Heard(wall).collisions, 1);
+}
+
 // A callback that destroys the ball stops every later event for it, even within the same step.
 TEST_F(PhysicsTest, DestroyedOrInactiveObjectsLeaveTheWorld) {
     Box("first", Vector3(0, 1, 0), Vector3(1, 1, 0.1f), true);

@@ -188,6 +188,28 @@ TEST_F(UICameraTest, HoverAndPressTintTheButton) {
     EXPECT_EQ(sprite->color, Color(1.0f));
 }
 
+// The pointer at rest is not looked up again every frame, yet what is under it stays right: an area
+// that appears, disappears or slides under it is seen within a few frames, and a press looks afresh.
+TEST_F(UICameraTest, HoverFollowsTheUiUnderAPointerAtRest) {
+    const Vector2 at = Px(-80.0f, 100.0f);  // over "Back" only
+    Input::MoveMouse(at.x, at.y);
+    Frames(1);
+    EXPECT_EQ(UICamera::hoveredObject.get(), back);
+    back->SetActive(false);  // its area leaves the list
+    Frames(1);
+    EXPECT_FALSE(UICamera::isOverUI);
+    back->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(UICamera::hoveredObject.get(), back);
+    front->transform().localPosition.x = -50.0f;  // "Front" slides over the pointer
+    Frames(10);
+    EXPECT_EQ(UICamera::hoveredObject.get(), front);
+    front->transform().localPosition.x = 400.0f;  // and away, with a click straight after
+    Press(at);
+    Release(at);
+    EXPECT_EQ(Clicks(), std::vector<std::string>{"Back"});
+}
+
 TEST(UICameraTouchTest, TouchesClickOnATouchPlatform) {
     auto dir = test::MakeTempDir("uitouch");
     auto options = test::TestOptions(dir);
