@@ -3,12 +3,12 @@
 #include <sqlite3.h>
 
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <limits>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/Time.h"
 #include "platform/render/GUI.h"
 
 namespace sh {
@@ -28,11 +28,6 @@ const char* TypeText(PlayerPrefs::Type type) {
             return "string";
     }
     return "?";
-}
-
-double SteadySeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 // Reopening runs the integrity check, so a store that cannot write tries it at most this often.
@@ -276,7 +271,7 @@ bool PrefsStore::Flush() {
 
 void PrefsStore::AfterUpdate() {
     if (pendingCount() > 0 && !inTransaction_) {
-        const double now = SteadySeconds();
+        const double now = Time::realtimeSinceStartup;
         if (writable()) {
             Flush();
         } else if (now >= nextReopen_) {
