@@ -10,6 +10,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISlider.h"
+#include "round/Saturating.h"
 
 namespace sh {
 
@@ -33,6 +34,7 @@ int LevelManager::GetLevelsCount() {
 int LevelManager::GetExpForLevel(int level) {
     const int last = GetLevelsCount() - 1;
     if (level <= last) return levelEXPs[std::max(level, 0)];
+    level = std::min(level, kMaxLevel);
     // Past the table every level asks 500 more than the one before.
     return (level - last) * 500 + levelEXPs[last];
 }
@@ -40,24 +42,25 @@ int LevelManager::GetExpForLevel(int level) {
 void LevelManager::AddEXP(int count) {
     const int need = GetExpForLevel(CurrentLevel);
     increasedCount = count;
-    if (CurrentEXP + count < need) {
-        AnimationEXPValue(CurrentEXP, std::clamp(CurrentEXP + count, 0, need), &SaveLevelData);
+    const int sum = SaturatingAdd(CurrentEXP, count);
+    if (sum < need) {
+        AnimationEXPValue(CurrentEXP, std::clamp(sum, 0, need), &SaveLevelData);
     } else {
-        increasedCount = CurrentEXP + count - need;
+        increasedCount = sum - need;
         AnimationEXPValue(CurrentEXP, need, &OnUpgrade);
     }
 }
 
 void LevelManager::OnUpgrade() {
-    CurrentEXP += increasedCount;
+    CurrentEXP = SaturatingAdd(CurrentEXP, increasedCount);
     Upgrade();
 }
 
 void LevelManager::Upgrade() {
     const int done = GetExpForLevel(CurrentLevel);
     // The carry into the new level is capped at the need of the level just completed.
-    AnimationEXPValue(0, std::clamp(CurrentEXP - done, 0, done), &SaveLevelData);
-    CurrentLevel += 1;
+    AnimationEXPValue(0, std::clamp(SaturatingSub(CurrentEXP, done), 0, done), &SaveLevelData);
+    CurrentLevel = std::min(SaturatingAdd(CurrentLevel, 1), kMaxLevel);
     if (!GameObject::Find("SpriteLevelUp_GRP")) Display::ShowLevelUp(-240);
     Debug::Log("Upgrade");
 }
@@ -112,6 +115,16 @@ void LevelManager::LoadLevelData() {
                         std::to_string(CurrentEXP) + " is not valid; starting from level 0");
         CurrentLevel = 0;
         CurrentEXP = 0;
+    }
+    // Kept in range so the sums of a level-up cannot wrap around.
+    if (CurrentLevel > kMaxLevel || CurrentEXP > GetExpForLevel(CurrentLevel)) {
+        const int level = std::min(CurrentLevel, kMaxLevel);
+        const int exp = std::min(CurrentEXP, GetExpForLevel(level));
+        Debug::LogError("Saved level " + std::to_string(CurrentLevel) + " with experience " +
+                        std::to_string(CurrentEXP) + " is out of range; using level " +
+                        std::to_string(level) + " with " + std::to_string(exp));
+        CurrentLevel = level;
+        CurrentEXP = exp;
     }
 }
 

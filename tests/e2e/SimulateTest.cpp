@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -80,3 +81,41 @@ TEST(SimulateTest, BadFlagsExitWithStatusTwo) {
 }
 
 }  // namespace
+
+// Saved numbers at the top of int: the sums saturate instead of wrapping (and UBSan stays silent in
+// the sanitizer build, where an overflow would end the run).
+TEST(SimulateTest, HugeSavedNumbersStayInRange) {
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* args;
+    };
+    const Case cases[] = {
+        {"Coins", "2147483647", "--mode arcade --keeper perfect --seconds 60 --seed 4"},
+        {"CurrentLevel", "2147483647", "--mode endless --keeper perfect --seconds 60 --seed 4"},
+        {"CurrentEXP", "2147483647", "--mode endless --keeper perfect --seconds 60 --seed 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto dir = sh::test::MakeTempDir("sim-huge");
+        const std::string prefix = std::string(SAFEHANDS_BINARY) + " --data-dir " + dir.string();
+        ASSERT_EQ(std::system((prefix + " prefs set " + c.key + " " + c.value).c_str()), 0);
+        SimRun r;
+        FILE* p = popen((prefix + " simulate " + c.args + " 2>/dev/null").c_str(), "r");
+        std::array<char, 4096> buf{};
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+        const int raw = pclose(p);
+        ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << r.out;
+        auto j = nlohmann::json::parse(r.out);
+        EXPECT_GE(j["total_coins"].get<int>(), 0);
+        EXPECT_GE(j["exp"].get<int>(), 0);
+        EXPECT_GE(j["level"].get<int>(), 0);
+        EXPECT_LE(j["level"].get<int>(), 1000000);
+        if (std::string(c.key) == "Coins") {
+            EXPECT_GT(j["collected_coins"].get<int>(), 0);
+            EXPECT_EQ(j["total_coins"].get<int>(), 2147483647);
+        }
+        std::filesystem::remove_all(dir);
+    }
+}
