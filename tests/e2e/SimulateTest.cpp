@@ -3,6 +3,8 @@
 
 #include <sys/wait.h>
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "TestApp.h"
+#include "platform/prefs/DataFolderLock.h"
 
 namespace {
 
@@ -118,4 +121,32 @@ TEST(SimulateTest, HugeSavedNumbersStayInRange) {
         }
         std::filesystem::remove_all(dir);
     }
+}
+
+// A killed simulation leaves its scratch save behind; the next one clears what nobody uses.
+TEST(SimulateTest, StaleScratchFoldersAreRemovedByTheNextRun) {
+    namespace fs = std::filesystem;
+    const fs::path tmp = sh::test::MakeTempDir("sim-tmp");
+    const fs::path stale = tmp / "safehands-sim-1-1", young = tmp / "safehands-sim-2-2",
+                   busy = tmp / "safehands-sim-3-3", outside = tmp / "outside", link = tmp / "safehands-sim-4-4";
+    for (const fs::path& d : {stale, young, busy, outside}) {
+        fs::create_directories(d);
+        std::ofstream(d / "prefs.db") << "x";
+    }
+    fs::create_directory_symlink(outside, link);
+    sh::DataFolderLock inUse(busy);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const fs::path& d : {stale, busy, outside}) fs::last_write_time(d, old);
+
+    const std::string cmd = "TMPDIR=" + tmp.string() + " " + SAFEHANDS_BINARY +
+                            " simulate --seconds 2 --keeper none >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(young / "prefs.db"));
+    EXPECT_TRUE(fs::exists(busy / "prefs.db"));
+    EXPECT_TRUE(fs::exists(outside / "prefs.db"));
+    int left = 0;
+    for (const auto& entry : fs::directory_iterator(tmp)) left += entry.path().filename().string().starts_with("safehands-sim-");
+    EXPECT_EQ(left, 3) << "the run's own scratch folder goes too";
+    fs::remove_all(tmp);
 }
