@@ -4,9 +4,9 @@
 #include <sys/wait.h>
 #include <array>
 #include <chrono>
-#include <filesystem>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -128,7 +128,8 @@ TEST(SimulateTest, StaleScratchFoldersAreRemovedByTheNextRun) {
     namespace fs = std::filesystem;
     const fs::path tmp = sh::test::MakeTempDir("sim-tmp");
     const fs::path stale = tmp / "safehands-sim-1-1", young = tmp / "safehands-sim-2-2",
-                   busy = tmp / "safehands-sim-3-3", outside = tmp / "outside", link = tmp / "safehands-sim-4-4";
+                   busy = tmp / "safehands-sim-3-3", outside = tmp / "outside",
+                   link = tmp / "safehands-sim-4-4";
     for (const fs::path& d : {stale, young, busy, outside}) {
         fs::create_directories(d);
         std::ofstream(d / "prefs.db") << "x";
@@ -146,7 +147,8 @@ TEST(SimulateTest, StaleScratchFoldersAreRemovedByTheNextRun) {
     EXPECT_TRUE(fs::exists(busy / "prefs.db"));
     EXPECT_TRUE(fs::exists(outside / "prefs.db"));
     int left = 0;
-    for (const auto& entry : fs::directory_iterator(tmp)) left += entry.path().filename().string().starts_with("safehands-sim-");
+    for (const auto& entry : fs::directory_iterator(tmp))
+        left += entry.path().filename().string().starts_with("safehands-sim-");
     EXPECT_EQ(left, 3) << "the run's own scratch folder goes too";
     fs::remove_all(tmp);
 }

@@ -1,8 +1,8 @@
 #include "platform/sdk/Analytics.h"
 
+#include <sqlite3.h>
 #include <algorithm>
 #include <chrono>
-#include <sqlite3.h>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Statics.h"
