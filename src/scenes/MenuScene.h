@@ -33,6 +33,15 @@ class MenuValueLabel : public Component {
     int shown_ = -1;
 };
 
+// Marks the language option of the language in force: `mark` is on for it and off for the others.
+class LanguageMark : public Component {
+  public:
+    int language = 0;  // a GameSettings::Language value
+    Handle<GameObject> mark;
+    void OnEnable() override { Update(); }
+    void Update() override;
+};
+
 // Switches its object off before the first frame, after every component under it has woken.
 class HideOnStart : public Component {
   public:
