@@ -8,8 +8,8 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISprite.h"
-#include "round/LevelManager.h"
 #include "round/Labels.h"
+#include "round/LevelManager.h"
 #include "round/LevelUpSprite.h"
 
 namespace sh {
@@ -31,7 +31,12 @@ class ReadabilityTest : public test::MenuSceneTest {
         LoadGame();
     }
     std::string Caption(const std::string& panel, const std::string& button) {
-        return Control(panel, button)->transform().Find("Caption")->gameObject().GetComponent<UILabel>()->text;
+        return Control(panel, button)
+            ->transform()
+            .Find("Caption")
+            ->gameObject()
+            .GetComponent<UILabel>()
+            ->text;
     }
 };
 
