@@ -6,6 +6,7 @@
 #include "feedback/Display.h"
 #include "feedback/FadeInOut.h"
 #include "feedback/GameUIManager.h"
+#include "feedback/HudExtras.h"
 #include "feedback/ScaleOnEnable.h"
 #include "feedback/SoundManager.h"
 #include "platform/audio/AudioSource.h"
@@ -269,7 +270,7 @@ void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
     refs.lifeLabel = &lives.gameObject();
     UILabel& coins = HudLabel(world, hud, "Coins", {200.0f, kHudTop, 0.0f}, UILabelAlignment::Center);
     AnchorAt(coins.gameObject(), {1.0f, 1.0f}, {-230.0f, top});
-    HudCaption(world, coins.gameObject(), "Menu/Coins");
+    HudCaption(world, coins.gameObject(), "Menu/Round Coins");  // told apart from the balance
     ui.coins.push_back(&coins);
     UILabel& total = HudLabel(world, hud, "TotalCoins", {370.0f, kHudTop, 0.0f}, UILabelAlignment::Center);
     AnchorAt(total.gameObject(), {1.0f, 1.0f}, {-80.0f, top});
@@ -277,15 +278,40 @@ void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
     total.color = kGold;
     total.width = 120.0f;
     ui.totalCoins.push_back(&total);
+    // The balance's coin: a rim, a face and a mark struck on it.
     GameObject& coin = world.CreateObject("Coin Icon", &total.transform());
     coin.transform().localPosition = Vector3(0.0f, 40.0f, 0.0f);
-    auto& coinSprite = coin.AddComponent<UISprite>();
-    coinSprite.kind = UISpriteKind::Rounded;
-    coinSprite.color = kGold;
-    coinSprite.width = 22.0f;
-    coinSprite.height = 22.0f;
-    coinSprite.cornerRadius = 11.0f;
-    coinSprite.depth = kHudDepth;
+    auto disc = [&](GameObject& go, float size, const Color& c, int depth) {
+        auto& d = go.AddComponent<UISprite>();
+        d.kind = UISpriteKind::Rounded;
+        d.color = c;
+        d.width = size;
+        d.height = size;
+        d.cornerRadius = size * 0.5f;
+        d.depth = depth;
+    };
+    disc(coin, 28.0f, Color(0.72f, 0.5f, 0.05f, 1.0f), kHudDepth);
+    GameObject& face = world.CreateObject("Face", &coin.transform());
+    disc(face, 21.0f, kGold, kHudDepth + 1);
+    GameObject& mark = world.CreateObject("Mark", &coin.transform());
+    auto& stroke = mark.AddComponent<UISprite>();
+    stroke.kind = UISpriteKind::Rounded;
+    stroke.color = Color(0.72f, 0.5f, 0.05f, 1.0f);
+    stroke.width = 5.0f;
+    stroke.height = 13.0f;
+    stroke.cornerRadius = 2.5f;
+    stroke.depth = kHudDepth + 2;
+
+    // The run of catches, under the round's coins while it lasts.
+    GameObject& combo = world.CreateObject("Combo", &hud.transform());
+    AnchorAt(combo, {1.0f, 1.0f}, {-150.0f, -135.0f});
+    UILabel& comboLabel = AddLabel(combo, 30, kOrange, kHudDepth);
+    comboLabel.width = 260.0f;
+    comboLabel.overflow = UILabelOverflow::ShrinkContent;
+    auto& comboReadout = hud.AddComponent<ComboReadout>();
+    comboReadout.readout = &combo;
+    comboReadout.label = &comboLabel;
+    combo.SetActive(false);
 
     GameObject& bar = world.CreateObject("LevelBar", &hud.transform());
     bar.transform().localPosition = Vector3(0.0f, kHudTop - 62.0f, 0.0f);
@@ -332,6 +358,37 @@ void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
 
 }  // namespace
 
+// Best scores and the first round's hint run whether or not the head-up display is shown.
+void BuildCoaching(World& world, GameObject& uiRoot) {
+    GameObject& keeper = world.CreateObject("Coaching");
+    keeper.AddComponent<BestScore>();
+    auto& hint = keeper.AddComponent<DragHint>();
+    GameObject& shown = world.CreateObject("DragHint", &uiRoot.transform());
+    AnchorAt(shown, {0.5f, 0.5f}, {0.0f, 110.0f});
+    GameObject& text = world.CreateObject("Text", &shown.transform());
+    AddLabel(text, 40, kWhite, kMessageDepth).width = 660.0f;
+    text.GetComponent<UILabel>()->overflow = UILabelOverflow::ShrinkContent;
+    text.AddComponent<UILocalize>().key = "Hint/Drag";
+    // A fingertip pressing and sliding: a ring around a solid tip.
+    GameObject& hand = world.CreateObject("Hand", &shown.transform());
+    hand.transform().localPosition = Vector3(0.0f, -70.0f, 0.0f);
+    auto tip = [&](GameObject& go, float size, const Color& c, int depth) {
+        auto& d = go.AddComponent<UISprite>();
+        d.kind = UISpriteKind::Rounded;
+        d.color = c;
+        d.width = size;
+        d.height = size;
+        d.cornerRadius = size * 0.5f;
+        d.depth = depth;
+    };
+    tip(hand, 56.0f, Color(1.0f, 1.0f, 1.0f, 0.35f), kMessageDepth);
+    GameObject& core = world.CreateObject("Tip", &hand.transform());
+    tip(core, 30.0f, Color(1.0f, 0.92f, 0.8f, 1.0f), kMessageDepth + 1);
+    hint.hint = &shown;
+    hint.hand = &hand;
+    shown.SetActive(false);
+}
+
 void BuildFeedback(World& world, GameSceneRefs& refs) {
     world.BeginBuild();
     GameObject& uiRoot = EnsureUiRoot(world, refs);
@@ -339,6 +396,7 @@ void BuildFeedback(World& world, GameSceneRefs& refs) {
     BuildDisplay(world, refs);
     BuildSounds(world);
     BuildHud(world, refs, uiRoot);
+    BuildCoaching(world, uiRoot);
     world.EndBuild();
 }
 

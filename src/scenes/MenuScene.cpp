@@ -1,6 +1,7 @@
 #include "scenes/MenuScene.h"
 #include <string>
 
+#include "feedback/HudExtras.h"
 #include "menus/ExitGame.h"
 #include "menus/FlowButtons.h"
 #include "menus/GameSettings.h"
@@ -42,6 +43,12 @@ int MenuValueLabel::Value() const {
             return DataManager::collectedCoins;
         case Source::SoundSetting:
             return GameSettings::SoundOn ? 1 : 0;
+        case Source::BestArcade:
+            return BestScore::Best(GameMode::Arcade);
+        case Source::BestEndless:
+            return BestScore::Best(GameMode::Endless);
+        case Source::BestOfMode:
+            return BestScore::Best(DataManager::mode);
     }
     return 0;
 }
@@ -64,6 +71,11 @@ void MenuValueLabel::Update() {
 
 void LanguageMark::Update() {
     const bool on = static_cast<int>(GameSettings::currentLanguage) == language;
+    if (GameObject* m = mark.get(); m && m->activeSelf() != on) m->SetActive(on);
+}
+
+void NewBestMark::Update() {
+    const bool on = BestScore::beatenThisRound;
     if (GameObject* m = mark.get(); m && m->activeSelf() != on) m->SetActive(on);
 }
 
@@ -244,16 +256,25 @@ void BuildMainMenu(World& world, GameObject& menus, MenuManager& mm, LanguageSel
 
     // Balance and level, top left.
     GameObject& info = Node(world, b.root(), "Info", {-500.0f, 230.0f, 0.0f});
-    Sprite(info, 240.0f, 120.0f, kCard, d);
-    Text(world, info, "CoinsCaption", {-50.0f, 25.0f, 0.0f}, "Menu/Coins", 28, d + 1, 120.0f);
-    Number(world, info, "TotalCoins", {60.0f, 25.0f, 0.0f}, MenuValueLabel::Source::TotalCoins, 30, d + 1)
-        .GetComponent<UILabel>()
-        ->width = 100.0f;
-    Text(world, info, "LevelCaption", {-50.0f, -25.0f, 0.0f}, "Menu/Level", 28, d + 1, 120.0f);
-    Number(world, info, "Level", {60.0f, -25.0f, 0.0f}, MenuValueLabel::Source::Level, 30, d + 1)
-        .GetComponent<UILabel>()
-        ->width = 100.0f;
-    Anchor(info, {0.0f, 1.0f}, {140.0f, -90.0f});
+    Sprite(info, 260.0f, 176.0f, kCard, d);
+    struct Row {
+        const char* name;
+        const char* term;
+        MenuValueLabel::Source source;
+    };
+    float rowY = 60.0f;
+    for (const Row& r : {Row{"TotalCoins", "Menu/Coins", MenuValueLabel::Source::TotalCoins},
+                         Row{"Level", "Menu/Level", MenuValueLabel::Source::Level},
+                         Row{"BestArcade", "Menu/Best Arcade", MenuValueLabel::Source::BestArcade},
+                         Row{"BestEndless", "Menu/Best Endless", MenuValueLabel::Source::BestEndless}}) {
+        GameObject& caption = Text(world, info, std::string(r.name) + "Caption", {-50.0f, rowY, 0.0f}, r.term,
+                                   24, d + 1, 140.0f);
+        caption.GetComponent<UILabel>()->alignment = UILabelAlignment::Left;
+        Number(world, info, r.name, {75.0f, rowY, 0.0f}, r.source, 26, d + 1).GetComponent<UILabel>()->width =
+            90.0f;
+        rowY -= 40.0f;
+    }
+    Anchor(info, {0.0f, 1.0f}, {150.0f, -108.0f});
     b.Fly(info, UIMoveDirection::Left);
 
     GameObject& version = Node(world, b.root(), "Version", {500.0f, -320.0f, 0.0f});
@@ -330,15 +351,21 @@ void ScoreLine(PanelBuilder& b, const std::string& name, float y, const std::str
 void BuildGameOverMenu(World& world, GameObject& menus, MenuManager& mm) {
     PanelBuilder b = Panel(world, menus, "GameOverMenu");
     Backdrop(b, "Menu/Game Over", 420.0f);
-    ScoreLine(b, "Score", 100.0f, "Menu/Score", MenuValueLabel::Source::Score, kStagger);
-    ScoreLine(b, "Coins", 20.0f, "Menu/Coins", MenuValueLabel::Source::RoundCoins, 2 * kStagger);
+    GameObject& newBest = Node(world, b.root(), "NewBest", {0.0f, 150.0f, 0.0f});
+    GameObject& newBestText =
+        Text(world, newBest, "Text", {0.0f, 0.0f, 0.0f}, "Menu/New Best", 32, kMenuDepth, 400.0f, kGold);
+    newBest.AddComponent<NewBestMark>().mark = &newBestText;
+    b.Fly(newBest, UIMoveDirection::Up, kStagger);
+    ScoreLine(b, "Score", 95.0f, "Menu/Score", MenuValueLabel::Source::Score, kStagger);
+    ScoreLine(b, "Best", 35.0f, "Menu/Best", MenuValueLabel::Source::BestOfMode, kStagger);
+    ScoreLine(b, "Coins", -25.0f, "Menu/Round Coins", MenuValueLabel::Source::RoundCoins, 2 * kStagger);
     const Vector2 size(270.0f, 86.0f);
-    b.Fly(Button(world, b.root(), "Restart", {-150.0f, -130.0f, 0.0f}, size, kButton, "Menu/Restart",
+    b.Fly(Button(world, b.root(), "Restart", {-150.0f, -140.0f, 0.0f}, size, kButton, "Menu/Restart",
                  kMenuDepth),
           UIMoveDirection::Down, 3 * kStagger)
         .gameObject()
         .AddComponent<BtnRestart>();
-    b.Fly(Button(world, b.root(), "MainMenu", {150.0f, -130.0f, 0.0f}, size, kButtonGrey, "Menu/Main Menu",
+    b.Fly(Button(world, b.root(), "MainMenu", {150.0f, -140.0f, 0.0f}, size, kButtonGrey, "Menu/Main Menu",
                  kMenuDepth),
           UIMoveDirection::Down, 3 * kStagger)
         .gameObject()

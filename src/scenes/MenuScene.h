@@ -22,7 +22,16 @@ class UIClickAction : public Component {
 // sound setting's term; rewritten only when the value changes.
 class MenuValueLabel : public Component {
   public:
-    enum class Source { TotalCoins, Level, Score, RoundCoins, SoundSetting };
+    enum class Source {
+        TotalCoins,
+        Level,
+        Score,
+        RoundCoins,
+        SoundSetting,
+        BestArcade,
+        BestEndless,
+        BestOfMode
+    };
     Source source = Source::TotalCoins;
 
     void OnEnable() override;
@@ -37,6 +46,14 @@ class MenuValueLabel : public Component {
 class LanguageMark : public Component {
   public:
     int language = 0;  // a GameSettings::Language value
+    Handle<GameObject> mark;
+    void OnEnable() override { Update(); }
+    void Update() override;
+};
+
+// On while the round just played has beaten its mode's best score ("New best!").
+class NewBestMark : public Component {
+  public:
     Handle<GameObject> mark;
     void OnEnable() override { Update(); }
     void Update() override;
