@@ -145,7 +145,9 @@ TEST_F(HudExtrasTest, TheComboReadOutShowsOnlyWhileARunLasts) {
         Combo::count = c.count;
         Frame();
         EXPECT_EQ(combo->gameObject().activeSelf(), c.shown) << c.count;
-        if (c.shown) EXPECT_EQ(combo->gameObject().GetComponent<UILabel>()->text, c.text);
+        if (c.shown) {
+            EXPECT_EQ(combo->gameObject().GetComponent<UILabel>()->text, c.text);
+        }
     }
 }
 
