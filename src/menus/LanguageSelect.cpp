@@ -4,6 +4,8 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Statics.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
 #include "platform/localization/LocalizationManager.h"
@@ -24,12 +26,25 @@ void LanguageSelect::Awake() {
 }
 
 void LanguageSelect::OnEnable() {
+    ++openCount_;
     if (uicamera) uicamera->SetEnabled(false);
 }
 
 void LanguageSelect::OnDisable() {
+    --openCount_;
     if (uicamera) uicamera->SetEnabled(true);
 }
+
+bool LanguageSelect::TakesBackKey() {
+    return openCount_ > 0 || closedByBackKeyFrame_ == Time::frameCount;
+}
+
+void LanguageSelect::ResetStatics() {
+    openCount_ = 0;
+    closedByBackKeyFrame_ = -1;
+}
+
+SH_REGISTER_STATICS(&LanguageSelect::ResetStatics);
 
 void LanguageSelect::SetCurrentLanguage(const std::string& languageCode) {
     LocalizationManager::SetCurrentLanguageCode(languageCode);
@@ -38,6 +53,7 @@ void LanguageSelect::SetCurrentLanguage(const std::string& languageCode) {
 void LanguageSelect::Update() {
     // The back key closes the selection like any open dialog.
     if (Input::GetKeyDown(KeyCode::Escape)) {
+        closedByBackKeyFrame_ = Time::frameCount;
         gameObject().SetActive(false);
         return;
     }
