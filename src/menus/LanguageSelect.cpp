@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "menus/GameSettings.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Statics.h"
@@ -47,6 +48,12 @@ void LanguageSelect::ResetStatics() {
 SH_REGISTER_STATICS(&LanguageSelect::ResetStatics);
 
 void LanguageSelect::SetCurrentLanguage(const std::string& languageCode) {
+    // A pick of another language goes through the settings, which save it: one saved language.
+    GameSettings::Language language;
+    if (GameSettings::LanguageOfCode(languageCode, language) && language != GameSettings::currentLanguage) {
+        GameSettings::SetLanguage(language);
+        return;
+    }
     LocalizationManager::SetCurrentLanguageCode(languageCode);
 }
 
