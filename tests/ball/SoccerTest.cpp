@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -97,16 +98,32 @@ TEST_F(SoccerTest, BlockedBallStaysOutOfTheNet) {
     EXPECT_EQ(DataManager::lives, 3);
 }
 
+// A post's shake is small and long (0.01 for 0.8 s), a goal's larger and short (0.03 for 0.5 s).
 TEST_F(SoccerTest, PostHitShakesTheCamera) {
     const Vector3 rest = refs.mainCamera->transform().position();
     Soccer* ball = Shoot(Model(), {AutoAdjust::Xmax, 1.0f, 0.0f});
-    float moved = 0.0f;
-    for (int i = 0; i < 150; ++i) {
+    Handle<Soccer> h(ball);
+    double first = -1.0, last = -1.0;
+    float widest = 0.0f, deepest = 0.0f;
+    bool scored = false;
+    for (int i = 0; i < 180; ++i) {
         Frames(1);
-        moved = std::max(moved, glm::length(refs.mainCamera->transform().position() - rest));
+        scored |= h && h->CurrentState() == BallState::Goal;
+        const Vector3 d = refs.mainCamera->transform().position() - rest;
+        if (glm::length(d) < 1e-6f) continue;
+        if (first < 0.0) first = Time::time;
+        last = Time::time;
+        widest = std::max({widest, std::abs(d.x), std::abs(d.y)});
+        deepest = std::max(deepest, std::abs(d.z));
     }
-    EXPECT_GT(moved, 1e-4f);
-    (void)ball;
+    ASSERT_FALSE(scored) << "the ball went in: not a post-only hit";
+    ASSERT_GE(first, 0.0) << "the camera never moved";
+    EXPECT_GT(widest, 1e-4f);
+    EXPECT_LE(widest, 0.01f + 1e-5f);
+    EXPECT_EQ(deepest, 0.0f);
+    EXPECT_GT(last - first, 0.6);  // longer than a goal's shake
+    EXPECT_LT(last - first, 0.85);
+    EXPECT_EQ(refs.mainCamera->transform().position(), rest);  // back where it stood
 }
 
 TEST_F(SoccerTest, ContactsBeforeTheKick) {
