@@ -7,7 +7,9 @@
 #include "ball/SoccerAddLife.h"
 #include "ball/SoccerShoe.h"
 #include "ball/SoccerStatic.h"
+#include "feedback/SoundManager.h"
 #include "keeper/AutoAdjust.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Debug.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -85,9 +87,17 @@ TEST_F(SoccerTest, KickEndsAsTheGoalMouthDecides) {
 
 TEST_F(SoccerTest, GlovesEdgeBlocksTheBall) {
     Soccer* ball = Shoot(Model(), {0.30f, 1.0f, 0.0f});
+    Seconds(0.5);  // on the spot: the gloves have been touched by nothing yet
+    ASSERT_FALSE(SoundManager::HitGlove->isPlaying());
+    ASSERT_EQ(GameObject::Find("GloveHitEffect"), nullptr);
     EXPECT_EQ(RunUntilEnd(ball), BallState::Out);
     EXPECT_EQ(DataManager::score, 10);
     EXPECT_TRUE(refs.gloves->GetComponent<Collider>()->isTrigger);  // passable until the next ball
+    // The contact itself: the glove-hit sound, and the effect where the ball struck.
+    EXPECT_TRUE(SoundManager::HitGlove->isPlaying());
+    const GameObject* effect = GameObject::Find("GloveHitEffect");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_LT(glm::length(effect->transform().position() - refs.gloves->transform().position()), 0.5f);
 }
 
 // The gloves turn passable as soon as the block is reported, so the ball must already be on its way back.

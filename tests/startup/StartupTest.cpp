@@ -120,10 +120,20 @@ TEST_F(StartupTest, VersionDisplayFillsOnlyALabel) {
     GameObject& withLabel = world().CreateObject("Version");
     UILabel& label = withLabel.AddComponent<UILabel>();
     withLabel.AddComponent<VersionDisplay>();
-    world().CreateObject("Bare").AddComponent<VersionDisplay>();
+    // No label of its own: the labels around it (a child's, its parent's) are not its to fill.
+    GameObject& parent = world().CreateObject("Panel");
+    UILabel& parentLabel = parent.AddComponent<UILabel>();
+    parentLabel.text = "title";
+    GameObject& bare = world().CreateObject("Bare", &parent.transform());
+    bare.AddComponent<VersionDisplay>();
+    UILabel& childLabel = world().CreateObject("Caption", &bare.transform()).AddComponent<UILabel>();
+    childLabel.text = "caption";
     world().EndBuild();
     EXPECT_EQ(label.text, Application::version());
     EXPECT_FALSE(label.text.empty());
+    EXPECT_EQ(bare.GetComponent<UILabel>(), nullptr);
+    EXPECT_EQ(childLabel.text, "caption");
+    EXPECT_EQ(parentLabel.text, "title");
 }
 
 TEST_F(StartupTest, PlatformControlRemovesObjectsMeantForOtherPlatforms) {
