@@ -133,7 +133,8 @@ void LevelManager::AnimateBar() {
     Tween::Stop(*host);
     if (shownLevel_ > CurrentLevel) SnapBar();
     if (shownLevel_ < CurrentLevel)
-        AnimateValue(static_cast<float>(shownEXP_), static_cast<float>(GetExpForLevel(shownLevel_)), &OnBarFilled);
+        AnimateValue(static_cast<float>(shownEXP_), static_cast<float>(GetExpForLevel(shownLevel_)),
+                     &OnBarFilled);
     else
         AnimateValue(static_cast<float>(shownEXP_), static_cast<float>(CurrentEXP), &ShowPendingLevelUp);
 }
@@ -192,7 +193,8 @@ void LevelManager::LoadLevelData() {
     // The level only grows from 0: a negative one can only be damage. A negative experience
     // costs the player nothing more than that experience.
     if (CurrentLevel < 0) {
-        Debug::LogError("Saved level " + std::to_string(CurrentLevel) + " is not valid; starting from level 0");
+        Debug::LogError("Saved level " + std::to_string(CurrentLevel) +
+                        " is not valid; starting from level 0");
         CurrentLevel = 0;
     }
     if (CurrentEXP < 0) {

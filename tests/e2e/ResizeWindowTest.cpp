@@ -59,7 +59,8 @@ int GlovesRightEdge(const Picture& s) {
 TEST(ResizeWindowTest, TheGoalFrameAndTheGlovesReachFollowAWiderWindow) {
     test::Xvfb xvfb;
     std::string why;
-    if (!xvfb.Start(1920, 1080, why)) GTEST_SKIP() << "Xvfb cannot start here, so no real-window test: " << why;
+    if (!xvfb.Start(1920, 1080, why))
+        GTEST_SKIP() << "Xvfb cannot start here, so no real-window test: " << why;
     const auto dir = test::MakeTempDir("resize");
     const auto shot = dir / "wide.png";
     const std::string env = "DISPLAY=" + xvfb.display() + " SDL_AUDIODRIVER=dummy ";
@@ -81,7 +82,8 @@ TEST(ResizeWindowTest, TheGoalFrameAndTheGlovesReachFollowAWiderWindow) {
     // The posts at ±Xmax: 5 % and 95 % of the new width.
     EXPECT_NEAR(PostX(s, 0, s.w / 5), s.w * 0.05, s.w * 0.015);
     EXPECT_NEAR(PostX(s, s.w * 4 / 5, s.w), s.w * 0.95, s.w * 0.015);
-    // Pulled to the lower right corner (clear of the row the posts are read on), the gloves reach their clamp, 0.55 inside the post, near it.
+    // Pulled to the lower right corner (clear of the row the posts are read on), the gloves reach their
+    // clamp, 0.55 inside the post, near it.
     EXPECT_GT(GlovesRightEdge(s), s.w * 0.85);
     std::filesystem::remove_all(dir);
 }

@@ -143,7 +143,7 @@ TEST_F(GameSettingsTest, ASaveFromBeforeKeepsItsLanguage) {
     const Case cases[] = {
         {"en", "ko", -1, GameSettings::Language::Korean},
         {"ko", "zh-CN", -1, GameSettings::Language::Chinese},
-        {"en", "ko", 0, GameSettings::Language::English},  // "Language" is the one that counts
+        {"en", "ko", 0, GameSettings::Language::English},       // "Language" is the one that counts
         {"ko", "klingon", -1, GameSettings::Language::Korean},  // unreadable: the device decides
     };
     for (const Case& c : cases) {
@@ -158,7 +158,8 @@ TEST_F(GameSettingsTest, ASaveFromBeforeKeepsItsLanguage) {
         EXPECT_EQ(PlayerPrefs::GetInt("Language", -1), static_cast<int>(c.want));
         EXPECT_EQ(LocalizationManager::CurrentLanguage(), GameSettings::LanguageName(c.want));
     }
-    EXPECT_TRUE(Debug::Contains("Saved I18nLanguage \"klingon\" is not one of the game's languages; following the device"));
+    EXPECT_TRUE(Debug::Contains(
+        "Saved I18nLanguage \"klingon\" is not one of the game's languages; following the device"));
 }
 
 }  // namespace

@@ -204,9 +204,9 @@ TEST_F(RoundTest, SavedLevelDataIsReadSafely) {
         int wantLevel, wantExp;
     };
     const Case cases[] = {
-        {7, -5, 7, 0},    // a negative experience costs nothing but itself
-        {7, 120, 7, 120}, // kept; it completes the level with the next gain
-        {-2, 10, 0, 10},  // an impossible level falls back
+        {7, -5, 7, 0},     // a negative experience costs nothing but itself
+        {7, 120, 7, 120},  // kept; it completes the level with the next gain
+        {-2, 10, 0, 10},   // an impossible level falls back
         {-2, -1, 0, 0},
     };
     for (const Case& c : cases) {
