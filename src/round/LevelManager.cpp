@@ -91,7 +91,9 @@ void LevelManager::Upgrade() {
         PlayerPrefs::Transaction together;
         SaveLevelData();
         PayLevelReward(CurrentLevel);
-        together.Commit();
+        if (!together.Commit())
+            Debug::LogError("Level " + std::to_string(CurrentLevel) +
+                            " could not be saved; the next experience saves it again");
     }
     levelUpPending_ = RoundRunning();
     Debug::Log("Upgrade");
