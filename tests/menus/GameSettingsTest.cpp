@@ -21,14 +21,11 @@ class GameSettingsTest : public ::testing::Test {
     }
     // A start of the game on a desktop set to `lang`, with the saved values given.
     void Launch(const std::string& lang, std::initializer_list<std::pair<const char*, int>> saved = {}) {
-        app_.reset();
-        AppOptions o = test::TestOptions(dir_);
-        o.language = lang;
-        app_ = std::make_unique<App>(o);
-        for (auto [k, v] : saved) PlayerPrefs::SetInt(k, v);
-        Debug::ClearCapture();
-        app_->world().CreateObject("GameSettings").AddComponent<GameSettings>();
+        LaunchWith(lang, [&] {
+            for (auto [k, v] : saved) PlayerPrefs::SetInt(k, v);
+        });
     }
+    // The same, with whatever `save` leaves in the preference store first.
     void LaunchWith(const std::string& lang, const std::function<void()>& save) {
         app_.reset();
         AppOptions o = test::TestOptions(dir_);
