@@ -1,6 +1,7 @@
 // Whole rounds through the real executable, as a balancing run would use it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <array>
 #include <chrono>
@@ -151,4 +152,21 @@ TEST(SimulateTest, StaleScratchFoldersAreRemovedByTheNextRun) {
         left += entry.path().filename().string().starts_with("safehands-sim-");
     EXPECT_EQ(left, 3) << "the run's own scratch folder goes too";
     fs::remove_all(tmp);
+}
+
+// A pipe where the terms should be would block a plain read for ever; the round goes on untranslated.
+TEST(SimulateTest, APipeInPlaceOfTheTermsDoesNotHoldTheGameUp) {
+    namespace fs = std::filesystem;
+    const fs::path assets = sh::test::MakeTempDir("sim-fifo");
+    fs::create_directories(assets / "i18n");
+    ASSERT_EQ(mkfifo((assets / "i18n" / "terms.csv").c_str(), 0600), 0);
+    const std::string cmd = "SAFEHANDS_ASSETS=" + assets.string() + " timeout 120 " + SAFEHANDS_BINARY +
+                            " --data-dir " + (assets / "data").string() +
+                            " simulate --seconds 5 --keeper none >/dev/null 2>&1";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+    std::ifstream log(assets / "data" / "safehands.log");
+    const std::string text{std::istreambuf_iterator<char>(log), {}};
+    EXPECT_NE(text.find("not a regular file"), std::string::npos);
+    fs::remove_all(assets);
 }
