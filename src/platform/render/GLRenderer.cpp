@@ -852,8 +852,21 @@ void GLRenderer::Quad2D(const Vector2 q[4], const Color& c) {
                                     });
 }
 
+// Menus that have flown off the screen, or faded out, leave no pixel: they cost a draw for nothing.
+bool GLRenderer::Unseen(const Vector2 corners[4], const Color& color) const {
+    if (!(color.a > 0.0f)) return true;
+    Vector2 lo = corners[0], hi = corners[0];
+    for (int i = 1; i < 4; ++i) {
+        lo = glm::min(lo, corners[i]);
+        hi = glm::max(hi, corners[i]);
+    }
+    return hi.x <= 0.0f || hi.y <= 0.0f || lo.x >= static_cast<float>(screenW_) ||
+           lo.y >= static_cast<float>(screenH_);
+}
+
 void GLRenderer::DrawQuad(const Vector2 corners[4], const Texture* texture, const Color& color,
                           float cornerRadius) {
+    if (Unseen(corners, color)) return;
     Vector2 size(glm::distance(corners[0], corners[1]), glm::distance(corners[0], corners[3]));
     bool rounded = cornerRadius > 0.0f && !texture;
     BatchUI(rounded ? 2 : 0, TextureOnGpu(texture ? *texture : *white_), Color(0.0f), size,
@@ -863,6 +876,7 @@ void GLRenderer::DrawQuad(const Vector2 corners[4], const Texture* texture, cons
 
 void GLRenderer::DrawTextQuad(const Vector2 corners[4], const Texture& texture, const Color& color,
                               const Color& effectColor) {
+    if (Unseen(corners, Color(0.0f, 0.0f, 0.0f, std::max(color.a, effectColor.a)))) return;
     BatchUI(1, TextureOnGpu(texture), effectColor, Vector2(0.0f), 0.0f);
     Quad2D(corners, color);
 }

@@ -76,6 +76,7 @@ class GLRenderer {
     void FlushDynamic(const glm::mat4& viewProj, const Texture* texture, const Material& material,
                       float depth);
     bool CoversView(const MeshRenderer& r, const glm::mat4& viewProj) const;
+    bool Unseen(const Vector2 corners[4], const Color& color) const;
     void SendVeil(int location, Vector4& sent, const Material& m, float depth);
     void Begin2D(int width, int height);
     void End2D();
