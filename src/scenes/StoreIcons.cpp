@@ -59,7 +59,7 @@ void Ball(const std::string& name, const std::string& pattern, const Color& prim
     const float rx = 0.8f * std::max(sx, sz),
                 ry = 0.8f * std::min(sx, sz) / std::max(sx, sz) * std::max(sx, sz);
     Paint(name, [=](float x, float y) {
-        const float u = x / rx, v = y / (pattern == "laces" ? ry * 0.75f : ry);
+        const float u = x / rx, v = y / ry;
         const float d = std::hypot(u, v);
         if (d > 1.02f) return kClear;
         const Vector3 n(u, v, std::sqrt(std::max(0.0f, 1.0f - d * d)));

@@ -218,7 +218,7 @@ Handle<Camera> BuildPreviewStage(World& world) {
     GameObject& glow = world.CreateObject("Glow");
     glow.transform().localPosition = Vector3(0.0f, 0.15f, 2.5f);
     auto disc = std::make_shared<Mesh>();
-    disc->Append(*Mesh::Cylinder(1.6f, 0.01f, 48),
+    disc->Append(*Mesh::Cylinder(1.1f, 0.01f, 48),
                  glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), Vector3(1.0f, 0.0f, 0.0f)));
     disc->RecalculateBounds();
     glow.AddComponent<MeshRenderer>(std::move(disc), Material(Color(0.16f, 0.24f, 0.5f, 1.0f)));

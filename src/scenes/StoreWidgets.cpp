@@ -174,17 +174,26 @@ void StoreLayout::Apply() {
         place(buyRow, leftX, -285.0f);
         const float rightL = -W * 0.5f + leftW + 10.0f, rightR = W * 0.5f - 10.0f;
         place(tabs, (rightL + rightR) * 0.5f, 235.0f);
-        if (scroll) scroll->view = Rect(rightL, -350.0f, rightR - rightL, 540.0f);
+        if (tabs) tabs->transform().localScale = Vector3(1.0f);
+        if (scroll) {
+            scroll->view = Rect(rightL, -350.0f, rightR - rightL, 540.0f);
+            scroll->cell = Vector2(132.0f, 164.0f);
+        }
         // The preview fills the left column between the top bar and the description.
         if (previewCamera) previewCamera->rect = Rect(0.0f, (360.0f - 150.0f) / H, leftW / W, 410.0f / H);
     } else {
-        place(back, -W * 0.5f + 70.0f, 318.0f);
+        place(back, -W * 0.5f + 80.0f, 318.0f);
         place(title, 0.0f, 318.0f);
-        place(balance, W * 0.5f - 95.0f, 318.0f);
+        place(balance, W * 0.5f - 112.0f, 318.0f);
         place(description, 0.0f, 88.0f);
         place(buyRow, 0.0f, 35.0f);
         place(tabs, 0.0f, -20.0f);
-        if (scroll) scroll->view = Rect(-W * 0.5f + 6.0f, -355.0f, W - 12.0f, 300.0f);
+        // Both tabs side by side in the width of a phone.
+        if (tabs) tabs->transform().localScale = Vector3(std::min(1.0f, (W - 16.0f) / 520.0f));
+        if (scroll) {
+            scroll->view = Rect(-W * 0.5f + 6.0f, -355.0f, W - 12.0f, 300.0f);
+            scroll->cell = Vector2(std::min(132.0f, (W - 12.0f) / 3.0f), 160.0f);
+        }
         if (previewCamera) previewCamera->rect = Rect(0.0f, (360.0f + 112.0f) / H, 1.0f, 170.0f / H);
     }
 }
@@ -232,33 +241,31 @@ void PreviewTurntable::Update() {
     }
 }
 
+// Looking 8 degrees down from a little above, so the stand under the item reads as a disc.
 Vector3 StoreCameraRig::TargetPosition() {
+    // What is framed follows the preview that is there, which a tab switch does not change.
+    if (StoreManager::currentPlayers) return {0.0f, 0.36f, -1.45f};
+    if (StoreManager::currentGloves) return {0.0f, 0.16f, -0.95f};
+    if (StoreManager::currentSoccer || StoreManager::currentEffect) return {0.0f, 0.11f, -0.8f};
     switch (StoreManager::state) {
         case StoreState::Gloves:
-            return {0.0f, 0.03f, -0.95f};
+            return {0.0f, 0.16f, -0.95f};
         case StoreState::Players:
-            return {0.0f, 0.16f, -1.45f};
+            return {0.0f, 0.36f, -1.45f};
         case StoreState::Soccer:
             break;
     }
-    return {0.0f, 0.0f, -0.8f};
+    return {0.0f, 0.11f, -0.8f};
 }
 
 void StoreCameraRig::Start() {
     transform().localPosition = TargetPosition();
+    transform().SetEulerAngles(Vector3(8.0f, 0.0f, 0.0f));
 }
 
 void StoreCameraRig::Update() {
-    // What is framed follows the preview that is actually there, not only the tab.
-    Vector3 target = TargetPosition();
-    if (StoreManager::currentPlayers)
-        target = {0.0f, 0.16f, -1.45f};
-    else if (StoreManager::currentGloves)
-        target = {0.0f, 0.03f, -0.95f};
-    else if (StoreManager::currentSoccer || StoreManager::currentEffect)
-        target = {0.0f, 0.0f, -0.8f};
     const float k = 1.0f - std::exp(-6.0f * Time::unscaledDeltaTime);
-    transform().localPosition += (target - transform().localPosition) * k;
+    transform().localPosition += (TargetPosition() - transform().localPosition) * k;
 }
 
 }  // namespace sh
