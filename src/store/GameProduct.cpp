@@ -35,15 +35,20 @@ void GameProduct::OnEnable() {
             }
         }
     }
+    // An entry first enabled in a hidden tab would otherwise flash the -1 until its first frame.
+    OwnFromStart();
     SetPriceLabel();
 }
 
 void GameProduct::Start() {
-    if (price == -1.0f) {
-        bought = true;
-        PlayerPrefs::SetInt(OwnedKey(), 1);
-    }
+    OwnFromStart();
     SetPriceLabel();
+}
+
+void GameProduct::OwnFromStart() {
+    if (price != -1.0f) return;
+    bought = true;
+    if (PlayerPrefs::GetInt(OwnedKey(), 0) != 1) PlayerPrefs::SetInt(OwnedKey(), 1);
 }
 
 void GameProduct::ShowOwnedTag() {

@@ -41,6 +41,7 @@ class GameProduct : public Component {
     std::string OwnedKey() const { return "Bought" + name; }
 
   protected:
+    void OwnFromStart();
     // The tag when owned: the word for owned, no price, no coin.
     void ShowOwnedTag();
     void ShowPriceTag(float shownPrice);

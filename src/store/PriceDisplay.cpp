@@ -14,7 +14,12 @@ void PriceDisplay::Awake() {
 
 void PriceDisplay::OnEnable() {
     GameProduct* selected = StoreManager::SelectedProduct();
-    if (!selected || selected->Bought()) gameObject().SetActive(false);
+    if (!selected || selected->Bought()) {
+        gameObject().SetActive(false);
+        return;
+    }
+    // Woken by the buy button's first showing, after the showcase drew the price.
+    SetPrice(selected);
 }
 
 void PriceDisplay::SetPrice(GameProduct* product) {

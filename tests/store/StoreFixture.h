@@ -5,6 +5,9 @@
 
 #include "TestApp.h"
 #include "feedback/Display.h"
+#include "feedback/SoundManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/sdk/Analytics.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/World.h"
@@ -90,6 +93,16 @@ class StoreTest : public AppTest {
     bool Shown(const std::string& name) const {
         GameObject* go = Object(name);
         return go && go->activeInHierarchy();
+    }
+    static bool Playing(const Handle<AudioSource>& sound) { return sound && sound->isPlaying(); }
+    static void StopSounds() {
+        for (auto* s : {&SoundManager::BuySuccessfulSound, &SoundManager::NotEnoughCoinsSound})
+            if (*s) (*s)->Stop();
+    }
+    static int ResourceEvents() {
+        int n = 0;
+        for (const AnalyticsEvent& e : Analytics::events()) n += e.kind == AnalyticsEvent::Kind::Resource;
+        return n;
     }
     // Floating messages on screen now.
     std::vector<std::string> Messages() const {
