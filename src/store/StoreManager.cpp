@@ -9,6 +9,7 @@
 #include "feedback/FadeInOut.h"
 #include "keeper/GlovesRotate.h"
 #include "menus/MyI2Localize.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
@@ -44,6 +45,7 @@ void StoreManager::Awake() {
     currentPlayersIndex = static_cast<int>(DataManager::player);
     ShowProduct(currentModelIndex, currentEffectIndex, currentGlovesIndex, currentPlayersIndex, true);
     HideBuyButton();
+    Debug::Log("Store opened with " + std::to_string(DataManager::totalCoins) + " coins");
 }
 
 void StoreManager::Start() {

@@ -31,7 +31,8 @@ TEST_F(SavedValuesTest, MaxLivesOutOfRangeIsLoggedAndCountedInRange) {
         OpenStore(1000);
         EXPECT_TRUE(Logged(c.log));
         EXPECT_EQ(Product("MaxLife").Bought(), c.owned);
-        EXPECT_EQ(c.owned ? EntryLabel("MaxLife", "Owned")->text : EntryLabel("MaxLife", "Price")->text, c.price);
+        EXPECT_EQ(c.owned ? EntryLabel("MaxLife", "Owned")->text : EntryLabel("MaxLife", "Price")->text,
+                  c.price);
         // Never a price that pays the player.
         Product("MaxLife").Buy();
         EXPECT_LE(DataManager::totalCoins, 1000);

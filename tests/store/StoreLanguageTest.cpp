@@ -37,7 +37,9 @@ TEST_F(StoreLanguageTest, EveryTextIsTranslatedInEachLanguage) {
             EXPECT_NE(text, loc->key) << "untranslated";
         }
         EXPECT_EQ(EntryLabel("GlovesBlue", "Owned")->text, c.owned);
-        EXPECT_EQ(Object("ItemGloves")->transform().Find("Caption")->gameObject().GetComponent<UILabel>()->text, c.tab);
+        EXPECT_EQ(
+            Object("ItemGloves")->transform().Find("Caption")->gameObject().GetComponent<UILabel>()->text,
+            c.tab);
         Tap("GlovesRed");
         descriptions.insert(TextOf("Description"));
         Click("Buy");

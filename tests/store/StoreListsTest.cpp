@@ -98,7 +98,8 @@ TEST(StoreTouchTest, AFingerScrollsTheListOnATouchScreen) {
         Input::SetTouches({Touch{3, mid, TouchPhase::Began}});
         app.RunFrames(1);
         for (int i = 1; i <= 4; ++i) {
-            Input::SetTouches({Touch{3, mid + Vector2(0.0f, 50.0f * static_cast<float>(i)), TouchPhase::Moved}});
+            Input::SetTouches(
+                {Touch{3, mid + Vector2(0.0f, 50.0f * static_cast<float>(i)), TouchPhase::Moved}});
             app.RunFrames(1);
         }
         Input::SetTouches({Touch{3, mid + Vector2(0.0f, 200.0f), TouchPhase::Ended}});
