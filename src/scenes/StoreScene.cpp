@@ -364,7 +364,8 @@ void BuildStoreScene(World& world) {
     Sprite(priceGroup, 170.0f, 64.0f, kCard, kDepth + 1);
     auto& priceDisplay = priceGroup.AddComponent<PriceDisplay>();
     GameObject& priceCoin = CoinIcon(world, priceGroup, {-52.0f, 0.0f, 0.0f}, 36.0f, kDepth + 2).gameObject();
-    UILabel& price = Text(world, priceGroup, "PriceValue", {22.0f, 0.0f, 0.0f}, "", 32, kDepth + 2, 110.0f, kGold);
+    UILabel& price =
+        Text(world, priceGroup, "PriceValue", {22.0f, 0.0f, 0.0f}, "", 32, kDepth + 2, 110.0f, kGold);
     priceDisplay.children = {&priceCoin, &price.gameObject()};
     GameObject& buy =
         Button(world, buyRow, "Buy", {95.0f, 0.0f, 0.0f}, {170.0f, 64.0f}, kButtonBuy, "Store/Buy", 32);

@@ -170,6 +170,7 @@ TEST_F(ProductTest, PriceBesideTheBuyButtonOnlyForWhatIsNotOwned) {
     EXPECT_EQ(TextOf("PriceValue"), "300");
     Tap("Soccer01");
     EXPECT_FALSE(Shown("PriceGroup"));
+    EXPECT_FALSE(Object("PriceValue")->activeSelf());  // the display's own elements too
     // Enabled while the owned selection stands, the display switches itself off again.
     Object("PriceGroup")->SetActive(true);
     EXPECT_FALSE(Shown("PriceGroup"));

@@ -6,6 +6,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/UISprite.h"
+#include "store/StoreButtons.h"
 
 namespace sh::test {
 namespace {
@@ -157,6 +158,28 @@ TEST_F(ShowcaseTest, BackKeyAndBackButtonReturnToTheGame) {
         }
         EXPECT_EQ(SceneManager::activeSceneName(), "Game");
     }
+}
+
+}  // namespace
+}  // namespace sh::test
+
+namespace sh::test {
+namespace {
+
+TEST_F(ShowcaseTest, NormalBallButtonOwnsItsBallWithoutTakingCoinsAndSelectsItWhenClicked) {
+    OpenStore(100);
+    // An entry as a scene could make it: the normal ball, never for sale.
+    GameObject& entry = world().CreateObject("NormalBall");
+    auto& product = entry.AddComponent<GameProduct>();
+    product.name = "NormalBall";
+    product.price = 0.0f;
+    entry.AddComponent<BtnNormalSoccer>();
+    Frames(1);
+    EXPECT_EQ(PlayerPrefs::GetInt("BoughtNormalBall"), 1);
+    EXPECT_EQ(DataManager::totalCoins, 100);
+    entry.GetComponent<BtnNormalSoccer>()->OnClick();
+    EXPECT_EQ(StoreManager::SelectedProduct(), &product);
+    EXPECT_FALSE(Shown("Buy"));
 }
 
 }  // namespace
