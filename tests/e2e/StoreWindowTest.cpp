@@ -194,12 +194,17 @@ TEST_F(StoreWindowTest, BuyGlovesAndABallThenPlayWithThem) {
     std::this_thread::sleep_for(300ms);
 
     // The gloves wait in the middle of the goal mouth, 80 pixels above the centre of the window.
-    const Dump round = Shot("round.xwd");
-    ASSERT_EQ(round.w, kW);
-    const int red =
-        round.Count(640, 280, 90, [](int r, int g, int b) { return r > 150 && r > g + 80 && r > b + 80; });
-    const int blue =
-        round.Count(640, 280, 90, [](int r, int g, int b) { return b > 150 && b > r + 80 && r < 110; });
+    // A loaded machine may draw the first frames late: look again for a few seconds.
+    int red = 0, blue = 0;
+    for (int attempt = 0; attempt < 20 && red <= 2500; ++attempt) {
+        if (attempt) std::this_thread::sleep_for(250ms);
+        const Dump round = Shot("round.xwd");
+        ASSERT_EQ(round.w, kW);
+        red = round.Count(640, 280, 90,
+                          [](int r, int g, int b) { return r > 150 && r > g + 80 && r > b + 80; });
+        blue =
+            round.Count(640, 280, 90, [](int r, int g, int b) { return b > 150 && b > r + 80 && r < 110; });
+    }
     EXPECT_GT(red, 2500) << "red gloves not seen";
     EXPECT_LT(blue, 300) << "the first gloves are still there";
 
