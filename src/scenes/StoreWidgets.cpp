@@ -152,11 +152,13 @@ void StoreLayout::Update() {
     if (Screen::width != shownW_ || Screen::height != shownH_) Apply();
 }
 
+// In the UI root's units: a wide screen is 720 high; a tall one 720 wide and as high as it takes.
 void StoreLayout::Apply() {
     shownW_ = Screen::width;
     shownH_ = Screen::height;
-    const float H = 720.0f;
-    const float W = H * static_cast<float>(std::max(1, shownW_)) / static_cast<float>(std::max(1, shownH_));
+    const UIRoot* root = UIRoot::For(gameObject());
+    const Rect screen = root ? root->visibleRect() : Rect(-640.0f, -360.0f, 1280.0f, 720.0f);
+    const float W = screen.width, H = screen.height, top = H * 0.5f;
     portrait_ = W < H;
     // A tall screen has no room for the title between the back button and the balance.
     if (title)
@@ -164,37 +166,35 @@ void StoreLayout::Apply() {
     auto place = [](const Handle<GameObject>& go, float x, float y) {
         if (go) go->transform().localPosition = Vector3(x, y, 0.0f);
     };
+    if (tabs) tabs->transform().localScale = Vector3(std::min(1.0f, (W - 16.0f) / 520.0f));
+    if (scroll) scroll->cell = Vector2(132.0f, 164.0f);
     if (!portrait_) {
         const float leftW = W * 0.44f;
         const float leftX = -W * 0.5f + leftW * 0.5f;
-        place(back, -W * 0.5f + 85.0f, 310.0f);
-        place(title, leftX, 310.0f);
-        place(balance, W * 0.5f - 125.0f, 310.0f);
-        place(description, leftX, -190.0f);
-        place(buyRow, leftX, -285.0f);
+        place(back, -W * 0.5f + 85.0f, top - 50.0f);
+        place(title, leftX, top - 50.0f);
+        place(balance, W * 0.5f - 125.0f, top - 50.0f);
+        place(description, leftX, -top + 170.0f);
+        place(buyRow, leftX, -top + 75.0f);
         const float rightL = -W * 0.5f + leftW + 10.0f, rightR = W * 0.5f - 10.0f;
-        place(tabs, (rightL + rightR) * 0.5f, 235.0f);
-        if (tabs) tabs->transform().localScale = Vector3(1.0f);
-        if (scroll) {
-            scroll->view = Rect(rightL, -350.0f, rightR - rightL, 540.0f);
-            scroll->cell = Vector2(132.0f, 164.0f);
-        }
+        place(tabs, (rightL + rightR) * 0.5f, top - 125.0f);
+        if (scroll) scroll->view = Rect(rightL, -top + 10.0f, rightR - rightL, H - 180.0f);
         // The preview fills the left column between the top bar and the description.
-        if (previewCamera) previewCamera->rect = Rect(0.0f, (360.0f - 150.0f) / H, leftW / W, 410.0f / H);
+        if (previewCamera) previewCamera->rect = Rect(0.0f, 210.0f / H, leftW / W, (H - 310.0f) / H);
     } else {
-        place(back, -W * 0.5f + 80.0f, 318.0f);
-        place(title, 0.0f, 318.0f);
-        place(balance, W * 0.5f - 112.0f, 318.0f);
-        place(description, 0.0f, 88.0f);
-        place(buyRow, 0.0f, 35.0f);
-        place(tabs, 0.0f, -20.0f);
-        // Both tabs side by side in the width of a phone.
-        if (tabs) tabs->transform().localScale = Vector3(std::min(1.0f, (W - 16.0f) / 520.0f));
-        if (scroll) {
-            scroll->view = Rect(-W * 0.5f + 6.0f, -355.0f, W - 12.0f, 300.0f);
-            scroll->cell = Vector2(std::min(132.0f, (W - 12.0f) / 3.0f), 160.0f);
-        }
-        if (previewCamera) previewCamera->rect = Rect(0.0f, (360.0f + 112.0f) / H, 1.0f, 170.0f / H);
+        // Preview on top, then the description, price and buy button, the tabs, and the lists below.
+        const float previewH = H * 0.3f;
+        const float previewTop = top - 90.0f, previewBottom = previewTop - previewH;
+        place(back, -W * 0.5f + 85.0f, top - 50.0f);
+        place(title, 0.0f, top - 50.0f);
+        place(balance, W * 0.5f - 125.0f, top - 50.0f);
+        place(description, 0.0f, previewBottom - 35.0f);
+        place(buyRow, 0.0f, previewBottom - 110.0f);
+        const float tabsY = previewBottom - 190.0f;
+        place(tabs, 0.0f, tabsY);
+        if (scroll)
+            scroll->view = Rect(-W * 0.5f + 6.0f, -top + 10.0f, W - 12.0f, tabsY - 45.0f + top - 10.0f);
+        if (previewCamera) previewCamera->rect = Rect(0.0f, (previewBottom + top) / H, 1.0f, previewH / H);
     }
 }
 

@@ -22,7 +22,7 @@ TEST_F(StoreListsTest, EveryProductFitsAndCanBeTappedOnDesktopAndPhoneScreens) {
         int w, h;
         int columns;
     };
-    for (const Screen s : {Screen{1920, 1080, 5}, Screen{1080, 1920, 3}}) {
+    for (const Screen s : {Screen{1920, 1080, 5}, Screen{1080, 1920, 5}}) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
         sh::Screen::width = s.w;
         sh::Screen::height = s.h;
@@ -31,7 +31,7 @@ TEST_F(StoreListsTest, EveryProductFitsAndCanBeTappedOnDesktopAndPhoneScreens) {
         const std::vector<GameProduct*> products = AllProducts();
         ASSERT_EQ(products.size(), 20u + 7u + 5u + 3u + 2u);
         const UIRoot* root = UIRoot::For(*Object("Lists"));
-        const float halfW = 360.0f * static_cast<float>(s.w) / static_cast<float>(s.h);
+        const float halfW = root->visibleRect().width * 0.5f;
         for (GameProduct* p : products) {
             SCOPED_TRACE(p->name);
             const bool glovesTab = p->kind == ProductKind::Glove || p->kind == ProductKind::Player;
