@@ -193,17 +193,17 @@ TEST_F(StoreWindowTest, BuyGlovesAndABallThenPlayWithThem) {
     ASSERT_TRUE(WaitFor("Enter Game StatePlayAnimation")) << Log();
     std::this_thread::sleep_for(300ms);
 
-    // The gloves wait in the middle of the goal mouth, 80 pixels above the centre of the window.
+    // The gloves wait in the middle of the goal mouth; the far kicker's shirt is a few hundred pixels.
     // A loaded machine may draw the first frames late: look again for a few seconds.
     int red = 0, blue = 0;
     for (int attempt = 0; attempt < 20 && red <= 2500; ++attempt) {
         if (attempt) std::this_thread::sleep_for(250ms);
         const Dump round = Shot("round.xwd");
         ASSERT_EQ(round.w, kW);
-        red = round.Count(640, 280, 90,
+        red = round.Count(640, 400, 260,
                           [](int r, int g, int b) { return r > 150 && r > g + 80 && r > b + 80; });
         blue =
-            round.Count(640, 280, 90, [](int r, int g, int b) { return b > 150 && b > r + 80 && r < 110; });
+            round.Count(640, 400, 260, [](int r, int g, int b) { return b > 150 && b > r + 80 && r < 110; });
     }
     EXPECT_GT(red, 2500) << "red gloves not seen";
     EXPECT_LT(blue, 300) << "the first gloves are still there";
@@ -213,6 +213,23 @@ TEST_F(StoreWindowTest, BuyGlovesAndABallThenPlayWithThem) {
     EXPECT_EQ(Saved("Gloves"), "2");
     EXPECT_EQ(Saved("Model"), "1");
     EXPECT_EQ(Saved("Coins"), "1400");
+}
+
+}  // namespace
+}  // namespace sh
+
+namespace sh {
+namespace {
+
+TEST_F(StoreWindowTest, AutostartStoreOpensItThroughTheMainMenusButton) {
+    const std::string run = env_ + "SDL_AUDIODRIVER=dummy " + SAFEHANDS_BINARY + " --data-dir " +
+                            dir_.string() + " play --autostart store --quit-after 3 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0) << Log();
+    EXPECT_NE(Log().find("Store opened with 0 coins"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("Load game scene!"), std::string::npos);  // no logo first
+    const int raw =
+        std::system((std::string(SAFEHANDS_BINARY) + " play --autostart shop >/dev/null 2>&1").c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 2);  // any other value is a usage error
 }
 
 }  // namespace
