@@ -13,6 +13,16 @@
 
 namespace sh {
 
+// Hidden at once, so it is not drawn in the frame before the destroy is carried out.
+void RemoveButton(GameObject& button) {
+    button.SetActive(false);
+    Destroy(&button);
+}
+
+void SocialRewardButton::Remove() {
+    RemoveButton(gameObject());
+}
+
 void BtnShare::Awake() {
     for (const auto& go : World::Current().objects()) {
         if (go->isDestroying() || !go->activeInHierarchy()) continue;
@@ -42,7 +52,7 @@ void SocialRewardButton::OnEnable() {
 
 void SocialRewardButton::CheckLiked() {
     liked = PlayerPrefs::GetInt(key_, 0) != 0;
-    if (liked && !IsInvoking("DoSuccess")) Destroy(&gameObject());
+    if (liked && !IsInvoking("DoSuccess")) Remove();
 }
 
 void SocialRewardButton::OnClick() {
@@ -70,7 +80,7 @@ void SocialRewardButton::OnClick() {
 // The coins are already saved; the sound and the button's going mark the reward for the player.
 void SocialRewardButton::DoSuccess() {
     SoundManager::PlayGetCoinsSound();
-    Destroy(&gameObject());
+    Remove();
 }
 
 BtnFacebookLike::BtnFacebookLike()
@@ -97,7 +107,7 @@ BtnAppStore::BtnAppStore() : LinkButton(ServiceLink::AppStore, nullptr) {}
 BtnXiaomi::BtnXiaomi() : LinkButton(ServiceLink::XiaomiForum, nullptr) {}
 
 void BtnGrimvale::Start() {
-    if (AD::adVersion == Version::Amazon) Destroy(&gameObject());
+    if (AD::adVersion == Version::Amazon) RemoveButton(gameObject());
 }
 
 }  // namespace sh

@@ -9,6 +9,8 @@ namespace sh {
 
 class Sharing;
 
+void RemoveButton(GameObject& button);
+
 // Opens the share sheet with the invitation.
 class BtnShare : public Component {
   public:
@@ -35,6 +37,7 @@ class SocialRewardButton : public Component {
 
   private:
     void CheckLiked();
+    void Remove();
     const char* key_;
     const char* clickEvent_;
     const char* rewardItem_;

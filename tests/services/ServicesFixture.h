@@ -59,6 +59,7 @@ class ServicesTest : public MenuSceneTest {
     }
     void OpenServicesPanel() {
         Click("MainMenu", "More");
+        Frame();
         ASSERT_TRUE(Under("ServicesPanel")->activeInHierarchy());
     }
 };
