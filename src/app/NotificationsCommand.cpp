@@ -31,16 +31,17 @@ int RunNotifications(const GlobalOptions& options, std::vector<std::string> args
     LocalNotifications& store = app.Get<LocalNotifications>();
     if (!store.file().movedAsideTo().empty()) {
         std::cerr << "safehands: " << store.file().file().string() << " was damaged; it was moved to "
-                  << store.file().movedAsideTo().string() << " and the next start schedules the reminders again\n";
+                  << store.file().movedAsideTo().string()
+                  << " and the next start schedules the reminders again\n";
     }
     const auto pending = store.Scheduled(/*pendingOnly=*/true);
     if (pending.empty()) {
         std::cout << "No reminders are pending.\n";
         return 0;
     }
-    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     for (const PendingNotification& n : pending) {
         std::cout << n.params.id << "  " << LocalTime(n.dueUnix) << "  (" << InWords(n.dueUnix - now) << ")  "
                   << n.params.title << " | " << n.params.message << " | " << n.params.ticker

@@ -32,7 +32,7 @@ constexpr float kColumn = 340.0f;
 
 const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const Color kShade{0.0f, 0.0f, 0.0f, 0.6f};
-const Color kCard{0.08f, 0.12f, 0.3f, 0.95f};
+const Color kCard{0.08f, 0.12f, 0.3f, 1.0f};
 const Color kBlue{0.16f, 0.52f, 0.95f, 1.0f};
 const Color kGreen{0.2f, 0.7f, 0.35f, 1.0f};
 const Color kGrey{0.4f, 0.42f, 0.48f, 1.0f};
@@ -85,11 +85,12 @@ GameObject& MenuButton(World& world, GameObject& parent, const std::string& name
 }
 
 // A control of the rating dialog, which sends its own clicks.
-RatingButton& DialogButton(World& world, GameObject& parent, const std::string& name, Vector3 pos, Vector2 size,
-                           const Color& color, const std::string& term) {
+RatingButton& DialogButton(World& world, GameObject& parent, const std::string& name, Vector3 pos,
+                           Vector2 size, const Color& color, const std::string& term) {
     GameObject& go = Node(world, parent, name, pos);
     Sprite(go, size, color, kRatingDepth + 2);
-    if (!term.empty()) Text(world, go, "Caption", {0.0f, 0.0f, 0.0f}, term, 28, kRatingDepth + 3, size.x - 12.0f);
+    if (!term.empty())
+        Text(world, go, "Caption", {0.0f, 0.0f, 0.0f}, term, 28, kRatingDepth + 3, size.x - 12.0f);
     return go.AddComponent<RatingButton>();
 }
 
@@ -109,18 +110,20 @@ void RegisterStar() {
         }
         bool in = false;
         for (int i = 0, j = 9; i < 10; j = i++) {
-            if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i]) in = !in;
+            if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i])
+                in = !in;
         }
         return in;
     };
-    UISpriteAtlas::SetTexture(kStarSprite, Texture::Generate(kStarSprite, kSize, kSize, [&](int x, int y) {
-                                  int hits = 0;  // 4x4 samples for soft edges
-                                  for (int sy = 0; sy < 4; ++sy)
-                                      for (int sx = 0; sx < 4; ++sx)
-                                          hits += inside((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f) / kSize,
-                                                         (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f) / kSize);
-                                  return Color(1.0f, 1.0f, 1.0f, static_cast<float>(hits) / 16.0f);
-                              }));
+    UISpriteAtlas::SetTexture(
+        kStarSprite, Texture::Generate(kStarSprite, kSize, kSize, [&](int x, int y) {
+            int hits = 0;  // 4x4 samples for soft edges
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx)
+                    hits += inside((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f) / kSize,
+                                   (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f) / kSize);
+            return Color(1.0f, 1.0f, 1.0f, static_cast<float>(hits) / 16.0f);
+        }));
 }
 
 Handle<RatingPanel> BuildRatingDialog(World& world, GameObject& uiRoot) {
@@ -138,7 +141,8 @@ Handle<RatingPanel> BuildRatingDialog(World& world, GameObject& uiRoot) {
     for (int i = 0; i < 5; ++i) {
         GameObject& star = Node(world, stars, "Star" + std::to_string(i + 1),
                                 {-136.0f + 68.0f * static_cast<float>(i), 0.0f, 0.0f});
-        UISprite& image = Sprite(star, {64.0f, 64.0f}, rating.colorOff, kRatingDepth + 2, UISpriteKind::Texture);
+        UISprite& image =
+            Sprite(star, {64.0f, 64.0f}, rating.colorOff, kRatingDepth + 2, UISpriteKind::Texture);
         image.spriteName = kStarSprite;
         star.AddComponent<RatingButton>();
     }
@@ -149,10 +153,10 @@ Handle<RatingPanel> BuildRatingDialog(World& world, GameObject& uiRoot) {
     submit.onClick = [self] {
         if (self) self->SubmitButtonClick();
     };
-    DialogButton(world, panel, "Cancel", {0.0f, -140.0f, 0.0f}, {300.0f, 56.0f}, kGrey, "Rating/Cancel").onClick =
-        [self] {
-            if (self) self->CancelButtonClick();
-        };
+    DialogButton(world, panel, "Cancel", {0.0f, -140.0f, 0.0f}, {300.0f, 56.0f}, kGrey, "Rating/Cancel")
+        .onClick = [self] {
+        if (self) self->CancelButtonClick();
+    };
 
     // After five stars: thanks over the controls, until the dialog closes a second later.
     GameObject& thanks = Node(world, panel, "ThankYou", {0.0f, -100.0f, 0.0f});
@@ -193,7 +197,8 @@ GameObject& BuildServicesPanel(World& world, GameObject& uiRoot) {
     const Vector2 size(kColumn, 52.0f);
     float y = 240.0f;
     auto row = [&](const std::string& name, const Color& color, const std::string& term) -> GameObject& {
-        GameObject& go = MenuButton(world, overlay, name, {0.0f, y, 0.0f}, size, color, term, kPanelDepth + 2);
+        GameObject& go =
+            MenuButton(world, overlay, name, {0.0f, y, 0.0f}, size, color, term, kPanelDepth + 2);
         y -= 60.0f;
         return go;
     };
@@ -205,7 +210,7 @@ GameObject& BuildServicesPanel(World& world, GameObject& uiRoot) {
     row("Grimvale", kWarm, "Services/Grimvale").AddComponent<BtnGrimvale>();
     row("AppStore", kBlue, "Services/App Store").AddComponent<BtnAppStore>();
     row("Xiaomi", kWarm, "Services/Xiaomi").AddComponent<BtnXiaomi>();
-    MenuButton(world, overlay, "Close", {0.0f, -290.0f, 0.0f}, {200.0f, 52.0f}, kGrey, "Menu/Close",
+    MenuButton(world, overlay, "Close", {0.0f, -250.0f, 0.0f}, {200.0f, 52.0f}, kGrey, "Menu/Close",
                kPanelDepth + 2)
         .AddComponent<UIClickAction>()
         .onClick = close;

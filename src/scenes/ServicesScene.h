@@ -7,8 +7,8 @@ class RatingPanel;
 
 // What the services builder made, for the scene and for tests.
 struct ServicesSceneObjects {
-    Handle<GameObject> services;      // reminders, push start, sharing
-    Handle<RatingPanel> rating;       // the rating dialog over the menus
+    Handle<GameObject> services;       // reminders, push start, sharing
+    Handle<RatingPanel> rating;        // the rating dialog over the menus
     Handle<GameObject> servicesPanel;  // share, social and link buttons, opened from the main menu
     Handle<GameObject> moreButton;     // the main menu's entry to that panel
     Handle<GameObject> copiedLabel;

@@ -11,7 +11,7 @@ class UILabel;
 // and a short label says so.
 class NativeShareImpl : public SharingMB, public ISharingHandler {
   public:
-    NativeShare request;           // made with the component, reused for every share
+    NativeShare request;              // made with the component, reused for every share
     Handle<GameObject> copiedNotice;  // shown for a moment after a copy; scene data
     Handle<UILabel> copiedLabel;      // its text
     float copiedLabelSeconds = 2.0f;

@@ -13,16 +13,16 @@ class Notification : public Component {
   public:
     std::array<std::string, 4> titles{"Your Team Needs You", "Come On", "Long Time No See",
                                       "Practice Makes Perfect"};
-    std::array<std::string, 4> subTitles{"Come on, the game will start now!", "Your opponent will win the game!",
-                                         "Show us your good skill, Goalie!",
-                                         "To be the hard rock goalie in the World!"};
+    std::array<std::string, 4> subTitles{
+        "Come on, the game will start now!", "Your opponent will win the game!",
+        "Show us your good skill, Goalie!", "To be the hard rock goalie in the World!"};
     std::array<std::string, 4> tickers{"Goalie, your team needs you!", "Save the team!", "Long time no see",
                                        "Practice makes perfect"};
 
     void Start() override;
 
-    void ScheduleCustom(int id, std::chrono::seconds delay, const std::string& title, const std::string& subtitle,
-                        const std::string& ticker);
+    void ScheduleCustom(int id, std::chrono::seconds delay, const std::string& title,
+                        const std::string& subtitle, const std::string& ticker);
     void CancelAll();
 };
 

@@ -175,9 +175,10 @@ void RatingPanel::Dispatch(float screenX, float screenY) {
         const UISprite* image = b->image();
         if (!b->isActiveAndEnabled() || !b->interactable() || !image) continue;
         const Rect r = image->localRect();
-        const Vector3 a = root->transform().InverseTransformPoint(b->transform().TransformPoint({r.x, r.y, 0.0f}));
-        const Vector3 c =
-            root->transform().InverseTransformPoint(b->transform().TransformPoint({r.xMax(), r.yMax(), 0.0f}));
+        const Vector3 a =
+            root->transform().InverseTransformPoint(b->transform().TransformPoint({r.x, r.y, 0.0f}));
+        const Vector3 c = root->transform().InverseTransformPoint(
+            b->transform().TransformPoint({r.xMax(), r.yMax(), 0.0f}));
         if (ui.x < std::min(a.x, c.x) || ui.x > std::max(a.x, c.x) || ui.y < std::min(a.y, c.y) ||
             ui.y > std::max(a.y, c.y))
             continue;

@@ -59,8 +59,8 @@ std::string ServiceLinkDefault(ServiceLink link) {
 
 std::string ServiceLinkUrl(ServiceLink link) {
     const LinkRow& row = Row(link);
-    return DeploymentSettings::Current().String(row.key, row.fallback,
-                                                [](std::string_view url) { return Application::IsOpenableURL(url); });
+    return DeploymentSettings::Current().String(
+        row.key, row.fallback, [](std::string_view url) { return Application::IsOpenableURL(url); });
 }
 
 std::string PushApplicationId() {

@@ -27,7 +27,8 @@ void Sharing::Awake() {
         }
     }
     Debug::LogError(
-        "Sharing implementation not found. Sharing won't work. To fix: Provide an implementation in your scene.");
+        "Sharing implementation not found. Sharing won't work. To fix: Provide an implementation in your "
+        "scene.");
 }
 
 void Sharing::Share(const std::string& shareTitle, const std::string& shareMessage) {

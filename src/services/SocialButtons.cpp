@@ -40,7 +40,11 @@ void BtnShare::OnClick() {
 
 SocialRewardButton::SocialRewardButton(const char* key, const char* clickEvent, const char* rewardItem,
                                        ServiceLink link, bool keyBeforeEvent)
-    : key_(key), clickEvent_(clickEvent), rewardItem_(rewardItem), link_(link), keyBeforeEvent_(keyBeforeEvent) {}
+    : key_(key),
+      clickEvent_(clickEvent),
+      rewardItem_(rewardItem),
+      link_(link),
+      keyBeforeEvent_(keyBeforeEvent) {}
 
 void SocialRewardButton::Start() {
     CheckLiked();
@@ -66,7 +70,8 @@ void SocialRewardButton::OnClick() {
         if (!reward.Commit()) {
             // Nothing landed: the balance shown goes back to what is saved, the button stays.
             DataManager::totalCoins = PlayerPrefs::GetInt("Coins", 0);
-            Debug::LogError(std::string("The reward for ") + rewardItem_ + " could not be saved; try again later");
+            Debug::LogError(std::string("The reward for ") + rewardItem_ +
+                            " could not be saved; try again later");
             return;
         }
     }
@@ -84,10 +89,12 @@ void SocialRewardButton::DoSuccess() {
 }
 
 BtnFacebookLike::BtnFacebookLike()
-    : SocialRewardButton("FacebookLike", "Click:FacebookLikeUs", "FacebookLike", ServiceLink::Facebook, false) {}
+    : SocialRewardButton("FacebookLike", "Click:FacebookLikeUs", "FacebookLike", ServiceLink::Facebook,
+                         false) {}
 
 BtnTwitter::BtnTwitter()
-    : SocialRewardButton("TwitterFollow", "Click:TwitterFollowUs", "TwitterFollowUs", ServiceLink::Twitter, true) {}
+    : SocialRewardButton("TwitterFollow", "Click:TwitterFollowUs", "TwitterFollowUs", ServiceLink::Twitter,
+                         true) {}
 
 LinkButton::LinkButton(ServiceLink link, const char* clickEvent) : link_(link), clickEvent_(clickEvent) {}
 

@@ -74,8 +74,9 @@ TEST_F(LinksTest, BadLinksInTheSettingsAreLoggedAndTheBuiltInOnesUsed) {
     OpenServicesPanel();
     ClickControl("ServicesPanel/Twitter");
     ClickControl("ServicesPanel/Xiaomi");
-    EXPECT_EQ((std::vector<std::string>{ServiceLinkDefault(ServiceLink::Twitter), "https://example.org/forum"}),
-              Application::openedURLs());
+    EXPECT_EQ(
+        (std::vector<std::string>{ServiceLinkDefault(ServiceLink::Twitter), "https://example.org/forum"}),
+        Application::openedURLs());
 }
 
 }  // namespace

@@ -97,8 +97,8 @@ TEST_F(NotificationTest, ADamagedStoreIsMovedAsideAndTheScheduleMadeAgain) {
          [](const std::filesystem::path& f) {
              sqlite3* db = nullptr;
              sqlite3_open(f.c_str(), &db);
-             sqlite3_exec(db, "CREATE TABLE notifications(id INTEGER PRIMARY KEY, when_due TEXT)", nullptr, nullptr,
-                          nullptr);
+             sqlite3_exec(db, "CREATE TABLE notifications(id INTEGER PRIMARY KEY, when_due TEXT)", nullptr,
+                          nullptr, nullptr);
              sqlite3_close(db);
          }},
     };
@@ -115,7 +115,8 @@ TEST_F(NotificationTest, ADamagedStoreIsMovedAsideAndTheScheduleMadeAgain) {
         EXPECT_TRUE(LocalNotifications::Current().persistent()) << d.what;
         bool movedAside = false;
         for (const auto& e : std::filesystem::directory_iterator(dataDir()))
-            movedAside = movedAside || e.path().filename().string().rfind("notifications.db.corrupt-", 0) == 0;
+            movedAside =
+                movedAside || e.path().filename().string().rfind("notifications.db.corrupt-", 0) == 0;
         EXPECT_TRUE(movedAside) << d.what;
         bool logged = false;
         for (const LogLine& l : Debug::lines())
@@ -135,7 +136,8 @@ TEST_F(NotificationTest, PushStartSaysItsApplicationIdAndNothingElse) {
     EXPECT_TRUE(PushNotifications::initialized());
     EXPECT_EQ(PushNotifications::applicationId().size(), 36u);
     int pushLines = 0;
-    for (const LogLine& l : Debug::lines()) pushLines += l.text.find("Push notifications") != std::string::npos;
+    for (const LogLine& l : Debug::lines())
+        pushLines += l.text.find("Push notifications") != std::string::npos;
     EXPECT_EQ(pushLines, 1);
     EXPECT_TRUE(Debug::Contains("Push notifications: application id " + PushNotifications::applicationId() +
                                 " (no push service on the desktop; nothing else is done)"));

@@ -2,16 +2,16 @@
 // The real Game scene with the services in it, and a player who clicks them.
 #include <string>
 
-#include "menus/MenuSceneFixture.h"
-#include "platform/engine/Time.h"
-#include "round/GameManager.h"
 #include "ads/AD.h"
+#include "menus/MenuSceneFixture.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Time.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UISprite.h"
+#include "round/GameManager.h"
 #include "services/RatingPanel.h"
 
 namespace sh::test {

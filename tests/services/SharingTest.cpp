@@ -1,8 +1,8 @@
 #include "ServicesFixture.h"
 #include "platform/audio/AudioSource.h"
-#include "scenes/Sounds.h"
 #include "platform/sdk/NativeShare.h"
 #include "round/DataManager.h"
+#include "scenes/Sounds.h"
 #include "services/ServiceLinks.h"
 #include "services/Sharing.h"
 #include "services/SocialButtons.h"
@@ -19,7 +19,8 @@ class SharingTest : public test::ServicesTest {
     void Press(const std::string& button) { ClickControl("ServicesPanel/" + button); }
     static bool CoinSoundPlaying() {
         for (const auto& c : GameObject::Find("SoundManager")->components()) {
-            if (auto* s = dynamic_cast<AudioSource*>(c.get()); s && s->isPlaying() && s->clip == SoundBank::GetCoins())
+            if (auto* s = dynamic_cast<AudioSource*>(c.get());
+                s && s->isPlaying() && s->clip == SoundBank::GetCoins())
                 return true;
         }
         return false;
@@ -55,8 +56,9 @@ TEST_F(SharingTest, TheInvitationIsInTheCurrentLanguageWithTheStoreLink) {
 
 TEST_F(SharingTest, WithoutAnImplementationSharingSaysSoAndDoesNothing) {
     world().CreateObject("Sharing").AddComponent<Sharing>();
-    EXPECT_TRUE(Debug::Contains(
-        "Sharing implementation not found. Sharing won't work. To fix: Provide an implementation in your scene."));
+    EXPECT_TRUE(
+        Debug::Contains("Sharing implementation not found. Sharing won't work. To fix: Provide an "
+                        "implementation in your scene."));
     GameObject* go = GameObject::Find("Sharing");
     go->GetComponent<Sharing>()->DoShare();
     EXPECT_TRUE(NativeShare::shares().empty());

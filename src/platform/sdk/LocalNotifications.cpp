@@ -68,10 +68,11 @@ LocalNotifications::~LocalNotifications() {
 
 void LocalNotifications::Prepare() {
     auto prepare = [this] {
-        upsert_ = SqliteStatement(db_.handle(),
-                                  "INSERT OR REPLACE INTO notifications (id, due, delay, title, message, ticker,"
-                                  " sound, vibrate, light, small_icon, small_icon_color, large_icon, timer_unit)"
-                                  " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+        upsert_ =
+            SqliteStatement(db_.handle(),
+                            "INSERT OR REPLACE INTO notifications (id, due, delay, title, message, ticker,"
+                            " sound, vibrate, light, small_icon, small_icon_color, large_icon, timer_unit)"
+                            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
         selectAll_ = SqliteStatement(db_.handle(),
                                      "SELECT id, due, delay, title, message, ticker, sound, vibrate, light,"
                                      " small_icon, small_icon_color, large_icon, timer_unit"
@@ -161,12 +162,14 @@ void LocalNotifications::CancelAll() {
     if (!units.empty()) {
         std::string error;
         if (!SessionTimers::Cancel(units, error)) {
-            Debug::LogError(std::string(kLabel) + ": cannot stop the reminders of the last start (" + error + ")");
+            Debug::LogError(std::string(kLabel) + ": cannot stop the reminders of the last start (" + error +
+                            ")");
         }
     }
     memory_.clear();
     if (db_.isOpen() && !eraseAll_.Run()) {
-        Debug::LogError(std::string(kLabel) + ": cannot clear " + db_.file().string() + ": " + db_.lastError());
+        Debug::LogError(std::string(kLabel) + ": cannot clear " + db_.file().string() + ": " +
+                        db_.lastError());
     }
 }
 

@@ -27,7 +27,7 @@ struct LocalNotificationParams {
 
 struct PendingNotification {
     LocalNotificationParams params;
-    int64_t dueUnix = 0;  // seconds since 1970, UTC
+    int64_t dueUnix = 0;    // seconds since 1970, UTC
     std::string timerUnit;  // the session timer that shows it; empty when only recorded
 };
 
