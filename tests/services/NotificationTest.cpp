@@ -39,6 +39,10 @@ class NotificationTest : public test::AppTest {
 
 TEST_F(NotificationTest, TwoStartsLeaveThreeRemindersDueAfterTheSecond) {
     Start();
+    LocalNotificationParams stray;  // one an earlier version of the game left
+    stray.id = 9;
+    stray.delaySeconds = 3600;
+    LocalNotifications::Current().Send(stray);
     Relaunch();
     const int64_t before = Now();
     Start();
