@@ -156,7 +156,9 @@ TEST_F(SharingTest, LinkButtonsOpenTheirPages) {
         ASSERT_EQ(Application::openedURLs().size(), opened + 1) << c.button;
         EXPECT_EQ(Application::openedURLs().back(), ServiceLinkDefault(c.link)) << c.button;
         EXPECT_EQ(Analytics::events().size(), *c.event ? 1u : 0u) << c.button;
-        if (*c.event) EXPECT_TRUE(Analytics::HasDesignEvent(c.event)) << c.button;
+        if (*c.event) {
+            EXPECT_TRUE(Analytics::HasDesignEvent(c.event)) << c.button;
+        }
     }
     // The panel closes from its close control, and the main menu takes clicks again.
     Press("Close");
