@@ -52,7 +52,7 @@ std::string FolderTag(const std::filesystem::path& dir) {
 
 LocalNotifications::LocalNotifications(App& app)
     : db_(app.dataDir() / "notifications.db", kLabel, kSchema),
-      deliver_(!app.options().headless || deliverWhenHeadless),
+      deliver_(deliverToSession),
       unitPrefix_("safehands-reminder-" + FolderTag(app.dataDir()) + "-") {
     Prepare();
 }
@@ -99,7 +99,7 @@ std::string LocalNotifications::UnitName(int id) const {
 bool LocalNotifications::EnsureDelivery() {
     if (deliveryChecked_) return deliveryUsable_;
     deliveryChecked_ = true;
-    std::string why = "a headless run";
+    std::string why = "this run only records them";
     deliveryUsable_ = deliver_ && SessionTimers::Available(why);
     if (!deliveryUsable_) {
         Debug::Log(std::string(kLabel) + ": no timer service of a desktop session is reachable (" + why +
@@ -209,7 +209,7 @@ std::vector<PendingNotification> LocalNotifications::Scheduled(bool pendingOnly)
 }
 
 void LocalNotifications::ResetState() {
-    deliverWhenHeadless = false;
+    deliverToSession = false;
 }
 
 SH_REGISTER_STATICS(&LocalNotifications::ResetState);

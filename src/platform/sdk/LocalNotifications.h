@@ -32,7 +32,7 @@ struct PendingNotification {
 };
 
 // Our local-notification plugin. The schedule is kept in <data dir>/notifications.db (SQLite), so
-// `safehands notifications` can list it; in a window, each reminder is also handed to the user
+// `safehands notifications` can list it; in the player's game each reminder is also handed to the user
 // session's timer service, which shows it with notify-send when due even if the game is closed.
 class LocalNotifications : public Subsystem {
   public:
@@ -56,9 +56,9 @@ class LocalNotifications : public Subsystem {
     const SqliteFile& file() const { return db_; }
     bool delivering() const { return deliver_; }
 
-    // Whether apps hand reminders to the session's timers: windowed ones do, headless ones
-    // (tests, simulations) only record unless a test turns it on.
-    static inline bool deliverWhenHeadless = false;
+    // Whether this App hands reminders to the session's timers: `safehands play` turns it on; every
+    // other App (tests, simulations, tools) only records them, so none sets off real reminders.
+    static inline bool deliverToSession = false;
     static void ResetState();
 
   private:

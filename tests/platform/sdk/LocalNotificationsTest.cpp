@@ -29,7 +29,7 @@ class LocalNotificationsTest : public test::AppTest {
                                    "exit \"${STUB_EXIT:-0}\"\n";
             std::filesystem::permissions(file, std::filesystem::perms::owner_all);
         }
-        LocalNotifications::deliverWhenHeadless = true;
+        LocalNotifications::deliverToSession = true;
     }
     std::string Path() const {
         const char* old = std::getenv("PATH");
@@ -133,13 +133,13 @@ TEST_F(LocalNotificationsTest, WithoutATimerServiceItSaysOnceThatRemindersAreOnl
     struct Case {
         const char* what;
         bool programs;
-        bool headless;
+        bool delivering;
         const char* reason;
     };
-    for (const Case c : {Case{"no programs", false, false, "systemd-run is not installed"},
-                         Case{"headless", true, true, "a headless run"}}) {
+    for (const Case c : {Case{"no programs", false, true, "systemd-run is not installed"},
+                         Case{"not the game's window", true, false, "this run only records them"}}) {
         Relaunch();
-        LocalNotifications::deliverWhenHeadless = !c.headless;
+        LocalNotifications::deliverToSession = c.delivering;
         test::ScopedEnv path("PATH", c.programs ? Path() : (dataDir() / "empty").string());
         test::ScopedEnv xdg("XDG_RUNTIME_DIR", runtime_.string());
         test::ScopedEnv log("STUB_LOG", (dataDir() / "stub.log").string());
