@@ -20,7 +20,8 @@ class ServicesLayoutTest : public test::ServicesTest {
                 const Vector2 p = root->WorldToScreen(c);
                 EXPECT_TRUE(p.x >= -0.5f && p.y >= -0.5f && p.x <= Screen::width + 0.5f &&
                             p.y <= Screen::height + 0.5f)
-                    << what << ": " << w->gameObject().name << " at " << Screen::width << "x" << Screen::height;
+                    << what << ": " << w->gameObject().name << " at " << Screen::width << "x"
+                    << Screen::height;
             }
         }
     }
