@@ -123,10 +123,11 @@ void LocalNotifications::Send(const LocalNotificationParams& p) {
         std::string error;
         if (SessionTimers::Schedule(r, error)) {
             entry.timerUnit = r.unit;
-        } else if (!timerFailureLogged_) {
-            timerFailureLogged_ = true;
+        } else {
+            // One refusal is enough: a hung or broken service must not hold up the start once per reminder.
+            deliveryUsable_ = false;
             Debug::LogError(std::string(kLabel) + ": the session's timer service did not take reminder " +
-                            std::to_string(p.id) + " (" + error + "); it is only recorded");
+                            std::to_string(p.id) + " (" + error + "); reminders are only recorded this run");
         }
     }
 

@@ -72,7 +72,6 @@ class LocalNotifications : public Subsystem {
     bool deliver_ = false;
     bool deliveryChecked_ = false;
     bool deliveryUsable_ = false;
-    bool timerFailureLogged_ = false;
     std::string unitPrefix_;
 };
 

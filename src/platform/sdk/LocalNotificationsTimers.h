@@ -15,7 +15,7 @@ struct ProgramResult {
 
 // Runs a program found on PATH with these arguments, one argv entry each and no shell between, so
 // a title with quotes, spaces or "$(...)" reaches it unchanged. Stopped after `timeoutMs`.
-ProgramResult RunProgram(const std::vector<std::string>& argv, int timeoutMs = 5000);
+ProgramResult RunProgram(const std::vector<std::string>& argv, int timeoutMs = 3000);
 
 // True when `name` is an executable file in one of PATH's folders.
 bool ProgramOnPath(const std::string& name);

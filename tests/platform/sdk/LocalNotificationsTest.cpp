@@ -6,6 +6,7 @@
 #include "TestApp.h"
 #include "platform/engine/Debug.h"
 #include "platform/sdk/LocalNotifications.h"
+#include "platform/sdk/LocalNotificationsTimers.h"
 
 namespace sh {
 namespace {
@@ -123,6 +124,7 @@ TEST_F(LocalNotificationsTest, ARefusingTimerServiceIsLoggedAndTheRemindersAreSt
     const auto scheduled = ln.Scheduled(true);
     ASSERT_EQ(scheduled.size(), 3u);
     for (const auto& n : scheduled) EXPECT_TRUE(n.timerUnit.empty());
+    EXPECT_EQ(Runs().size(), 1u) << "tried again after a refusal";
     const size_t runsBefore = Runs().size();
     ln.CancelAll();  // nothing was handed over, so nothing to stop
     EXPECT_EQ(Runs().size(), runsBefore);
@@ -156,6 +158,25 @@ TEST_F(LocalNotificationsTest, WithoutATimerServiceItSaysOnceThatRemindersAreOnl
         EXPECT_EQ(ln.Scheduled().size(), 3u) << c.what;
         EXPECT_TRUE(Runs().empty()) << c.what;
     }
+}
+
+}  // namespace
+}  // namespace sh
+
+namespace sh {
+namespace {
+
+// A timer service that hangs is given up on, so the start goes on.
+TEST(RunProgramTest, AProgramThatHangsIsStoppedAndReported) {
+    const auto dir = test::MakeTempDir("hang");
+    std::ofstream(dir / "systemd-run") << "#!/bin/sh\nexec sleep 30\n";
+    std::filesystem::permissions(dir / "systemd-run", std::filesystem::perms::owner_all);
+    test::ScopedEnv path("PATH", dir.string() + ":/usr/bin:/bin");
+    const ProgramResult r = RunProgram({"systemd-run", "--user"}, 300);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.output, "systemd-run: gave no answer within 300 ms");
+    EXPECT_EQ(RunProgram({"no-such-program-here"}).output, "no-such-program-here: cannot be started");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
