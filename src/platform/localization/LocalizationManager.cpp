@@ -8,13 +8,11 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "platform/engine/App.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Statics.h"
 #include "platform/localization/AssetPath.h"
 #include "platform/localization/Csv.h"
-#include "platform/prefs/PlayerPrefs.h"
 
 namespace sh {
 
@@ -64,18 +62,8 @@ int SystemIndex() {
 int CurrentIndex() {
     State& s = S();
     if (s.language) return *s.language;
-    int chosen = SystemIndex();
-    if (App::HasCurrent() && PlayerPrefs::HasKey(LocalizationManager::kPrefsKey)) {
-        std::string saved = PlayerPrefs::GetString(LocalizationManager::kPrefsKey, "");
-        if (auto index = IndexOf(saved)) {
-            chosen = *index;
-        } else {
-            Debug::LogError("Localization: saved language \"" + saved +
-                            "\" is not one of en, zh-CN, ko; using " + kCodes[chosen]);
-        }
-    }
-    s.language = chosen;
-    return chosen;
+    s.language = SystemIndex();
+    return *s.language;
 }
 
 void EnsureLoaded() {
@@ -142,7 +130,6 @@ bool LocalizationManager::SetCurrentLanguageCode(std::string_view code) {
         return false;
     }
     S().language = *index;
-    if (App::HasCurrent()) PlayerPrefs::SetString(kPrefsKey, kCodes[*index]);
     return true;
 }
 

@@ -134,33 +134,24 @@ TEST_F(LocalizationTest, ParametersAreFilledOnlyWhenAsked) {
     EXPECT_EQ(L::GetTranslation("Welcome", true, 0, true, true, "en", false), "Hello, Keeper!");
 }
 
-TEST_F(LocalizationTest, LanguageIsKeptAcrossRestarts) {
+// The package saves nothing of its own: the game's settings keep the one saved language.
+TEST_F(LocalizationTest, AChosenLanguageHoldsForTheRunAndSavesNothing) {
     ASSERT_TRUE(L::SetCurrentLanguageCode("ko-KR"));
-    EXPECT_EQ(PlayerPrefs::GetString(L::kPrefsKey), "ko");
     EXPECT_FALSE(L::SetCurrentLanguageCode("de"));  // refused, logged, nothing changes
     EXPECT_TRUE(LoggedErrorContaining("\"de\""));
-    Relaunch();
     EXPECT_EQ(L::CurrentLanguageCode(), "ko");
     EXPECT_EQ(L::GetTranslation("Menu/Store"), "상점");
+    EXPECT_FALSE(PlayerPrefs::HasKey("I18nLanguage"));
 }
 
-TEST(LocalizationStart, FirstStartFollowsTheSystemAndBadSavedValuesAreIgnored) {
+TEST(LocalizationStart, FollowsTheSystemUntilALanguageIsSet) {
     auto dir = test::MakeTempDir("i18n");
-    {
+    for (const char* system : {"zh_CN.UTF-8", "ko", "de_DE"}) {
         auto options = test::TestOptions(dir);
-        options.language = "zh_CN.UTF-8";
+        options.language = system;
         App app(options);
-        EXPECT_EQ(L::CurrentLanguageCode(), "zh-CN");
-        EXPECT_FALSE(PlayerPrefs::HasKey(L::kPrefsKey));  // only a choice is saved
-        PlayerPrefs::SetString(L::kPrefsKey, "klingon");
-    }
-    {
-        auto options = test::TestOptions(dir);
-        options.language = "ko";
-        App app(options);
-        EXPECT_EQ(L::CurrentLanguageCode(), "ko");
-        EXPECT_TRUE(Debug::Contains(
-            "Localization: saved language \"klingon\" is not one of en, zh-CN, ko; using ko"));
+        const std::string want = std::string(system) == "de_DE" ? "en" : L::NormalizeCode(system);
+        EXPECT_EQ(L::CurrentLanguageCode(), want) << system;
     }
     std::filesystem::remove_all(dir);
 }
