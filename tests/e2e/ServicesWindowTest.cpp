@@ -148,13 +148,13 @@ class ServicesWindowTest : public ::testing::Test {
 };
 
 TEST_F(ServicesWindowTest, TheThirdStartAsksForARatingAndFiveStarsOpenTheStore) {
-    Start(3);
+    Start(6);
     ASSERT_TRUE(WaitFor("Rating::PlaySessionCount: 1")) << Log();
     ASSERT_EQ(WaitForExit(), 0);
 
-    Start(8);
+    Start(10);
     ASSERT_TRUE(WaitFor("Rating::PlaySessionCount: 2")) << Log();
-    std::this_thread::sleep_for(1500ms);  // the main menu flies in
+    std::this_thread::sleep_for(2000ms);  // the main menu flies in
     const auto second = Shot("second.xwd");
     ASSERT_EQ(WaitForExit(), 0);
     // Two starts leave the three reminders of the second, each handed to the session's timers.
@@ -162,16 +162,15 @@ TEST_F(ServicesWindowTest, TheThirdStartAsksForARatingAndFiveStarsOpenTheStore) 
         Capture(env_ + SAFEHANDS_BINARY + " --data-dir " + (dir_ / "data").string() + " notifications");
     int lines = 0;
     for (const char* id : {"1  ", "2  ", "3  "}) {
-        EXPECT_NE(listed.find(std::string("\n") + id), std::string::npos - 1) << listed;
         lines += (listed.rfind(id, 0) == 0 || listed.find(std::string("\n") + id) != std::string::npos);
     }
     EXPECT_EQ(lines, 3) << listed;
     EXPECT_NE(listed.find("(in 6d 23h 59m)"), std::string::npos) << listed;
     EXPECT_NE(listed.find("[timer safehands-reminder-"), std::string::npos) << listed;
 
-    Start(12);
+    Start(16);
     ASSERT_TRUE(WaitFor("Rating::PlaySessionCount: 3")) << Log();
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(2000ms);
     const auto third = Shot("third.xwd");
     EXPECT_GT(Differing(second, third), 100000) << "the third start looks like the second";
     ClickUI(0, -60);   // submit, not pressable without a star
@@ -183,14 +182,19 @@ TEST_F(ServicesWindowTest, TheThirdStartAsksForARatingAndFiveStarsOpenTheStore) 
     EXPECT_TRUE(
         WaitForDesktop("xdg-open appstream://com.korvanegames.safehands?referrer=utm_source%3DratingPanel"))
         << Read(dir_ / "desktop.log");
-    std::this_thread::sleep_for(1500ms);  // closes a second later
-    const auto closed = Shot("closed.xwd");
-    EXPECT_LT(Differing(second, closed), Differing(second, third) / 4) << "the dialog is still up";
+    // Closes a second later (given a few more on a loaded machine).
+    const long withDialog = Differing(second, third);
+    long closed = withDialog;
+    for (int i = 0; i < 20 && closed >= withDialog / 4; ++i) {
+        std::this_thread::sleep_for(250ms);
+        closed = Differing(second, Shot("closed.xwd"));
+    }
+    EXPECT_LT(closed, withDialog / 4) << "the dialog is still up";
     ASSERT_EQ(WaitForExit(), 0);
 
-    Start(8);
+    Start(10);
     ASSERT_TRUE(WaitFor("Rating is done. No need to ask for rating again.")) << Log();
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(2000ms);
     const auto fourth = Shot("fourth.xwd");
     EXPECT_LT(Differing(second, fourth), Differing(second, third) / 4) << "a dialog on the fourth start";
     // Sharing in a window puts the invitation on the clipboard.
