@@ -16,6 +16,7 @@
 #include "services/NativeShareImpl.h"
 #include "services/Notification.h"
 #include "services/RatingPanel.h"
+#include "services/ServicesBackKey.h"
 #include "services/Sharing.h"
 #include "services/SocialButtons.h"
 
@@ -170,6 +171,7 @@ Handle<RatingPanel> BuildRatingDialog(World& world, GameObject& uiRoot) {
     };
     thanks.SetActive(false);
 
+    panel.AddComponent<ServicesBackKey>().closeOnBackKey = false;
     rating.panel = &panel;
     rating.buttonGroup = &stars;
     rating.submitButton = &submit;
@@ -214,6 +216,7 @@ GameObject& BuildServicesPanel(World& world, GameObject& uiRoot) {
                kPanelDepth + 2)
         .AddComponent<UIClickAction>()
         .onClick = close;
+    overlay.AddComponent<ServicesBackKey>();
     overlay.SetActive(false);
     return overlay;
 }

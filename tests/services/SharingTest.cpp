@@ -169,3 +169,31 @@ TEST_F(SharingTest, LinkButtonsOpenTheirPages) {
 
 }  // namespace
 }  // namespace sh
+
+namespace sh {
+namespace {
+
+// The back key closes the top dialog only: the services panel goes, the rating dialog waits for its
+// answer, and neither time does the quit dialog come up beneath.
+TEST_F(SharingTest, TheBackKeyClosesTheServicesPanelOnly) {
+    LoadGame();
+    OpenServicesPanel();
+    PressBack();
+    EXPECT_FALSE(Under("ServicesPanel")->activeInHierarchy());
+    EXPECT_FALSE(Under("QuitDialog")->activeInHierarchy());
+    PressBack();  // with nothing open, the back key offers to quit as before
+    EXPECT_TRUE(Under("QuitDialog")->activeInHierarchy());
+
+    Relaunch();
+    PlayerPrefs::DeleteKey("korvane_rating_done");
+    PlayerPrefs::SetInt("korvane_rating_play_session_count", 2);
+    LoadGame();
+    ASSERT_TRUE(DialogShown());
+    PressBack();
+    EXPECT_TRUE(DialogShown());
+    EXPECT_FALSE(Under("QuitDialog")->activeInHierarchy());
+    EXPECT_EQ(PlayerPrefs::GetInt("korvane_rating_done"), 0);
+}
+
+}  // namespace
+}  // namespace sh
