@@ -16,6 +16,7 @@
 #include "round/DataManager.h"
 #include "round/GameManager.h"
 #include "round/LevelUpSprite.h"
+#include "round/Saturating.h"
 #include "round/UnlockSprite.h"
 
 namespace sh {
@@ -63,6 +64,7 @@ int LevelManager::GetLevelsCount() {
 int LevelManager::GetExpForLevel(int level) {
     const int last = GetLevelsCount() - 1;
     if (level <= last) return levelEXPs[std::max(level, 0)];
+    level = std::min(level, kMaxLevel);
     // Past the table every level asks 500 more than the one before.
     return (level - last) * 500 + levelEXPs[last];
 }
@@ -70,11 +72,12 @@ int LevelManager::GetExpForLevel(int level) {
 void LevelManager::AddEXP(int count) {
     const int need = GetExpForLevel(CurrentLevel);
     increasedCount = count;
-    if (CurrentEXP + count < need) {
-        CurrentEXP = std::clamp(CurrentEXP + count, 0, need);
+    const int sum = SaturatingAdd(CurrentEXP, count);
+    if (sum < need) {
+        CurrentEXP = std::clamp(sum, 0, need);
         SaveLevelData();
     } else {
-        increasedCount = CurrentEXP + count - need;  // the overflow
+        increasedCount = sum - need;  // the overflow
         CurrentEXP = need + increasedCount;
         Upgrade();
     }
@@ -84,8 +87,8 @@ void LevelManager::AddEXP(int count) {
 void LevelManager::Upgrade() {
     const int done = GetExpForLevel(CurrentLevel);
     // The carry into the new level is capped at the need of the level just completed.
-    CurrentEXP = std::clamp(CurrentEXP - done, 0, done);
-    CurrentLevel += 1;
+    CurrentEXP = std::clamp(SaturatingSub(CurrentEXP, done), 0, done);
+    CurrentLevel = std::min(SaturatingAdd(CurrentLevel, 1), kMaxLevel);
     {
         // The level, its experience and its coins land together, before any banner plays.
         PlayerPrefs::Transaction together;
@@ -203,6 +206,16 @@ void LevelManager::LoadLevelData() {
         Debug::LogError("Saved experience " + std::to_string(CurrentEXP) + " is not valid; level " +
                         std::to_string(CurrentLevel) + " starts from 0");
         CurrentEXP = 0;
+    }
+    // Kept in range so the sums of a level-up cannot wrap around.
+    if (CurrentLevel > kMaxLevel || CurrentEXP > GetExpForLevel(CurrentLevel)) {
+        const int level = std::min(CurrentLevel, kMaxLevel);
+        const int exp = std::min(CurrentEXP, GetExpForLevel(level));
+        Debug::LogError("Saved level " + std::to_string(CurrentLevel) + " with experience " +
+                        std::to_string(CurrentEXP) + " is out of range; using level " +
+                        std::to_string(level) + " with " + std::to_string(exp));
+        CurrentLevel = level;
+        CurrentEXP = exp;
     }
 }
 

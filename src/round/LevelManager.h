@@ -20,6 +20,8 @@ class LevelManager : public Component {
     static inline int CurrentEXP = 0;
     static inline int TotalLevel = 13;
     static inline int increasedCount = 0;
+    // The highest level: its need, (level - 12) x 500 + 2000, and its coin reward stay inside int.
+    static constexpr int kMaxLevel = 1000000;
 
     // Scene data.
     std::vector<Handle<UILabel>> levelLabel;

@@ -171,16 +171,15 @@ void LocalizationManager::SetParameterValue(std::string_view name, std::string_v
 }
 
 bool LocalizationManager::LoadTerms(const std::filesystem::path& csvPath) {
-    std::ifstream in(csvPath, std::ios::binary);
-    if (!in) {
+    std::string text, why;
+    if (!ReadAssetFile(csvPath, text, why)) {
         S().terms.clear();
         S().loaded = true;
-        Debug::LogError("Localization: cannot read " + csvPath.string() + "; terms stay untranslated");
+        Debug::LogError("Localization: cannot read " + csvPath.string() + " (" + why +
+                        "); terms stay untranslated");
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadTermsFromText(text.str(), csvPath.string());
+    return LoadTermsFromText(text, csvPath.string());
 }
 
 bool LocalizationManager::LoadTermsFromText(std::string_view csvText, std::string_view sourceName) {
@@ -192,7 +191,7 @@ bool LocalizationManager::LoadTermsFromText(std::string_view csvText, std::strin
     std::string error;
     std::vector<CsvRow> rows = ReadCsv(csvText, &error);
     bool ok = error.empty();
-    if (!ok) Debug::LogError("Localization: " + source + ": " + error + "; the terms after it are missing");
+    if (!ok) Debug::LogError("Localization: " + source + ": " + error + "; those lines are left out");
 
     // Columns are found by their header, so a file may order or extend them.
     std::array<int, kLanguages> column{-1, -1, -1};
