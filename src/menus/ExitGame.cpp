@@ -12,8 +12,9 @@ namespace sh {
 
 void ExitGame::Update() {
     if (!Input::GetKeyDown(KeyCode::Escape)) return;
-    if (LanguageSelect::TakesBackKey()) return;   // it closes the selection, nothing more
-    if (ServicesBackKey::TakesBackKey()) return;  // the same for the services' dialogs
+    if (LanguageSelect::TakesBackKey()) return;  // it closes the selection, nothing more
+    // So do the services' dialogs.
+    if (ServicesBackKey::TakesBackKey()) return;
     if (GameManager::currentState == GameState::Playing) {
         GameManager::EnterGameState(GameState::Pause);
         MenuManager::EnterMenuState(MenuState::PauseMenu);
