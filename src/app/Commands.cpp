@@ -15,6 +15,7 @@ std::span<const Command> CommandTable() {
          "[--fps F] "
          "[--seed N] [--data-dir DIR] [--trace FILE]",
          "play one round headless with a keeper bot and print its figures as JSON", &RunSimulate},
+        {"notifications", "", "list the pending reminders with their due times", &RunNotifications},
     };
     return commands;
 }

@@ -22,5 +22,7 @@ std::span<const Command> CommandTable();
 int RunPlay(const GlobalOptions& options, std::vector<std::string> args);      // Play.cpp
 int RunPrefs(const GlobalOptions& options, std::vector<std::string> args);     // PrefsCommand.cpp
 int RunSimulate(const GlobalOptions& options, std::vector<std::string> args);  // Simulate.cpp
+int RunNotifications(const GlobalOptions& options,
+                     std::vector<std::string> args);  // NotificationsCommand.cpp
 
 }  // namespace sh

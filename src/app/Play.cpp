@@ -11,6 +11,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
 #include "platform/prefs/DataFolderLock.h"
+#include "platform/sdk/LocalNotifications.h"
 #include "platform/window/Window.h"
 #include "scenes/Sounds.h"
 
@@ -99,6 +100,7 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
     if (o.touch) appOptions.platform = RuntimePlatform::Android;
     App app(appOptions);
     app.UseRealClock(true);
+    LocalNotifications::deliverToSession = true;  // the player's own game sets real reminders
 
     Window& window = app.Get<Window>();
     std::string error;

@@ -10,6 +10,7 @@
 #include "scenes/FeedbackScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PitchScene.h"
+#include "scenes/ServicesScene.h"
 #include "startup/CheatMaster.h"
 
 namespace sh {
@@ -46,6 +47,7 @@ void BuildGameScene(World& world) {
     BuildBallSpawners(world, refs);
     BuildFeedback(world, refs);
     BuildMenus(world, refs);
+    BuildServices(world, refs);
     // What the round hands the spawners and the head-up display.
     PlayingState& playing = *refs.playingState;
     playing.mySoccerManagerArcade = refs.arcadeSpawner;
