@@ -36,7 +36,6 @@ void AD::ResetStatics() {
     bannerShowed = false;
     hideAdmob = false;
     removeAD = false;
-    adVersion = Version::KorvaneGames;
 }
 
 SH_REGISTER_STATICS(&AD::ResetStatics);
