@@ -22,6 +22,7 @@
 #include "round/DataManager.h"
 #include "round/LevelManager.h"
 #include "scenes/GameScene.h"
+#include "scenes/HouseAdsScene.h"
 #include "scenes/Sounds.h"
 #include "startup/StartupObjects.h"
 
@@ -225,6 +226,7 @@ void BuildMainMenu(World& world, GameObject& menus, MenuManager& mm, LanguageSel
     AddLabel(version, 22, Color(1.0f, 1.0f, 1.0f, 0.7f), d, 220.0f);
     version.AddComponent<VersionDisplay>();
     b.Fly(version, UIMoveDirection::Right);
+    AddHouseAdsButton(world, b.root(), b.panel);
     mm.mainMenu = &b.panel;
 }
 
