@@ -43,6 +43,21 @@ DecodedPicture DecodePicture(std::span<const uint8_t> bytes, const std::string& 
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
+    // A PNG says its size in its first chunk; read it ourselves, since the decoder gives a huge
+    // picture no clearer reason than "unknown image type".
+    if (IsPNG(bytes) && bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+        auto be = [&](size_t at) {
+            return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
+                   static_cast<uint32_t>(bytes[at + 2]) << 8 | static_cast<uint32_t>(bytes[at + 3]);
+        };
+        const uint32_t pw = be(16), ph = be(20);
+        if (pw > PictureLimits::kMaxSide || ph > PictureLimits::kMaxSide ||
+            static_cast<int64_t>(pw) * ph > PictureLimits::kMaxPixels) {
+            out.error = "the picture is " + std::to_string(pw) + "x" + std::to_string(ph) +
+                        " pixels, more than the game takes";
+            return out;
+        }
+    }
     // The header alone: a picture that claims more pixels than we accept is refused before decoding.
     if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
         const char* why = stbi_failure_reason();
