@@ -1,5 +1,6 @@
 #include "houseads/KVADPlugin.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -115,6 +116,9 @@ void KVADPlugin::Awake() {
         });
         if (jsonURL.empty()) jsonURL = DefaultDocumentURL();
     }
+    requestTimeout = static_cast<float>(
+        DeploymentSettings::Current().Number("houseads.timeoutSeconds", requestTimeout, 0.5, 300.0));
+    connectTimeout = std::min(connectTimeout, requestTimeout);
 }
 
 void KVADPlugin::OnEnable() {

@@ -41,7 +41,7 @@ class KVADPlugin : public Component {
     float oldtimescale = 1.0f;
     Event<int32_t> OnAdClicked;
 
-    // Seconds a request may take (connect, whole answer); scene data, shortened by tests.
+    // Seconds a request may take to connect and to complete; the second is a deployment setting.
     float connectTimeout = 10.0f;
     float requestTimeout = 30.0f;
 

@@ -56,7 +56,7 @@ class LoopbackServer {
     void Serve(const std::string& path, std::string body, std::string type = "application/json",
                int status = 200) {
         On(path, [body = std::move(body), type = std::move(type), status](const httplib::Request&,
-                                                                        httplib::Response& res) {
+                                                                          httplib::Response& res) {
             res.status = status;
             res.set_content(body, type.c_str());
         });
@@ -112,7 +112,8 @@ class LoopbackServer {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             std::string query;
-            for (const auto& [k, v] : req.params) query += (query.empty() ? "" : "&") + k + (v.empty() ? "" : "=" + v);
+            for (const auto& [k, v] : req.params)
+                query += (query.empty() ? "" : "&") + k + (v.empty() ? "" : "=" + v);
             seen_.push_back({req.path, query, req.get_header_value("User-Agent")});
             auto it = handlers_.find(req.path);
             if (it != handlers_.end()) fn = it->second;

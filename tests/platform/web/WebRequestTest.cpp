@@ -9,10 +9,10 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
-#include "platform/web/Picture.h"
-#include "platform/web/WebRequest.h"
 #include "platform/web/LoopbackServer.h"
+#include "platform/web/Picture.h"
 #include "platform/web/TestPictures.h"
+#include "platform/web/WebRequest.h"
 
 namespace sh {
 namespace {
