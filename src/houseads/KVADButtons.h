@@ -41,6 +41,7 @@ class UpdateTextKVADRewardAmt : public Component {
   public:
     Handle<UILabel> text;
     void Awake() override;
+    void OnEnable() override { Update(); }
     void Update() override;
 };
 
@@ -48,6 +49,7 @@ class UpdateTextKVADRewardAmtNGUI : public Component {
   public:
     Handle<UILabel> text;
     void Awake() override;
+    void OnEnable() override { Update(); }
     void Update() override;
 };
 
