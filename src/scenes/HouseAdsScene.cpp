@@ -1,11 +1,14 @@
 #include "scenes/HouseAdsScene.h"
 
+#include <algorithm>
 #include "houseads/KVADButtons.h"
 #include "houseads/KVADPlugin.h"
 #include "menus/PanelControl.h"
 #include "menus/UIElementControl.h"
+
 #include "platform/ui/CanvasButton.h"
 #include "platform/ui/CanvasImage.h"
+#include "platform/ui/UIAnchor.h"
 #include "platform/ui/UIBoxCollider.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
@@ -55,6 +58,13 @@ UILabel& Label(GameObject& go, int fontSize, const Color& color, int depth, floa
 
 }  // namespace
 
+void KVADPanelFit::Update() {
+    const UIRoot* root = UIRoot::For(gameObject());
+    if (!root) return;
+    const float scale = std::min(1.0f, root->visibleRect().width / width);
+    if (transform().localScale.x != scale) transform().localScale = Vector3(scale, scale, 1.0f);
+}
+
 KVADPlugin& BuildHouseAds(World& world, GameSceneRefs& refs) {
     world.BeginBuild();
     GameObject& root = world.CreateObject("KVADPlugin");
@@ -64,6 +74,7 @@ KVADPlugin& BuildHouseAds(World& world, GameSceneRefs& refs) {
     Handle<KVADPlugin> handle(&plugin);
 
     GameObject& panel = Node(world, root, "Panel", {0.0f, 0.0f, 0.0f});
+    panel.AddComponent<KVADPanelFit>();
     // The shade takes every click around the card, so nothing under the panel reacts.
     GameObject& shade = Node(world, panel, "Shade", {0.0f, 0.0f, 0.0f});
     AddSprite(shade, 4000.0f, 1000.0f, kShade, L::kDepth, UISpriteKind::Solid);
@@ -115,6 +126,10 @@ GameObject& AddHouseAdsButton(World& world, GameObject& mainMenu, PanelControl& 
     amount.AddComponent<UpdateTextKVADRewardAmtNGUI>();
     control.AddComponent<KVADButtonNGUI>().theTargetButton = &visible;
 
+    auto& anchor = control.AddComponent<UIAnchor>();
+    anchor.anchor = {1.0f, 1.0f};
+    anchor.offset = {-L::kButtonInX, -L::kButtonDown};
+    anchor.Apply();
     auto& e = control.AddComponent<UIElementControl>();
     e.moveStyle = UIMoveStyle::FlyInOut;
     e.direction = UIMoveDirection::Right;
