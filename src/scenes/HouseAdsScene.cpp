@@ -77,7 +77,7 @@ KVADPlugin& BuildHouseAds(World& world, GameSceneRefs& refs) {
     panel.AddComponent<KVADPanelFit>();
     // The shade takes every click around the card, so nothing under the panel reacts.
     GameObject& shade = Node(world, panel, "Shade", {0.0f, 0.0f, 0.0f});
-    AddSprite(shade, 4000.0f, 1000.0f, kShade, L::kDepth, UISpriteKind::Solid);
+    AddSprite(shade, 4000.0f, 4000.0f, kShade, L::kDepth, UISpriteKind::Solid);
     shade.AddComponent<UIBoxCollider>();
     AddSprite(Node(world, panel, "Card", {0.0f, -10.0f, 0.0f}), 980.0f, 640.0f, kCard, L::kDepth + 1,
               UISpriteKind::Rounded);
