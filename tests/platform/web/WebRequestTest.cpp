@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -74,6 +75,30 @@ TEST(WebRequestTest, FailuresGiveAnErrorAndNoBody) {
     EXPECT_EQ(Fetch(server.Url("/hop3")).text(), "fine");
     server.Redirect("/hop4", "/hop3");
     EXPECT_NE(Fetch(server.Url("/hop4")).error(), "");
+}
+
+// A server whose certificate nobody vouches for is refused.
+TEST(WebRequestTest, HttpsChecksTheServersCertificate) {
+    const auto dir = test::MakeTempDir("tls");
+    const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    const std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" + key + "' -out '" +
+        cert + "' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl command to make a certificate";
+    httplib::SSLServer server(cert.c_str(), key.c_str());
+    ASSERT_TRUE(server.is_valid());
+    server.Get("/doc.json", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("secret", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread t([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(1ms);
+    WebRequest r = Fetch("https://127.0.0.1:" + std::to_string(port) + "/doc.json");
+    EXPECT_NE(r.error().find("certificate"), std::string::npos) << r.error();
+    EXPECT_EQ(r.text(), "");
+    server.stop();
+    t.join();
+    std::filesystem::remove_all(dir);
 }
 
 TEST(WebRequestTest, AFileAddressIsReadOnlyWhenItIsTheAddressAsked) {
