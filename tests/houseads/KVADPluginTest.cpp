@@ -278,6 +278,24 @@ TEST_F(KVADTest, TheReadyAdvertOutlivesThePluginForTheRestOfTheRun) {
     EXPECT_EQ(KVADPlugin::Instance(), &again);
 }
 
+// The address is a deployment setting; left empty or of the wrong form, the shipped advert is used.
+TEST_F(KVADTest, TheDocumentAddressComesFromTheSettingsWithTheShippedAdvertAsDefault) {
+    for (const char* setting : {"https://ads.example.com/other.json", "ftp://x/KVAD_Tovanix_Android.json"}) {
+        NewDevice();
+        Start(setting);
+        EXPECT_EQ(plugin()->jsonURL.rfind("file://", 0), 0u) << setting;
+        EXPECT_TRUE(plugin()->jsonURL.ends_with(kDoc)) << setting;
+        EXPECT_NE(ErrorsText().find("houseads.documentUrl"), std::string::npos) << ErrorsText();
+        EXPECT_TRUE(plugin()->isReadyToShow) << setting << ErrorsText();
+        EXPECT_EQ(plugin()->GetRewardAmount(), 50);
+    }
+    NewDevice();
+    ServeAdvert();
+    Start(server.Url(kDoc));
+    EXPECT_EQ(plugin()->jsonURL, server.Url(kDoc));
+    EXPECT_EQ(server.Count(kDoc), 1);
+}
+
 TEST(ByteArrayIsSameTest, WalksTheLeftArrayOnly) {
     using B = std::vector<uint8_t>;
     struct Case {
