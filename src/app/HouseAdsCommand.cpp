@@ -1,11 +1,11 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
-#include <random>
 #include <string>
 #include <thread>
 
 #include "app/Commands.h"
+#include "app/ScratchFolder.h"
 #include "houseads/KVADDocument.h"
 #include "houseads/KVADPlugin.h"
 #include "platform/config/DeploymentSettings.h"
@@ -50,10 +50,13 @@ int Check(const GlobalOptions& options, const std::string& url) {
     if (!DeploymentSettings::IsWebAddress(url) && !IsFileAddress(url)) {
         return UsageError("\"" + url + "\" is not an http, https or file address");
     }
-    std::random_device rd;
-    const auto scratch = std::filesystem::temp_directory_path() /
-                         ("safehands-houseads-check-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(scratch);
+    ScratchFolder folder;  // made before the App, so it goes after the App has closed its files
+    std::string why;
+    if (!folder.Make("houseads", why)) {
+        std::cerr << "safehands: " << why << '\n';
+        return 1;
+    }
+    const std::filesystem::path scratch = folder.path();
     const Saved saved = ReadPlayerState(options, scratch);
 
     int status = 1;
@@ -112,8 +115,6 @@ int Check(const GlobalOptions& options, const std::string& url) {
                   << '\n';
         status = ready ? 0 : 1;
     }
-    std::error_code ec;
-    std::filesystem::remove_all(scratch, ec);
     return status;
 }
 
