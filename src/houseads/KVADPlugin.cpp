@@ -1,6 +1,7 @@
 #include "houseads/KVADPlugin.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -46,7 +47,17 @@ std::string NewGuid() {
 std::string DefaultDocumentURL() {
     std::error_code ec;
     auto path = std::filesystem::absolute(AssetPath("houseads/KVAD_Tovanix_Android.json"), ec);
-    return "file://" + path.string();
+    // Percent-encoded, so a folder with spaces in its name is still an address.
+    std::string url = "file://";
+    for (unsigned char c : path.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            url.push_back(static_cast<char>(c));
+        } else {
+            static const char* hex = "0123456789ABCDEF";
+            url += {'%', hex[c >> 4], hex[c & 15]};
+        }
+    }
+    return url;
 }
 
 bool ValidDocumentURL(std::string_view url) {

@@ -36,11 +36,13 @@ std::string Slurp(const std::filesystem::path& f) {
 class HouseAdsCheckTest : public test::KVADTest {};
 
 TEST_F(HouseAdsCheckTest, SaysWhetherTheAdvertWouldShowAndWhy) {
-    const auto data = std::filesystem::temp_directory_path() / ("safehands-check-" + std::to_string(getpid()));
+    const auto data =
+        std::filesystem::temp_directory_path() / ("safehands-check-" + std::to_string(getpid()));
     std::filesystem::create_directories(data);
 
     const ToolRun shipped =
-        Check(data, "file://" + std::filesystem::absolute(AssetPath("houseads/KVAD_Tovanix_Android.json")).string());
+        Check(data, "file://" +
+                        std::filesystem::absolute(AssetPath("houseads/KVAD_Tovanix_Android.json")).string());
     EXPECT_EQ(shipped.status, 0) << shipped.out;
     EXPECT_NE(shipped.out.find("ready: yes"), std::string::npos) << shipped.out;
     EXPECT_NE(shipped.out.find("reward: 50"), std::string::npos) << shipped.out;
@@ -67,7 +69,7 @@ TEST_F(HouseAdsCheckTest, ReadsTheCacheAndTheClaimOfTheGamesDataFolder) {
     Start();
     ASSERT_TRUE(plugin()->isReadyToShow);
     const auto data = cacheFile().parent_path();
-    
+
     const std::string cache = Slurp(cacheFile());
     const int pictures = server.Count("/ad.png");
     const ToolRun hit = Check(data, server.Url(kDoc));
@@ -80,7 +82,6 @@ TEST_F(HouseAdsCheckTest, ReadsTheCacheAndTheClaimOfTheGamesDataFolder) {
     const ToolRun claimed = Check(data, server.Url(kDoc));
     EXPECT_EQ(claimed.status, 1) << claimed.out;
     EXPECT_NE(claimed.out.find("already clicked"), std::string::npos) << claimed.out;
-
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ namespace sh::test {
 class KVADTest : public ::testing::Test {
   protected:
     static constexpr const char* kDoc = "/KVAD_Tovanix_Android.json";
+    static constexpr const char* kShipped = "(the setting left empty)";
 
     void SetUp() override { NewDevice(); }
     void TearDown() override {
@@ -40,7 +41,9 @@ class KVADTest : public ::testing::Test {
     void Start(const std::string& documentUrl = "", const std::function<void()>& before = {},
                double timeoutSeconds = 5.0) {
         app_.reset();
-        const std::string url = documentUrl.empty() ? server.Url(kDoc) : documentUrl;
+        const std::string url = documentUrl.empty()       ? server.Url(kDoc)
+                                : documentUrl == kShipped ? ""
+                                                          : documentUrl;
         std::ofstream(root_ / "deployment.json") << R"({"houseads": {"documentUrl": ")" << url
                                                  << R"(", "timeoutSeconds": )" << timeoutSeconds << "}}";
         AppOptions o = TestOptions(root_ / "data");

@@ -1,7 +1,9 @@
 #include <regex>
 
 #include "KVADFixture.h"
+#include "ScopedEnv.h"
 #include "platform/engine/GameObject.h"
+#include "platform/localization/AssetPath.h"
 #include "platform/ui/CanvasImage.h"
 #include "platform/web/Picture.h"
 
@@ -294,6 +296,17 @@ TEST_F(KVADTest, TheDocumentAddressComesFromTheSettingsWithTheShippedAdvertAsDef
     Start(server.Url(kDoc));
     EXPECT_EQ(plugin()->jsonURL, server.Url(kDoc));
     EXPECT_EQ(server.Count(kDoc), 1);
+}
+
+TEST_F(KVADTest, TheShippedAdvertIsFoundInAFolderWithSpacesInItsName) {
+    const auto assets = test::MakeTempDir("kvad assets") / "my assets";
+    std::filesystem::create_directories(assets);
+    std::filesystem::copy(AssetPath("houseads"), assets / "houseads");
+    test::ScopedEnv env("SAFEHANDS_ASSETS", assets.string());
+    Start(kShipped);
+    EXPECT_NE(plugin()->jsonURL.find("my%20assets"), std::string::npos) << plugin()->jsonURL;
+    EXPECT_TRUE(plugin()->isReadyToShow) << ErrorsText();
+    std::filesystem::remove_all(assets.parent_path());
 }
 
 TEST(ByteArrayIsSameTest, WalksTheLeftArrayOnly) {
