@@ -4,6 +4,8 @@ namespace sh {
 
 std::span<const Command> CommandTable() {
     static const Command commands[] = {
+        {"houseads", "check URL",
+         "fetch a house-advert document as the game does and say whether it would show", &RunHouseAds},
         {"play",
          "[--size WxH] [--fullscreen] [--no-vsync] [--touch] [--autostart arcade|endless] [--quit-after S "
          "[--screenshot FILE]] [--verbose]",

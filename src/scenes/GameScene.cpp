@@ -8,6 +8,7 @@
 #include "round/StateHandlers.h"
 #include "scenes/BallScene.h"
 #include "scenes/FeedbackScene.h"
+#include "scenes/HouseAdsScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PitchScene.h"
 #include "scenes/ServicesScene.h"
@@ -46,6 +47,7 @@ void BuildGameScene(World& world) {
     BuildPitchAndKeeper(world, refs);
     BuildBallSpawners(world, refs);
     BuildFeedback(world, refs);
+    BuildHouseAds(world, refs);  // before the menus: their open button subscribes to it
     BuildMenus(world, refs);
     BuildServices(world, refs);
     // What the round hands the spawners and the head-up display.
