@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace sh {
+
+// Our native share plugin. A desktop has no share sheet, so a share in a window puts the title and
+// the text on the clipboard for the player to paste wherever they like; a headless app records it.
+class NativeShare {
+  public:
+    enum class Result { Copied, Recorded, Failed };
+    struct Shared {
+        std::string title;
+        std::string text;
+    };
+
+    std::string title;
+    std::string text;
+
+    Result Share();
+
+    // Every share of the running App, in order (headless and windowed alike).
+    static const std::vector<Shared>& shares() { return shares_; }
+    static void ResetState();
+
+    // The desktop's clipboard, set by the window's libraries: whether there is one yet, and putting
+    // a text on it (false with a reason).
+    static inline bool (*clipboardReady)() = nullptr;
+    static inline bool (*setClipboard)(const std::string& text, std::string& error) = nullptr;
+
+  private:
+    static inline std::vector<Shared> shares_;
+};
+
+}  // namespace sh
