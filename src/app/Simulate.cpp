@@ -28,10 +28,12 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
+#include "platform/sdk/AdMediation.h"
 #include "platform/sdk/Analytics.h"
 #include "round/DataManager.h"
 #include "round/GameManager.h"
 #include "round/LevelManager.h"
+#include "scenes/AdsScene.h"
 
 namespace sh {
 namespace {
@@ -48,6 +50,7 @@ struct SimOptions {
     std::string trace;
     std::optional<int32_t> seed;
     std::filesystem::path dataDir;
+    bool adverts = true;
 };
 
 const char* KeeperName(KeeperKind k) {
@@ -266,6 +269,8 @@ std::optional<int> ParseSimFlags(const std::vector<std::string>& args, SimOption
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) return UsageError("--data-dir needs a folder");
             o.dataDir = v;
+        } else if (a == "--no-adverts") {
+            o.adverts = false;
         } else if (a == "--trace") {
             if (!value(v) || v.empty()) return UsageError("--trace needs a file name");
             o.trace = v;
@@ -331,6 +336,7 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
         appOptions.dataDir = scratch;
     }
     App app(appOptions);
+    AdsSceneOptions::enabled = o.adverts;
     if (o.level) {
         PlayerPrefs::SetInt("CurrentLevel", *o.level);
         PlayerPrefs::SetInt("CurrentEXP", 0);
@@ -450,6 +456,12 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
                        {"lives", DataManager::lives},
                        {"level", LevelManager::CurrentLevel},
                        {"exp", LevelManager::CurrentEXP}};
+    // Headless, every advert closes by itself after its length.
+    const AdMediation* ads = app.Find<AdMediation>();
+    out["adverts"] = {{"full_screen_shown", ads ? ads->fullScreenShown() : 0},
+                      {"videos_shown", ads ? ads->videosShown() : 0},
+                      {"rewards_granted", Analytics::CountDesignEvents("FinishedDoubleRewardWatchVideo") +
+                                              Analytics::CountDesignEvents("FinishedWatchRewardVideo")}};
     std::printf("%s\n", out.dump(2).c_str());
     if (!scratch.empty()) {
         std::error_code ec;

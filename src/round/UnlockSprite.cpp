@@ -1,5 +1,6 @@
 #include "round/UnlockSprite.h"
 
+#include "ads/AD.h"
 #include "feedback/Display.h"
 #include "platform/engine/GameObject.h"
 
@@ -14,6 +15,7 @@ bool BannerEndsOnItsOwn(const Component& banner) {
 
 void UnlockSprite::OnDestroy() {
     if (!BannerEndsOnItsOwn(*this)) return;
+    if (AD* ad = AD::Instance()) ad->ShowFullScreenAD();
     Display::ShowReady(-240);
 }
 

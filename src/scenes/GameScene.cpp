@@ -6,6 +6,7 @@
 #include "round/DataManager.h"
 #include "round/GameManager.h"
 #include "round/StateHandlers.h"
+#include "scenes/AdsScene.h"
 #include "scenes/BallScene.h"
 #include "scenes/FeedbackScene.h"
 #include "scenes/MenuScene.h"
@@ -46,6 +47,7 @@ void BuildGameScene(World& world) {
     BuildBallSpawners(world, refs);
     BuildFeedback(world, refs);
     BuildMenus(world, refs);
+    BuildAds(world, refs);
     // What the round hands the spawners and the head-up display.
     PlayingState& playing = *refs.playingState;
     playing.mySoccerManagerArcade = refs.arcadeSpawner;
