@@ -77,13 +77,17 @@ void Take(GameObject* button) {
 }  // namespace
 
 GameObject& BuildAdManager(World& world) {
+    return BuildAdManager(world, AdSettings::FromDeployment().debug);
+}
+
+GameObject& BuildAdManager(World& world, bool debugMode) {
     world.BeginBuild();  // the adapters must be there when the manager looks for them
     GameObject& go = world.CreateObject("AD");
     go.AddComponent<MaxAdImpl>();
     go.AddComponent<MaxBannerImpl>();
     go.AddComponent<MaxInterstitialImpl>();
     go.AddComponent<MaxRewardVideoImpl>();
-    go.AddComponent<AD>().isDebugAdOn = AdSettings::FromDeployment().debug;
+    go.AddComponent<AD>().isDebugAdOn = debugMode;
     world.EndBuild();
     return go;
 }

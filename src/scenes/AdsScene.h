@@ -8,6 +8,7 @@ namespace sh {
 // The advert manager's object: AD with the four adapters of the ad-mediation service. The
 // debug mode comes from the deployment settings ("ads.debug").
 GameObject& BuildAdManager(World& world);
+GameObject& BuildAdManager(World& world, bool debugMode);
 
 // The advert manager, and the reward and banner controls on the menus' buttons. Run after BuildMenus.
 void BuildAds(World& world, GameSceneRefs& refs);
