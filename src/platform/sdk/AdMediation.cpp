@@ -321,7 +321,8 @@ void AdMediation::DeliverLoadFailed(const std::string& adUnit) {
         OnInterstitialLoadFailedEvent.Invoke(adUnit, kNoFill);
 }
 
-void AdMediation::DeliverDisplayFailed(const std::string& adUnit) {
+void AdMediation::DeliverDisplayFailed(const std::string& unitRef) {
+    const std::string adUnit = unitRef;  // may be the shown unit, cleared below
     Unit& u = units_[adUnit];
     if (shownUnit_ == adUnit) shownUnit_.clear();
     if (u.state == UnitState::Showing || u.state == UnitState::Ready) u.state = UnitState::Idle;
@@ -350,7 +351,8 @@ void AdMediation::DeliverClicked(const std::string& adUnit) {
         OnInterstitialClickedEvent.Invoke(adUnit);
 }
 
-void AdMediation::DeliverHidden(const std::string& adUnit) {
+void AdMediation::DeliverHidden(const std::string& unitRef) {
+    const std::string adUnit = unitRef;  // may be the shown unit, cleared below
     Unit& u = units_[adUnit];
     if (shownUnit_ == adUnit) shownUnit_.clear();
     if (u.state == UnitState::Showing) u.state = UnitState::Idle;
