@@ -373,7 +373,7 @@ void AdMediation::DeliverRewardReceived(const std::string& adUnit) {
 Rect AdMediation::BannerRect(int width, int height) {
     // Thin enough to stay under the lowest the gloves go (a little above the goal line, which is the
     // bottom edge of the view).
-    const float h = std::round(static_cast<float>(height) * 0.045f);
+    const float h = std::round(static_cast<float>(height) * 0.04f);
     const float w = std::min(static_cast<float>(width) * 0.5f, h * 9.0f);
     return Rect((static_cast<float>(width) - w) * 0.5f, static_cast<float>(height) - h, w, h);
 }
