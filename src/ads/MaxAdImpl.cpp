@@ -74,7 +74,7 @@ MaxInterstitialImpl::MaxInterstitialImpl() : AD_UNIT_ID(AdSettings::FromDeployme
 void MaxInterstitialImpl::Init() {
     AdMediation& sdk = AdMediation::Current();
     // A service that starts twice (a second manager's start-up) must not double the notifications.
-    OnDestroy();
+    Unsubscribe();
     auto mine = [this](const std::string& unit) { return unit == AD_UNIT_ID; };
     sdk.OnInterstitialLoadedEvent.Add(this, [this, mine](const std::string& unit) {
         if (!mine(unit)) return;
@@ -100,6 +100,10 @@ void MaxInterstitialImpl::Init() {
 }
 
 void MaxInterstitialImpl::OnDestroy() {
+    Unsubscribe();
+}
+
+void MaxInterstitialImpl::Unsubscribe() {
     if (!App::HasCurrent()) return;
     AdMediation& sdk = AdMediation::Current();
     sdk.OnInterstitialLoadedEvent.Remove(this);
@@ -129,7 +133,7 @@ MaxRewardVideoImpl::MaxRewardVideoImpl() : AD_UNIT_ID(AdSettings::FromDeployment
 
 void MaxRewardVideoImpl::Init() {
     AdMediation& sdk = AdMediation::Current();
-    OnDestroy();
+    Unsubscribe();
     auto mine = [this](const std::string& unit) { return unit == AD_UNIT_ID; };
     sdk.OnRewardedAdLoadedEvent.Add(this, [this, mine](const std::string& unit) {
         if (!mine(unit)) return;
@@ -160,6 +164,10 @@ void MaxRewardVideoImpl::Init() {
 }
 
 void MaxRewardVideoImpl::OnDestroy() {
+    Unsubscribe();
+}
+
+void MaxRewardVideoImpl::Unsubscribe() {
     if (!App::HasCurrent()) return;
     AdMediation& sdk = AdMediation::Current();
     sdk.OnRewardedAdLoadedEvent.Remove(this);

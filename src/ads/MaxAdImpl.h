@@ -57,6 +57,7 @@ class MaxInterstitialImpl : public Quillset::AD::InterestialAdHandlerMB, public 
 
   private:
     void LoadAd();
+    void Unsubscribe();
     int retryAttempt_ = 0;
 };
 
@@ -75,6 +76,7 @@ class MaxRewardVideoImpl : public Quillset::AD::RewardVideoAdHandlerMB, public Q
 
   private:
     void LoadAd();
+    void Unsubscribe();
     int retryAttempt_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/config/DeploymentSettings.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/window/Window.h"
@@ -122,7 +123,19 @@ void AdMediation::BeginFrame() {
             if (elapsed >= length) DeliverHidden(shownUnit_);
         }
     }
-    if (showing() && window_) TakeInput();
+    if (!window_) return;
+    if (showing()) TakeInput();
+    // As on a phone, the game waits beneath an advert: its clock stands still until the close.
+    if (showing()) {
+        if (Time::timeScale != 0.0f) {
+            timeScaleBefore_ = Time::timeScale;
+            Time::timeScale = 0.0f;
+        }
+        frozen_ = true;
+    } else if (frozen_) {
+        Time::timeScale = timeScaleBefore_;
+        frozen_ = false;
+    }
 }
 
 void AdMediation::RunDue() {
@@ -374,7 +387,7 @@ Rect AdMediation::BannerRect(int width, int height) {
     // Thin enough to stay under the lowest the gloves go (a little above the goal line, which is the
     // bottom edge of the view).
     const float h = std::round(static_cast<float>(height) * 0.04f);
-    const float w = std::min(static_cast<float>(width) * 0.5f, h * 9.0f);
+    const float w = std::min(static_cast<float>(width) * 0.6f, h * 12.0f);
     return Rect((static_cast<float>(width) - w) * 0.5f, static_cast<float>(height) - h, w, h);
 }
 
@@ -454,7 +467,7 @@ void AdMediation::Draw(GLRenderer& gl, int width, int height) {
         gl.DrawRect(Rect(b.x + b.height * 0.15f, b.y + b.height * 0.15f, b.height * 0.7f, b.height * 0.7f),
                     Color(1, 1, 1, 1), b.height * 0.35f);
         gl.DrawLabel(Rect(b.x + b.height, b.y, b.width - b.height * 1.2f, b.height),
-                     "Safe Hands store: new balls and gloves", static_cast<int>(b.height * 0.5f),
+                     "Safe Hands store: new balls and gloves", static_cast<int>(b.height * 0.42f),
                      TextEffect::None, Color(1, 0.85f, 0.3f, 1), Color(0, 0, 0, 0));
     }
     if (!showing()) return;
@@ -465,7 +478,7 @@ void AdMediation::Draw(GLRenderer& gl, int width, int height) {
     const int shown = fullScreenShown_ + videosShown_;
     const Promotion& promo = kPromotions[static_cast<size_t>(shown) % std::size(kPromotions)];
     DrawArt(gl, promo.art, Rect(card.x, card.y + card.height * 0.12f, card.width, card.height * 0.5f));
-    const int textSize = std::max(14, static_cast<int>(card.height * 0.06f));
+    const int textSize = std::max(14, static_cast<int>(card.height * 0.05f));
     gl.DrawLabel(Rect(card.x, card.y + card.height * 0.64f, card.width, card.height * 0.12f), promo.text,
                  textSize, TextEffect::Shadow, Color(1, 1, 1, 1), Color(0, 0, 0, 0.8f));
     if (video) {

@@ -157,6 +157,8 @@ class AdMediation : public Subsystem {
     std::string shownUnit_;
     double shownAt_ = 0.0;
     bool rewardGiven_ = false;
+    bool frozen_ = false;
+    float timeScaleBefore_ = 1.0f;
     int fullScreenShown_ = 0;
     int videosShown_ = 0;
 };
