@@ -98,7 +98,8 @@ void AD::Awake() {
     }
     if (!banner_) {
         Debug::LogError(
-            "Banner Ads implementation not found. Banner Ads won't work. To fix: Provide an implementation in "
+            "Banner Ads implementation not found. Banner Ads won't work. To fix: Provide an implementation "
+            "in "
             "your scene.");
     }
 
@@ -266,8 +267,9 @@ void AD::GiveReward() {
     if (PlayerPrefs::GetInt("DoubleRewardClick", 0) == 1) {
         PlayerPrefs::SetInt("DoubleRewardClick", 0);
         DataManager::AddCoin(DataManager::collectedCoins);
-        Analytics::NewResourceEvent(ResourceFlow::Source, "coin", static_cast<float>(DataManager::collectedCoins),
-                                    "FreeGet", "DoubleRewardVideoWatch");
+        Analytics::NewResourceEvent(ResourceFlow::Source, "coin",
+                                    static_cast<float>(DataManager::collectedCoins), "FreeGet",
+                                    "DoubleRewardVideoWatch");
         Analytics::NewDesignEvent("FinishedDoubleRewardWatchVideo");
         SoundManager::PlayGetCoinsSound();
     }

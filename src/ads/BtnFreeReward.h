@@ -14,8 +14,8 @@ class UILabel;
 // 50 coins, once every ten minutes by the device's clock; the wait runs on while the game is closed.
 class BtnFreeReward : public Component {
   public:
-    Handle<UILabel> freeclicktimer;      // time left until the next claim
-    Handle<UILabel> freeclickclaimtext;  // the caption while a claim is possible
+    Handle<UILabel> freeclicktimer;       // time left until the next claim
+    Handle<UILabel> freeclickclaimtext;   // the caption while a claim is possible
     static inline int64_t lastclick = 0;  // local time of the last claim, in ticks
     int64_t timelimit = 0;                // ticks
 

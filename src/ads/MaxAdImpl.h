@@ -42,7 +42,8 @@ class MaxBannerImpl : public Quillset::AD::BannerAdHandlerMB, public Quillset::A
     bool isInited_ = false;
 };
 
-class MaxInterstitialImpl : public Quillset::AD::InterestialAdHandlerMB, public Quillset::AD::IInterestialAdHandler {
+class MaxInterstitialImpl : public Quillset::AD::InterestialAdHandlerMB,
+                            public Quillset::AD::IInterestialAdHandler {
   public:
     MaxInterstitialImpl();
     std::string AD_UNIT_ID;
@@ -61,7 +62,8 @@ class MaxInterstitialImpl : public Quillset::AD::InterestialAdHandlerMB, public 
     int retryAttempt_ = 0;
 };
 
-class MaxRewardVideoImpl : public Quillset::AD::RewardVideoAdHandlerMB, public Quillset::AD::IRewardVideoAdHandler {
+class MaxRewardVideoImpl : public Quillset::AD::RewardVideoAdHandlerMB,
+                           public Quillset::AD::IRewardVideoAdHandler {
   public:
     MaxRewardVideoImpl();
     std::string AD_UNIT_ID;

@@ -42,7 +42,8 @@ void SampleAdManager::Awake() {
         bannerOwner_ = mb;
     } else {
         Debug::LogError(
-            "Banner Ads implementation not found. Banner Ads won't work. To fix: Provide an implementation in "
+            "Banner Ads implementation not found. Banner Ads won't work. To fix: Provide an implementation "
+            "in "
             "your scene.");
     }
 }

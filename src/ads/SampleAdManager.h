@@ -19,7 +19,9 @@ class SampleAdManager : public Component {
     void HideBanner();
 
   private:
-    Quillset::AD::IInterestialAdHandler* Interestial() const { return interestialOwner_ ? interestial_ : nullptr; }
+    Quillset::AD::IInterestialAdHandler* Interestial() const {
+        return interestialOwner_ ? interestial_ : nullptr;
+    }
     Quillset::AD::IRewardVideoAdHandler* Video() const { return videoOwner_ ? video_ : nullptr; }
     Quillset::AD::IBannerAdHandler* Banner() const { return bannerOwner_ ? banner_ : nullptr; }
 

@@ -105,7 +105,8 @@ void BuildAds(World& world, GameSceneRefs& refs) {
 
     // The free reward rides above the free-coins button, so it flies with it.
     if (GameObject* free = FindUnder(ui, "Menus/MainMenu/FreeCoins")) {
-        GameObject& reward = SmallButton(world, *free, "FreeReward", {0.0f, 90.0f, 0.0f}, {230.0f, 72.0f}, kWarm);
+        GameObject& reward =
+            SmallButton(world, *free, "FreeReward", {0.0f, 90.0f, 0.0f}, {230.0f, 72.0f}, kWarm);
         GameObject& timer = Caption(world, reward, "Timer", "", 30, 210.0f);
         GameObject& claim = Caption(world, reward, "Claim", "Ads/Free Reward", 26, 210.0f);
         auto& b = reward.AddComponent<BtnFreeReward>();
@@ -114,7 +115,8 @@ void BuildAds(World& world, GameSceneRefs& refs) {
     }
     // Hiding the banner for the run sits above the settings button.
     if (GameObject* gear = FindUnder(ui, "Menus/MainMenu/Settings")) {
-        GameObject& hide = SmallButton(world, *gear, "HideBanner", {0.0f, 90.0f, 0.0f}, {230.0f, 72.0f}, kGrey);
+        GameObject& hide =
+            SmallButton(world, *gear, "HideBanner", {0.0f, 90.0f, 0.0f}, {230.0f, 72.0f}, kGrey);
         Caption(world, hide, "Caption", "Ads/Hide Banner", 26, 210.0f);
         hide.AddComponent<BtnHideAdmob>();
     }

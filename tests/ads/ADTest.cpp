@@ -126,7 +126,8 @@ TEST_F(AdsTest, RemovingAdvertsSavesTheKeysAndHidesTheBanner) {
     ASSERT_TRUE(BannerVisible());
     ad.RemoveAD();
     EXPECT_TRUE(Debug::Contains("---------- AD has been DISABLED with AD.RemoveAD() -------------"));
-    for (const char* key : {"RemoveAD", "BoughtRemoveAD", "HideAdmob"}) EXPECT_EQ(PlayerPrefs::GetInt(key), 1) << key;
+    for (const char* key : {"RemoveAD", "BoughtRemoveAD", "HideAdmob"})
+        EXPECT_EQ(PlayerPrefs::GetInt(key), 1) << key;
     EXPECT_TRUE(AD::removeAD);
     EXPECT_FALSE(BannerVisible());
     Seconds(31.0);
@@ -227,11 +228,13 @@ TEST_F(AdsTest, WithoutAnyHandlerTheManagerLogsOnceAndTheExitQuitsAtOnce) {
     GameObject& go = world().CreateObject("Bare AD");
     AD& ad = go.AddComponent<AD>();
     for (const char* line :
-         {"Interestial Ads implementation not found. Interestial Ads won't work. To fix: Provide an implementation "
+         {"Interestial Ads implementation not found. Interestial Ads won't work. To fix: Provide an "
+          "implementation "
           "in your scene.",
           "Reward Video Ads implementation not found. Reward Video Ads won't work. To fix: Provide an "
           "implementation in your scene.",
-          "Banner Ads implementation not found. Banner Ads won't work. To fix: Provide an implementation in your "
+          "Banner Ads implementation not found. Banner Ads won't work. To fix: Provide an implementation in "
+          "your "
           "scene."}) {
         EXPECT_EQ(Debug::Count(line), 1) << line;
     }

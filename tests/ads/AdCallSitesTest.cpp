@@ -4,9 +4,9 @@
 #include "menus/ExitGame.h"
 #include "menus/QuitTester.h"
 #include "platform/engine/Application.h"
-#include "platform/render/Camera.h"
 #include "platform/engine/Screen.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Camera.h"
 #include "round/GameManager.h"
 #include "round/UnlockSprite.h"
 
@@ -44,7 +44,7 @@ TEST_F(AdCallSitesTest, TheGameStatesAskForTheBannerAndFullScreenAdvertsWhereThe
     Enter(GameState::Over);
     EXPECT_TRUE(BannerVisible());
     EXPECT_EQ(FullScreenRequests(), 2);
-    Seconds(34.5);  // the cooldown runs from its close, 3 s after it came
+    Seconds(34.5);               // the cooldown runs from its close, 3 s after it came
     Enter(GameState::NotStart);  // every later entry asks
     EXPECT_EQ(FullScreenRequests(), 3);
     Enter(GameState::NotStart);

@@ -71,10 +71,8 @@ TEST(AdSettingsTest, ValuesOfTheWrongFormAreLoggedOnceNamingFileAndKeyAndTheDefa
     } cases[] = {
         {"fullScreenUnit", "\"5AFE0000000000F5\""},  // upper case
         {"fullScreenUnit", "\"5afe0000000000f\""},   // 15 digits
-        {"fullScreenUnit", "\"5afe0000000000g5\""},
-        {"fullScreenUnit", "42"},
-        {"sdkKey", "\"" + std::string(85, 'k') + "\""},
-        {"sdkKey", "\"" + std::string(85, 'k') + "+\""},
+        {"fullScreenUnit", "\"5afe0000000000g5\""},     {"fullScreenUnit", "42"},
+        {"sdkKey", "\"" + std::string(85, 'k') + "\""}, {"sdkKey", "\"" + std::string(85, 'k') + "+\""},
         {"sdkKey", "\"" + std::string(87, 'k') + "\""},
     };
     for (const auto& c : cases) {

@@ -47,7 +47,8 @@ TEST_F(AdsTest, FailedLoadsAreRetriedAfterDoublingWaitsUpTo64SecondsAndALoadRese
         std::vector<double> waits;
         for (int i = 0; i < 8; ++i) waits.push_back(waitAfterFailure());
         const double expected[] = {2, 4, 8, 16, 32, 64, 64, 64};
-        for (int i = 0; i < 8; ++i) EXPECT_NEAR(waits[static_cast<size_t>(i)], expected[i], 0.3) << "failure " << i + 1;
+        for (int i = 0; i < 8; ++i)
+            EXPECT_NEAR(waits[static_cast<size_t>(i)], expected[i], 0.3) << "failure " << i + 1;
         EXPECT_EQ(c.retry(ad), 8);
         sdk().DeliverLoaded(unit);
         EXPECT_EQ(c.retry(ad), 0);

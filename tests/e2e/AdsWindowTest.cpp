@@ -48,9 +48,11 @@ struct Shot {
         std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), {});
         if (d.size() < 100) return false;
         auto u32 = [&](size_t i) {
-            return static_cast<uint32_t>(d[i * 4] << 24 | d[i * 4 + 1] << 16 | d[i * 4 + 2] << 8 | d[i * 4 + 3]);
+            return static_cast<uint32_t>(d[i * 4] << 24 | d[i * 4 + 1] << 16 | d[i * 4 + 2] << 8 |
+                                         d[i * 4 + 3]);
         };
-        const uint32_t headerSize = u32(0), byteOrder = u32(7), bpp = u32(11), stride = u32(12), ncolors = u32(19);
+        const uint32_t headerSize = u32(0), byteOrder = u32(7), bpp = u32(11), stride = u32(12),
+                       ncolors = u32(19);
         w = static_cast<int>(u32(4));
         h = static_cast<int>(u32(5));
         const size_t offset = headerSize + ncolors * 12;
@@ -88,7 +90,8 @@ double Differ(const Shot& a, const Shot& b) {
 class AdsWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!xvfb_.Start(kW, kH, why_)) GTEST_SKIP() << "Xvfb cannot start here, so no real-window test: " << why_;
+        if (!xvfb_.Start(kW, kH, why_))
+            GTEST_SKIP() << "Xvfb cannot start here, so no real-window test: " << why_;
         dir_ = test::MakeTempDir("adswin");
         env_ = "DISPLAY=" + xvfb_.display() + " ";
     }
@@ -112,8 +115,8 @@ class AdsWindowTest : public ::testing::Test {
             int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, 1);
             dup2(devnull, 2);
-            execl(SAFEHANDS_BINARY, SAFEHANDS_BINARY, "--data-dir", dir_.c_str(), "--lang", "en", "--seed", "4",
-                  "play", "--size", "1280x720", static_cast<char*>(nullptr));
+            execl(SAFEHANDS_BINARY, SAFEHANDS_BINARY, "--data-dir", dir_.c_str(), "--lang", "en", "--seed",
+                  "4", "play", "--size", "1280x720", static_cast<char*>(nullptr));
             _exit(127);
         }
         window_ = Capture(env_ + "xdotool search --sync --onlyvisible --name 'Safe Hands' | head -n1");
@@ -139,7 +142,9 @@ class AdsWindowTest : public ::testing::Test {
         }
         return false;
     }
-    void Xdo(const std::string& args) { (void)std::system((env_ + "xdotool " + args + " >/dev/null 2>&1").c_str()); }
+    void Xdo(const std::string& args) {
+        (void)std::system((env_ + "xdotool " + args + " >/dev/null 2>&1").c_str());
+    }
     void ClickPixel(int x, int y) {
         Xdo("mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) +
             " mousedown 1 sleep 0.15 mouseup 1");
@@ -163,8 +168,8 @@ class AdsWindowTest : public ::testing::Test {
         return s;
     }
     std::string Saved(const std::string& key) {
-        return Capture("sqlite3 " + (dir_ / "prefs.db").string() + " \"SELECT value FROM prefs WHERE key='" + key +
-                       "'\" 2>/dev/null");
+        return Capture("sqlite3 " + (dir_ / "prefs.db").string() + " \"SELECT value FROM prefs WHERE key='" +
+                       key + "'\" 2>/dev/null");
     }
     int SavedInt(const std::string& key) {
         const std::string v = Saved(key);
@@ -230,7 +235,8 @@ TEST_F(AdsWindowTest, AdvertsOverALostRoundTheDoubledCoinsAndTheFreeReward) {
     EXPECT_GT(Differ(card, menu), 0.2) << "the advert looks like the menu";
     // The banner strip at the bottom centre, back since the round ended.
     const Rect banner = AdMediation::BannerRect(kW, kH);
-    const unsigned char* px = menu.At(static_cast<int>(banner.xMax()) - 4, static_cast<int>(banner.y + banner.height / 2));
+    const unsigned char* px =
+        menu.At(static_cast<int>(banner.xMax()) - 4, static_cast<int>(banner.y + banner.height / 2));
     EXPECT_NEAR(px[0], 15, 14);
     EXPECT_NEAR(px[1], 31, 14);
     EXPECT_NEAR(px[2], 51, 14);

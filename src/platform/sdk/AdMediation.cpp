@@ -34,8 +34,9 @@ const char* FormatName(AdFormat f) {
 uint32_t SeedFor(const App& app) {
     // Apart from the game's stream, but repeatable with the game's seed.
     const auto seed = app.options().seed;
-    const uint32_t base = seed ? static_cast<uint32_t>(*seed)
-                               : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const uint32_t base =
+        seed ? static_cast<uint32_t>(*seed)
+             : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     std::seed_seq seq{base, 0xAD5EEDu};
     uint32_t out = 0;
     seq.generate(&out, &out + 1);
@@ -66,7 +67,8 @@ AdMediationSettings AdMediationSettings::FromDeployment() {
     return s;
 }
 
-AdMediation::AdMediation(App& app) : app_(app), settings_(AdMediationSettings::FromDeployment()), rng_(SeedFor(app)) {
+AdMediation::AdMediation(App& app)
+    : app_(app), settings_(AdMediationSettings::FromDeployment()), rng_(SeedFor(app)) {
     settings_.closesByItself = app.options().headless;
     window_ = app.Find<Window>();
     if (window_ && window_->renderer()) {
@@ -254,7 +256,8 @@ bool AdMediation::IsReady(const std::string& adUnit, AdFormat format) const {
 
 void AdMediation::Show(const std::string& adUnit, AdFormat format) {
     auto it = units_.find(adUnit);
-    const bool ready = it != units_.end() && it->second.format == format && it->second.state == UnitState::Ready;
+    const bool ready =
+        it != units_.end() && it->second.format == format && it->second.state == UnitState::Ready;
     if (!ready || showing()) {
         if (!settings_.manual) Post(Now(), Pending::What::DisplayFailed, adUnit);
         return;
@@ -408,8 +411,8 @@ void AdMediation::TakeInput() {
     const int w = Screen::width, h = Screen::height;
     if (closeActive()) {
         const Vector3 m = Input::mousePosition();  // origin at the bottom left
-        const bool clicked = Input::GetMouseButtonDown(0) &&
-                             CloseRect(w, h).Contains(m.x, static_cast<float>(h) - m.y);
+        const bool clicked =
+            Input::GetMouseButtonDown(0) && CloseRect(w, h).Contains(m.x, static_cast<float>(h) - m.y);
         bool touched = false;
         for (int i = 0; i < Input::touchCount(); ++i) {
             const Touch& t = Input::GetTouch(i);
@@ -434,8 +437,8 @@ void DrawArt(GLRenderer& gl, int art, const Rect& box) {
         for (int i = 0; i < 5; ++i) {
             const float a = static_cast<float>(i) * 1.2566f - 1.5708f;
             const float px = cx + std::cos(a) * r * 0.72f, py = cy + std::sin(a) * r * 0.72f;
-            gl.DrawRect(Rect(px - p * 0.55f, py - p * 0.55f, p * 1.1f, p * 1.1f), Color(0.08f, 0.08f, 0.1f, 1),
-                        p * 0.55f);
+            gl.DrawRect(Rect(px - p * 0.55f, py - p * 0.55f, p * 1.1f, p * 1.1f),
+                        Color(0.08f, 0.08f, 0.1f, 1), p * 0.55f);
         }
     } else if (art == 1) {  // a pair of gloves
         for (int side = -1; side <= 1; side += 2) {
@@ -483,10 +486,11 @@ void AdMediation::Draw(GLRenderer& gl, int width, int height) {
                  textSize, TextEffect::Shadow, Color(1, 1, 1, 1), Color(0, 0, 0, 0.8f));
     if (video) {
         const double left = SecondsLeft();
-        const std::string line = left > 0.0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s"
-                                            : "Reward earned! Close to collect";
-        gl.DrawLabel(Rect(card.x, card.y + card.height * 0.77f, card.width, card.height * 0.1f), line, textSize,
-                     TextEffect::Shadow, Color(1, 0.85f, 0.3f, 1), Color(0, 0, 0, 0.8f));
+        const std::string line = left > 0.0
+                                     ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s"
+                                     : "Reward earned! Close to collect";
+        gl.DrawLabel(Rect(card.x, card.y + card.height * 0.77f, card.width, card.height * 0.1f), line,
+                     textSize, TextEffect::Shadow, Color(1, 0.85f, 0.3f, 1), Color(0, 0, 0, 0.8f));
         const float done = static_cast<float>(1.0 - left / std::max(0.001, settings_.videoSeconds));
         const Rect bar(card.x + card.width * 0.1f, card.y + card.height * 0.9f, card.width * 0.8f,
                        card.height * 0.035f);
@@ -503,8 +507,8 @@ void AdMediation::Draw(GLRenderer& gl, int width, int height) {
         const double wait = settings_.fullScreenSeconds - (Now() - shownAt_);
         mark = std::to_string(std::max(1, static_cast<int>(std::ceil(wait))));
     }
-    gl.DrawLabel(close, mark, static_cast<int>(close.height * 0.6f), TextEffect::None, Color(0.1f, 0.1f, 0.12f, 1),
-                 Color(0, 0, 0, 0));
+    gl.DrawLabel(close, mark, static_cast<int>(close.height * 0.6f), TextEffect::None,
+                 Color(0.1f, 0.1f, 0.12f, 1), Color(0, 0, 0, 0));
 }
 
 }  // namespace sh

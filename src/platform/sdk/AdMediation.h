@@ -17,9 +17,9 @@ class Window;
 
 // How the stand-in network behaves. Read from the deployment settings ("ads.standIn.*").
 struct AdMediationSettings {
-    double startupDelay = 1.0;      // seconds from InitializeSdk to the ready notification
-    double loadLatency = 0.5;       // seconds a load takes to answer
-    double fillRate = 0.9;          // chance that a load gets an advert
+    double startupDelay = 1.0;       // seconds from InitializeSdk to the ready notification
+    double loadLatency = 0.5;        // seconds a load takes to answer
+    double fillRate = 0.9;           // chance that a load gets an advert
     double fullScreenSeconds = 3.0;  // the close control of a full-screen advert wakes after this
     double videoSeconds = 5.0;       // length of a rewarded video
     // Nobody is there to close an advert headless: it closes itself after its length.
@@ -66,7 +66,9 @@ class AdMediation : public Subsystem {
 
     // Full-screen and rewarded units.
     void LoadInterstitial(const std::string& adUnit) { Load(adUnit, AdFormat::FullScreen); }
-    bool IsInterstitialReady(const std::string& adUnit) const { return IsReady(adUnit, AdFormat::FullScreen); }
+    bool IsInterstitialReady(const std::string& adUnit) const {
+        return IsReady(adUnit, AdFormat::FullScreen);
+    }
     void ShowInterstitial(const std::string& adUnit) { Show(adUnit, AdFormat::FullScreen); }
     void LoadRewardedAd(const std::string& adUnit) { Load(adUnit, AdFormat::Rewarded); }
     bool IsRewardedAdReady(const std::string& adUnit) const { return IsReady(adUnit, AdFormat::Rewarded); }
@@ -97,7 +99,7 @@ class AdMediation : public Subsystem {
     int LoadRequests(const std::string& adUnit) const;
     bool showing() const { return !shownUnit_.empty(); }
     AdFormat showingFormat() const;
-    bool closeActive() const;  // the shown advert's close control answers
+    bool closeActive() const;    // the shown advert's close control answers
     double SecondsLeft() const;  // of the shown video (0 for other adverts)
     void Close();                // the player's close control (when active)
     int fullScreenShown() const { return fullScreenShown_; }

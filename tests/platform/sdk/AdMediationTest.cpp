@@ -155,7 +155,8 @@ TEST_F(AdMediationTest, HeadlessAdvertsCloseByThemselvesAfterTheirLength) {
     heard.clear();
     sdk().ShowRewardedAd(kVideo);
     Seconds(5.1);
-    EXPECT_EQ(heard, (std::vector<std::string>{kVideo + " displayed", kVideo + " reward", kVideo + " hidden"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{kVideo + " displayed", kVideo + " reward", kVideo + " hidden"}));
     EXPECT_EQ(sdk().fullScreenShown(), 1);
     EXPECT_EQ(sdk().videosShown(), 1);
 }
