@@ -29,6 +29,8 @@ Vector3 UIElementControl::DirectionVector(UIMoveDirection d) {
 }
 
 void UIElementControl::Awake() {
+    awake_ = true;
+    shownLocal_ = transform().localPosition;
     originalPos_ = transform().position();
     if (moveStyle == UIMoveStyle::OnOff) return;
     targetPos_ = originalPos_ + kHideDistance * DirectionVector(direction);
@@ -65,6 +67,25 @@ void UIElementControl::Hide() {
     }
     SetClickable(false);
     showed_ = false;
+}
+
+void UIElementControl::MoveShownPlace(const Vector3& localPosition) {
+    shownLocal_ = localPosition;
+    if (awake_) OnLayoutChanged();  // before Awake, Awake takes the place as it finds it
+}
+
+void UIElementControl::OnLayoutChanged() {
+    if (!awake_ || gameObject().isDestroying()) return;
+    const Transform* parent = transform().parent();
+    originalPos_ = parent ? parent->TransformPoint(shownLocal_) : shownLocal_;
+    if (moveStyle == UIMoveStyle::OnOff) {
+        transform().localPosition = shownLocal_;
+        return;
+    }
+    targetPos_ = originalPos_ + kHideDistance * DirectionVector(direction);
+    // A flight under way would end on the old place: land at once where the new layout wants it.
+    Tween::Stop(gameObject());
+    transform().SetPosition(showed_ ? originalPos_ : targetPos_);
 }
 
 void UIElementControl::Deactive() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/ui/UILayoutListener.h"
 
 namespace sh {
 
@@ -9,7 +10,8 @@ enum class UIMoveDirection { Down = 0, Up = 1, Left = 2, Right = 3 };
 
 // One element of a menu panel: it slides out beyond an edge of the screen and back, or is simply
 // switched on and off. Movement runs on real time so menus still move while the game is paused.
-class UIElementControl : public Component {
+// When the screen changes size its shown and hidden places follow the new layout.
+class UIElementControl : public Component, public UILayoutListener {
   public:
     // How far a hidden element sits from its shown place: more than the UI's half height.
     static constexpr float kHideDistance = 2.1f;
@@ -33,11 +35,16 @@ class UIElementControl : public Component {
 
     static Vector3 DirectionVector(UIMoveDirection d);
 
+    void MoveShownPlace(const Vector3& localPosition) override;
+    void OnLayoutChanged() override;
+
   private:
     void SetTreeActive(bool on);
     void SetClickable(bool on);
     Vector3 originalPos_{0.0f};
     Vector3 targetPos_{0.0f};
+    Vector3 shownLocal_{0.0f};  // the shown place in the parent's space, which a resize keeps
+    bool awake_ = false;
     bool showed_ = false;
 };
 

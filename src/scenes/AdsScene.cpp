@@ -108,7 +108,7 @@ void BuildAds(World& world, GameSceneRefs& refs) {
         GameObject& reward =
             SmallButton(world, *free, "FreeReward", {0.0f, 90.0f, 0.0f}, {230.0f, 72.0f}, kWarm);
         GameObject& timer = Caption(world, reward, "Timer", "", 30, 210.0f);
-        GameObject& claim = Caption(world, reward, "Claim", "Ads/Free Reward", 26, 210.0f);
+        GameObject& claim = Caption(world, reward, "Claim", "Menu/Free Reward", 26, 210.0f);
         auto& b = reward.AddComponent<BtnFreeReward>();
         b.freeclicktimer = timer.GetComponent<UILabel>();
         b.freeclickclaimtext = claim.GetComponent<UILabel>();
@@ -117,7 +117,7 @@ void BuildAds(World& world, GameSceneRefs& refs) {
     if (GameObject* gear = FindUnder(ui, "Menus/MainMenu/Settings")) {
         GameObject& hide =
             SmallButton(world, *gear, "HideBanner", {0.0f, 90.0f, 0.0f}, {230.0f, 72.0f}, kGrey);
-        Caption(world, hide, "Caption", "Ads/Hide Banner", 26, 210.0f);
+        Caption(world, hide, "Caption", "Menu/Hide Banner", 26, 210.0f);
         hide.AddComponent<BtnHideAdmob>();
     }
     // The quit dialog brings the banner back while it asks.

@@ -6,9 +6,12 @@
 #include "feedback/Display.h"
 #include "feedback/FadeInOut.h"
 #include "feedback/GameUIManager.h"
+#include "feedback/HudExtras.h"
 #include "feedback/ScaleOnEnable.h"
 #include "feedback/SoundManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/ui/Localization.h"
+#include "platform/ui/UIAnchor.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UILocalize.h"
@@ -30,6 +33,7 @@ namespace {
 // Layout in UI units (720 span the screen height; 16:9 gives 1280 across).
 constexpr float kHudTop = 300.0f;
 constexpr int kMessageDepth = 60;
+constexpr int kBannerDepth = 70;  // level-up and unlock banners: over the Ready and Go signs
 constexpr int kHudDepth = 40;
 
 // Message lifetimes, seconds of game time.
@@ -89,18 +93,19 @@ PrefabRef FloatingText(const std::string& name, int fontSize, const Color& color
 }
 
 // A card with a localized title: the special-kick announcements and the level banners.
-void Card(GameObject& root, const std::string& spriteName, const std::string& term, const Color& textColor) {
+void Card(GameObject& root, const std::string& spriteName, const std::string& term, const Color& textColor,
+          int depth = kMessageDepth) {
     auto& back = root.AddComponent<UISprite>();
     back.kind = UISpriteKind::Rounded;
     back.spriteName = spriteName;
     back.color = kBannerBack;
-    back.depth = kMessageDepth;
+    back.depth = depth;
     if (const UISpriteAtlas::Entry* e = UISpriteAtlas::Find(spriteName)) {
         back.width = static_cast<float>(e->width);
         back.height = static_cast<float>(e->height);
     }
     GameObject& title = World::Current().CreateObject("Title", &root.transform());
-    AddLabel(title, 48, textColor, kMessageDepth + 1);
+    AddLabel(title, 48, textColor, depth + 1);
     title.AddComponent<UILocalize>().key = term;
 }
 
@@ -131,7 +136,7 @@ PrefabRef UnlockBanner(int index) {
     const std::string sprite = "Banner/Unlock";
     UISpriteAtlas::SetSize(sprite, 680, 130);
     return MakePrefab("SpriteUnlock_" + std::to_string(index), [=](GameObject& root) {
-        Card(root, sprite, "Unlock/" + std::to_string(index), kGold);
+        Card(root, sprite, "Unlock/" + std::to_string(index), kGold, kBannerDepth);
         root.AddComponent<UnlockSprite>();
         Pop(root, 0.5f, 0.3f);
         Lifetime(root, kUnlockLife);
@@ -154,17 +159,17 @@ void BuildDisplay(World& world, GameSceneRefs& refs) {
     display.goSprite = Sign<LabelGo>("SpriteGo", "Menu/Go", kSignLife);
     UISpriteAtlas::SetSize("Banner/LevelUp", 560, 130);
     display.levelUpSprite = MakePrefab("SpriteLevelUp_GRP", [](GameObject& root) {
-        Card(root, "Banner/LevelUp", "Level Up", kGold);
+        Card(root, "Banner/LevelUp", "Level Up", kGold, kBannerDepth);
         root.AddComponent<LevelUpSprite>();
         Pop(root, 0.4f, 0.3f);
         Lifetime(root, kLevelUpLife);
     });
     for (int i = 0; i < 6; ++i) display.unlockSprite.push_back(UnlockBanner(i));
     display.moneyUnlockSprite = MakePrefab("SpriteMoneyUnlock", [](GameObject& root) {
-        AddLabel(root, 72, kGold, kMessageDepth);  // the amount
+        AddLabel(root, 72, kGold, kBannerDepth);  // the amount
         GameObject& caption = World::Current().CreateObject("Caption", &root.transform());
         caption.transform().localPosition = Vector3(0.0f, 70.0f, 0.0f);
-        AddLabel(caption, 40, kWhite, kMessageDepth).text = "Unlock/Coins";
+        AddLabel(caption, 40, kWhite, kBannerDepth).text = "Unlock/Coins";
         caption.AddComponent<UILocalize>().key = "Unlock/Coins";
         root.AddComponent<UnlockSprite>();
         Pop(root, 0.5f, 0.3f);
@@ -197,58 +202,120 @@ void BuildSounds(World& world) {
     sm.sloganBlockSound = source(SoundBank::SloganBlock());
 }
 
+// Places a read-out of the head-up display at a point of the screen (see UIAnchor).
+void AnchorAt(GameObject& go, Vector2 anchor, Vector2 offset) {
+    auto& a = go.AddComponent<UIAnchor>();
+    a.anchor = anchor;
+    a.offset = offset;
+    a.Apply();
+}
+
 UILabel& HudLabel(World& world, GameObject& parent, const std::string& name, Vector3 pos,
                   UILabelAlignment align) {
     GameObject& go = world.CreateObject(name, &parent.transform());
     go.transform().localPosition = pos;
     UILabel& l = AddLabel(go, 40, kWhite, kHudDepth);
     l.alignment = align;
-    l.width = 240.0f;
-    l.overflow = UILabelOverflow::ClampContent;
+    l.width = 150.0f;
+    l.overflow = UILabelOverflow::ShrinkContent;
     return l;
 }
 
-// A small localized caption above a read-out.
-void HudCaption(World& world, GameObject& parent, const char* term, Vector3 pos) {
-    GameObject& go = world.CreateObject(std::string(term) + " Caption", &parent.transform());
-    go.transform().localPosition = pos + Vector3(0.0f, 34.0f, 0.0f);
+// A small localized caption above a read-out, moving with it.
+void HudCaption(World& world, GameObject& readout, const char* term) {
+    GameObject& go = world.CreateObject(std::string(term) + " Caption", &readout.transform());
+    go.transform().localPosition = Vector3(0.0f, 40.0f, 0.0f);
     UILabel& l = AddLabel(go, 22, Color(0.92f, 0.95f, 1.0f, 0.95f), kHudDepth);
-    l.width = 200.0f;
+    l.width = 150.0f;
+    l.overflow = UILabelOverflow::ShrinkContent;
     go.AddComponent<UILocalize>().key = term;
 }
+
+// The level manager writes "LV" and the number; the prefix is put in the player's language.
+class LocalizedLevelLabel : public Component {
+  public:
+    void LateUpdate() override {
+        UILabel* label = GetComponent<UILabel>();
+        if (!label) return;
+        if (label->text == written_ && level_ == LevelManager::CurrentLevel &&
+            version_ == Localization::version())
+            return;
+        level_ = LevelManager::CurrentLevel;
+        version_ = Localization::version();
+        written_ = Localization::Get("LV") + " " + std::to_string(level_);
+        label->text = written_;
+    }
+
+  private:
+    std::string written_;
+    int level_ = -1;
+    int version_ = -1;
+};
 
 void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
     GameObject& hud = world.CreateObject("HUD", &uiRoot.transform());
     auto& ui = hud.AddComponent<GameUIManager>();
-    // Inside the width of a 4:3 screen (960 units), clear of the pause button at the top left.
-    const Vector3 scorePos(0.0f, kHudTop, 0.0f), livesPos(-200.0f, kHudTop, 0.0f),
-        coinsPos(200.0f, kHudTop, 0.0f), totalPos(370.0f, kHudTop, 0.0f);
-    ui.score = &HudLabel(world, hud, "Score", scorePos, UILabelAlignment::Center);
-    HudCaption(world, hud, "Menu/Score", scorePos);
-    UILabel& lives = HudLabel(world, hud, "Lives", livesPos, UILabelAlignment::Center);
+    // Along the top edge, clear of the pause button in the top left corner; the offsets hold from an
+    // upright phone (720 units across) to a wide desktop.
+    const float top = -60.0f;
+    UILabel& score = HudLabel(world, hud, "Score", {0.0f, kHudTop, 0.0f}, UILabelAlignment::Center);
+    AnchorAt(score.gameObject(), {0.5f, 1.0f}, {0.0f, top});
+    HudCaption(world, score.gameObject(), "Menu/Score");
+    ui.score = &score;
+    UILabel& lives = HudLabel(world, hud, "Lives", {-200.0f, kHudTop, 0.0f}, UILabelAlignment::Center);
+    AnchorAt(lives.gameObject(), {0.0f, 1.0f}, {190.0f, top});
     lives.gameObject().AddComponent<LabelLife>();
-    HudCaption(world, lives.gameObject(), "Menu/Lives", Vector3(0.0f));
+    HudCaption(world, lives.gameObject(), "Menu/Lives");
     ui.lives = &lives;
     refs.lifeLabel = &lives.gameObject();
-    ui.coins.push_back(&HudLabel(world, hud, "Coins", coinsPos, UILabelAlignment::Center));
-    HudCaption(world, hud, "Menu/Coins", coinsPos);
-    UILabel& total = HudLabel(world, hud, "TotalCoins", totalPos, UILabelAlignment::Center);
+    UILabel& coins = HudLabel(world, hud, "Coins", {200.0f, kHudTop, 0.0f}, UILabelAlignment::Center);
+    AnchorAt(coins.gameObject(), {1.0f, 1.0f}, {-230.0f, top});
+    HudCaption(world, coins.gameObject(), "Menu/Round Coins");  // told apart from the balance
+    ui.coins.push_back(&coins);
+    UILabel& total = HudLabel(world, hud, "TotalCoins", {370.0f, kHudTop, 0.0f}, UILabelAlignment::Center);
+    AnchorAt(total.gameObject(), {1.0f, 1.0f}, {-80.0f, top});
     total.fontSize = 30;
     total.color = kGold;
-    total.width = 140.0f;
+    total.width = 120.0f;
     ui.totalCoins.push_back(&total);
-    GameObject& coin = world.CreateObject("Coin Icon", &hud.transform());
-    coin.transform().localPosition = totalPos + Vector3(0.0f, 34.0f, 0.0f);
-    auto& coinSprite = coin.AddComponent<UISprite>();
-    coinSprite.kind = UISpriteKind::Rounded;
-    coinSprite.color = kGold;
-    coinSprite.width = 22.0f;
-    coinSprite.height = 22.0f;
-    coinSprite.cornerRadius = 11.0f;
-    coinSprite.depth = kHudDepth;
+    // The balance's coin: a rim, a face and a mark struck on it.
+    GameObject& coin = world.CreateObject("Coin Icon", &total.transform());
+    coin.transform().localPosition = Vector3(0.0f, 40.0f, 0.0f);
+    auto disc = [&](GameObject& go, float size, const Color& c, int depth) {
+        auto& d = go.AddComponent<UISprite>();
+        d.kind = UISpriteKind::Rounded;
+        d.color = c;
+        d.width = size;
+        d.height = size;
+        d.cornerRadius = size * 0.5f;
+        d.depth = depth;
+    };
+    disc(coin, 28.0f, Color(0.72f, 0.5f, 0.05f, 1.0f), kHudDepth);
+    GameObject& face = world.CreateObject("Face", &coin.transform());
+    disc(face, 21.0f, kGold, kHudDepth + 1);
+    GameObject& mark = world.CreateObject("Mark", &coin.transform());
+    auto& stroke = mark.AddComponent<UISprite>();
+    stroke.kind = UISpriteKind::Rounded;
+    stroke.color = Color(0.72f, 0.5f, 0.05f, 1.0f);
+    stroke.width = 5.0f;
+    stroke.height = 13.0f;
+    stroke.cornerRadius = 2.5f;
+    stroke.depth = kHudDepth + 2;
+
+    // The run of catches, under the round's coins while it lasts.
+    GameObject& combo = world.CreateObject("Combo", &hud.transform());
+    AnchorAt(combo, {1.0f, 1.0f}, {-150.0f, -135.0f});
+    UILabel& comboLabel = AddLabel(combo, 30, kOrange, kHudDepth);
+    comboLabel.width = 260.0f;
+    comboLabel.overflow = UILabelOverflow::ShrinkContent;
+    auto& comboReadout = hud.AddComponent<ComboReadout>();
+    comboReadout.readout = &combo;
+    comboReadout.label = &comboLabel;
+    combo.SetActive(false);
 
     GameObject& bar = world.CreateObject("LevelBar", &hud.transform());
     bar.transform().localPosition = Vector3(0.0f, kHudTop - 62.0f, 0.0f);
+    AnchorAt(bar, {0.5f, 1.0f}, {0.0f, top - 62.0f});
     bar.AddComponent<LevelBar>();
     GameObject& back = world.CreateObject("Background", &bar.transform());
     auto& backSprite = back.AddComponent<UISprite>();
@@ -273,11 +340,16 @@ void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
     slider.SetValue(0.0f);
 
     auto& levels = bar.AddComponent<LevelManager>();
+    // Left of the bar, never under its fill, and drawn over everything of the bar.
     UILabel& level = HudLabel(world, bar, "Level", {-240.0f, 0.0f, 0.0f}, UILabelAlignment::Right);
     level.fontSize = 28;
+    level.width = 140.0f;
+    level.depth = kHudDepth + 3;
+    level.gameObject().AddComponent<LocalizedLevelLabel>();
     levels.levelLabel.push_back(&level);
     UILabel& exp = HudLabel(world, bar, "EXP", {0.0f, 0.0f, 0.0f}, UILabelAlignment::Center);
     exp.fontSize = 20;
+    exp.width = 300.0f;
     exp.depth = kHudDepth + 2;
     levels.levelLabelEXP = &exp;
     levels.levelProgressBar.push_back(&slider);
@@ -286,6 +358,37 @@ void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
 
 }  // namespace
 
+// Best scores and the first round's hint run whether or not the head-up display is shown.
+void BuildCoaching(World& world, GameObject& uiRoot) {
+    GameObject& keeper = world.CreateObject("Coaching");
+    keeper.AddComponent<BestScore>();
+    auto& hint = keeper.AddComponent<DragHint>();
+    GameObject& shown = world.CreateObject("DragHint", &uiRoot.transform());
+    AnchorAt(shown, {0.5f, 0.5f}, {0.0f, 110.0f});
+    GameObject& text = world.CreateObject("Text", &shown.transform());
+    AddLabel(text, 40, kWhite, kMessageDepth).width = 660.0f;
+    text.GetComponent<UILabel>()->overflow = UILabelOverflow::ShrinkContent;
+    text.AddComponent<UILocalize>().key = "Hint/Drag";
+    // A fingertip pressing and sliding: a ring around a solid tip.
+    GameObject& hand = world.CreateObject("Hand", &shown.transform());
+    hand.transform().localPosition = Vector3(0.0f, -70.0f, 0.0f);
+    auto tip = [&](GameObject& go, float size, const Color& c, int depth) {
+        auto& d = go.AddComponent<UISprite>();
+        d.kind = UISpriteKind::Rounded;
+        d.color = c;
+        d.width = size;
+        d.height = size;
+        d.cornerRadius = size * 0.5f;
+        d.depth = depth;
+    };
+    tip(hand, 56.0f, Color(1.0f, 1.0f, 1.0f, 0.35f), kMessageDepth);
+    GameObject& core = world.CreateObject("Tip", &hand.transform());
+    tip(core, 30.0f, Color(1.0f, 0.92f, 0.8f, 1.0f), kMessageDepth + 1);
+    hint.hint = &shown;
+    hint.hand = &hand;
+    shown.SetActive(false);
+}
+
 void BuildFeedback(World& world, GameSceneRefs& refs) {
     world.BeginBuild();
     GameObject& uiRoot = EnsureUiRoot(world, refs);
@@ -293,6 +396,7 @@ void BuildFeedback(World& world, GameSceneRefs& refs) {
     BuildDisplay(world, refs);
     BuildSounds(world);
     BuildHud(world, refs, uiRoot);
+    BuildCoaching(world, uiRoot);
     world.EndBuild();
 }
 

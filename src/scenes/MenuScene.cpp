@@ -1,6 +1,7 @@
 #include "scenes/MenuScene.h"
 #include <string>
 
+#include "feedback/HudExtras.h"
 #include "menus/ExitGame.h"
 #include "menus/FlowButtons.h"
 #include "menus/GameSettings.h"
@@ -11,6 +12,7 @@
 #include "menus/UIElementControl.h"
 #include "platform/engine/GameObject.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UIAnchor.h"
 #include "platform/ui/UIBoxCollider.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICamera.h"
@@ -41,6 +43,12 @@ int MenuValueLabel::Value() const {
             return DataManager::collectedCoins;
         case Source::SoundSetting:
             return GameSettings::SoundOn ? 1 : 0;
+        case Source::BestArcade:
+            return BestScore::Best(GameMode::Arcade);
+        case Source::BestEndless:
+            return BestScore::Best(GameMode::Endless);
+        case Source::BestOfMode:
+            return BestScore::Best(DataManager::mode);
     }
     return 0;
 }
@@ -61,6 +69,16 @@ void MenuValueLabel::Update() {
     if (auto* label = GetComponent<UILabel>()) label->text = std::to_string(v);
 }
 
+void LanguageMark::Update() {
+    const bool on = static_cast<int>(GameSettings::currentLanguage) == language;
+    if (GameObject* m = mark.get(); m && m->activeSelf() != on) m->SetActive(on);
+}
+
+void NewBestMark::Update() {
+    const bool on = BestScore::beatenThisRound;
+    if (GameObject* m = mark.get(); m && m->activeSelf() != on) m->SetActive(on);
+}
+
 void HideOnStart::Start() {
     gameObject().SetActive(false);
 }
@@ -75,14 +93,30 @@ constexpr int kOverlayDepth = 90;  // the quit dialog and the settings
 constexpr float kFly = 0.45f;      // seconds for a panel element to fly in or out
 constexpr float kStagger = 0.06f;
 
+// One palette: every face dark enough for a white caption in each of its states (hover darkens).
 const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const Color kGold{1.0f, 0.84f, 0.2f, 1.0f};
-const Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
+const Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
 const Color kCard{0.08f, 0.12f, 0.3f, 0.92f};
-const Color kButton{0.16f, 0.52f, 0.95f, 1.0f};
-const Color kButtonAlt{0.2f, 0.7f, 0.35f, 1.0f};
-const Color kButtonWarm{0.95f, 0.55f, 0.15f, 1.0f};
-const Color kButtonGrey{0.4f, 0.42f, 0.48f, 1.0f};
+const Color kOpaqueCard{0.08f, 0.12f, 0.3f, 1.0f};
+const Color kButton{0.12f, 0.42f, 0.85f, 1.0f};
+const Color kButtonAlt{0.12f, 0.55f, 0.26f, 1.0f};
+const Color kButtonWarm{0.85f, 0.4f, 0.06f, 1.0f};
+const Color kButtonGrey{0.33f, 0.35f, 0.42f, 1.0f};
+constexpr float kShadeSize = 6000.0f;  // covers any screen, landscape or upright
+
+Color Scaled(const Color& c, float f) {
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
+
+// Places an object at a point of the screen (see UIAnchor): (0,1) is the top left corner.
+UIAnchor& Anchor(GameObject& go, Vector2 anchor, Vector2 offset) {
+    auto& a = go.AddComponent<UIAnchor>();
+    a.anchor = anchor;
+    a.offset = offset;
+    a.Apply();
+    return a;
+}
 
 GameObject& Node(World& world, GameObject& parent, const std::string& name, Vector3 pos) {
     GameObject& go = world.CreateObject(name, &parent.transform());
@@ -136,7 +170,10 @@ GameObject& Button(World& world, GameObject& parent, const std::string& name, Ve
     GameObject& go = Node(world, parent, name, pos);
     Sprite(go, size.x, size.y, color, depth);
     go.AddComponent<UIBoxCollider>();
-    go.AddComponent<UIButton>();
+    // Tints darker, never paler, so the white caption stays readable under the pointer.
+    auto& button = go.AddComponent<UIButton>();
+    button.hover = Scaled(color, 0.82f);
+    button.pressed = Scaled(color, 0.65f);
     if (!term.empty())
         Text(world, go, "Caption", {0.0f, 0.0f, 0.0f}, term, fontSize, depth + 1, size.x - 20.0f);
     return go;
@@ -145,7 +182,7 @@ GameObject& Button(World& world, GameObject& parent, const std::string& name, Ve
 // A full-screen shade behind a panel, wide enough for any landscape screen.
 GameObject& Shade(World& world, GameObject& parent, int depth) {
     GameObject& go = Node(world, parent, "Shade", {0.0f, 0.0f, 0.0f});
-    Sprite(go, 4000.0f, 1000.0f, kDim, depth, UISpriteKind::Solid);
+    Sprite(go, kShadeSize, kShadeSize, kDim, depth, UISpriteKind::Solid);
     return go;
 }
 
@@ -184,8 +221,10 @@ PanelBuilder Panel(World& world, GameObject& menus, const std::string& name) {
 void BuildMainMenu(World& world, GameObject& menus, MenuManager& mm, LanguageSelect& settings) {
     PanelBuilder b = Panel(world, menus, "MainMenu");
     const int d = kMenuDepth;
-    b.Fly(Text(world, b.root(), "Title", {0.0f, 230.0f, 0.0f}, "Sharing/Title", 84, d, 900.0f),
-          UIMoveDirection::Up);
+    // The title keeps to the top; upright, it moves down beside the column of buttons.
+    GameObject& title = Text(world, b.root(), "Title", {0.0f, 230.0f, 0.0f}, "Sharing/Title", 84, d, 680.0f);
+    Anchor(title, {0.5f, 1.0f}, {0.0f, -130.0f}).SetPortrait({0.5f, 0.5f}, {0.0f, 250.0f});
+    b.Fly(title, UIMoveDirection::Up);
     const Vector2 big(380.0f, 92.0f);
     b.Fly(Button(world, b.root(), "Arcade", {0.0f, 70.0f, 0.0f}, big, kButton, "Menu/Arcade", d),
           UIMoveDirection::Down, kStagger)
@@ -200,30 +239,48 @@ void BuildMainMenu(World& world, GameObject& menus, MenuManager& mm, LanguageSel
         .gameObject()
         .AddComponent<BtnStore>();
 
+    // The bottom corners, in from the edges whatever the screen's shape.
     const Vector2 small(230.0f, 72.0f);
     GameObject& free = Button(world, b.root(), "FreeCoins", {-500.0f, -250.0f, 0.0f}, small, kButtonWarm,
                               "Menu/Free Coins", d, 30);
     free.AddComponent<UIClickAction>().onClick = [] {
         MenuManager::EnterMenuState(MenuState::FreeCoinsMenu);
     };
+    Anchor(free, {0.0f, 0.0f}, {140.0f, 110.0f});
     b.Fly(free, UIMoveDirection::Left, 2 * kStagger);
     GameObject& gear = Button(world, b.root(), "Settings", {500.0f, -250.0f, 0.0f}, small, kButtonGrey,
                               "Menu/Settings", d, 30);
     gear.AddComponent<BtnSetting>().languageSelect = &settings;
+    Anchor(gear, {1.0f, 0.0f}, {-140.0f, 110.0f});
     b.Fly(gear, UIMoveDirection::Right, 2 * kStagger);
 
     // Balance and level, top left.
     GameObject& info = Node(world, b.root(), "Info", {-500.0f, 230.0f, 0.0f});
-    Sprite(info, 240.0f, 120.0f, kCard, d);
-    Text(world, info, "CoinsCaption", {-50.0f, 25.0f, 0.0f}, "Menu/Coins", 28, d + 1, 120.0f);
-    Number(world, info, "TotalCoins", {60.0f, 25.0f, 0.0f}, MenuValueLabel::Source::TotalCoins, 30, d + 1);
-    Text(world, info, "LevelCaption", {-50.0f, -25.0f, 0.0f}, "Menu/Level", 28, d + 1, 120.0f);
-    Number(world, info, "Level", {60.0f, -25.0f, 0.0f}, MenuValueLabel::Source::Level, 30, d + 1);
+    Sprite(info, 260.0f, 176.0f, kCard, d);
+    struct Row {
+        const char* name;
+        const char* term;
+        MenuValueLabel::Source source;
+    };
+    float rowY = 60.0f;
+    for (const Row& r : {Row{"TotalCoins", "Menu/Coins", MenuValueLabel::Source::TotalCoins},
+                         Row{"Level", "Menu/Level", MenuValueLabel::Source::Level},
+                         Row{"BestArcade", "Menu/Best Arcade", MenuValueLabel::Source::BestArcade},
+                         Row{"BestEndless", "Menu/Best Endless", MenuValueLabel::Source::BestEndless}}) {
+        GameObject& caption = Text(world, info, std::string(r.name) + "Caption", {-50.0f, rowY, 0.0f}, r.term,
+                                   24, d + 1, 140.0f);
+        caption.GetComponent<UILabel>()->alignment = UILabelAlignment::Left;
+        Number(world, info, r.name, {75.0f, rowY, 0.0f}, r.source, 26, d + 1).GetComponent<UILabel>()->width =
+            90.0f;
+        rowY -= 40.0f;
+    }
+    Anchor(info, {0.0f, 1.0f}, {150.0f, -108.0f});
     b.Fly(info, UIMoveDirection::Left);
 
     GameObject& version = Node(world, b.root(), "Version", {500.0f, -320.0f, 0.0f});
     AddLabel(version, 22, Color(1.0f, 1.0f, 1.0f, 0.7f), d, 220.0f);
     version.AddComponent<VersionDisplay>();
+    Anchor(version, {1.0f, 0.0f}, {-130.0f, 30.0f});
     b.Fly(version, UIMoveDirection::Right);
     mm.mainMenu = &b.panel;
 }
@@ -235,6 +292,7 @@ void BuildPlayingMenu(World& world, GameObject& menus, MenuManager& mm, GameScen
     for (float x : {-12.0f, 12.0f})
         Sprite(Node(world, pause, "Bar", {x, 0.0f, 0.0f}), 12.0f, 40.0f, kWhite, kMenuDepth + 1);
     pause.AddComponent<BtnPause>();
+    Anchor(pause, {0.0f, 1.0f}, {62.0f, -62.0f});
     b.Fly(pause, UIMoveDirection::Up);
 
     // The head-up display (score, lives or level bar, coins) is shown with this panel only.
@@ -256,9 +314,9 @@ void BuildPlayingMenu(World& world, GameObject& menus, MenuManager& mm, GameScen
 void Backdrop(PanelBuilder& b, const std::string& title, float cardHeight) {
     b.OnOff(Shade(b.world, b.root(), kMenuDepth - 2));
     GameObject& card = Node(b.world, b.root(), "Card", {0.0f, -10.0f, 0.0f});
-    Sprite(card, 620.0f, cardHeight, kCard, kMenuDepth - 1);
+    Sprite(card, 620.0f, cardHeight, kOpaqueCard, kMenuDepth - 1);
     b.Fly(card, UIMoveDirection::Down);
-    b.Fly(Text(b.world, b.root(), "Title", {0.0f, 220.0f, 0.0f}, title, 64, kMenuDepth, 800.0f),
+    b.Fly(Text(b.world, b.root(), "Title", {0.0f, 220.0f, 0.0f}, title, 64, kMenuDepth, 600.0f),
           UIMoveDirection::Up);
 }
 
@@ -293,15 +351,21 @@ void ScoreLine(PanelBuilder& b, const std::string& name, float y, const std::str
 void BuildGameOverMenu(World& world, GameObject& menus, MenuManager& mm) {
     PanelBuilder b = Panel(world, menus, "GameOverMenu");
     Backdrop(b, "Menu/Game Over", 420.0f);
-    ScoreLine(b, "Score", 100.0f, "Menu/Score", MenuValueLabel::Source::Score, kStagger);
-    ScoreLine(b, "Coins", 20.0f, "Menu/Coins", MenuValueLabel::Source::RoundCoins, 2 * kStagger);
+    GameObject& newBest = Node(world, b.root(), "NewBest", {0.0f, 150.0f, 0.0f});
+    GameObject& newBestText =
+        Text(world, newBest, "Text", {0.0f, 0.0f, 0.0f}, "Menu/New Best", 32, kMenuDepth, 400.0f, kGold);
+    newBest.AddComponent<NewBestMark>().mark = &newBestText;
+    b.Fly(newBest, UIMoveDirection::Up, kStagger);
+    ScoreLine(b, "Score", 95.0f, "Menu/Score", MenuValueLabel::Source::Score, kStagger);
+    ScoreLine(b, "Best", 35.0f, "Menu/Best", MenuValueLabel::Source::BestOfMode, kStagger);
+    ScoreLine(b, "Coins", -25.0f, "Menu/Round Coins", MenuValueLabel::Source::RoundCoins, 2 * kStagger);
     const Vector2 size(270.0f, 86.0f);
-    b.Fly(Button(world, b.root(), "Restart", {-150.0f, -130.0f, 0.0f}, size, kButton, "Menu/Restart",
+    b.Fly(Button(world, b.root(), "Restart", {-150.0f, -140.0f, 0.0f}, size, kButton, "Menu/Restart",
                  kMenuDepth),
           UIMoveDirection::Down, 3 * kStagger)
         .gameObject()
         .AddComponent<BtnRestart>();
-    b.Fly(Button(world, b.root(), "MainMenu", {150.0f, -130.0f, 0.0f}, size, kButtonGrey, "Menu/Main Menu",
+    b.Fly(Button(world, b.root(), "MainMenu", {150.0f, -140.0f, 0.0f}, size, kButtonGrey, "Menu/Main Menu",
                  kMenuDepth),
           UIMoveDirection::Down, 3 * kStagger)
         .gameObject()
@@ -354,9 +418,9 @@ void BuildFreeCoinsMenu(World& world, GameObject& menus, MenuManager& mm) {
 
 GameObject& BuildQuitDialog(World& world, GameObject& uiRoot, MenuManager& mm, ExitGame& exit) {
     GameObject& dialog = Node(world, uiRoot, "QuitDialog", {0.0f, 0.0f, 0.0f});
-    Sprite(Node(world, dialog, "Shade", {0.0f, 0.0f, 0.0f}), 4000.0f, 1000.0f, kDim, kOverlayDepth,
+    Sprite(Node(world, dialog, "Shade", {0.0f, 0.0f, 0.0f}), kShadeSize, kShadeSize, kDim, kOverlayDepth,
            UISpriteKind::Solid);
-    Sprite(Node(world, dialog, "Card", {0.0f, 0.0f, 0.0f}), 560.0f, 300.0f, kCard, kOverlayDepth + 1);
+    Sprite(Node(world, dialog, "Card", {0.0f, 0.0f, 0.0f}), 560.0f, 300.0f, kOpaqueCard, kOverlayDepth + 1);
     Text(world, dialog, "Question", {0.0f, 70.0f, 0.0f}, "Menu/Quit?", 44, kOverlayDepth + 2, 520.0f);
     GameObject& yes = Button(world, dialog, "Yes", {-130.0f, -60.0f, 0.0f}, {200.0f, 80.0f}, kButtonWarm,
                              "Menu/Yes", kOverlayDepth + 2);
@@ -388,9 +452,11 @@ LanguageSelect& BuildSettings(World& world, GameObject& uiRoot) {
         go.AddComponent<LanguageSelectOption>().onClick = std::move(fn);
         return go;
     };
-    Sprite(Node(world, overlay, "Shade", {0.0f, 0.0f, 0.0f}), 4000.0f, 1000.0f, kDim, kOverlayDepth,
-           UISpriteKind::Solid);
-    Sprite(Node(world, overlay, "Card", {0.0f, -10.0f, 0.0f}), 640.0f, 560.0f, kCard, kOverlayDepth + 1);
+    // Opaque, so nothing of the menu behind shows through the settings.
+    Sprite(Node(world, overlay, "Shade", {0.0f, 0.0f, 0.0f}), kShadeSize, kShadeSize, Color(0, 0, 0, 0.75f),
+           kOverlayDepth, UISpriteKind::Solid);
+    Sprite(Node(world, overlay, "Card", {0.0f, -10.0f, 0.0f}), 640.0f, 560.0f, kOpaqueCard,
+           kOverlayDepth + 1);
     Text(world, overlay, "Title", {0.0f, 220.0f, 0.0f}, "Menu/Settings", 56, kOverlayDepth + 2, 600.0f);
     GameObject& sound = option("Sound", {0.0f, 120.0f, 0.0f}, {360.0f, 76.0f}, kButtonAlt, "Menu/Sound On",
                                [] { GameSettings::SetSoundOn(!GameSettings::SoundOn); });
@@ -412,13 +478,22 @@ LanguageSelect& BuildSettings(World& world, GameObject& uiRoot) {
           Choice{"Korean", "Menu/Korean", "ko", GameSettings::Language::Korean, -185.0f}}) {
         const std::string code = c.code;
         const GameSettings::Language language = c.language;
-        option(c.name, {0.0f, c.y, 0.0f}, {360.0f, 68.0f}, kButton, c.term,
-               [selectHandle, overlayHandle, code, language] {
-                   GameSettings::SetLanguage(language);
-                   if (selectHandle) selectHandle->SetCurrentLanguage(code);
-                   if (overlayHandle)
-                       overlayHandle->SetActive(false);  // back to the menu, now in that language
-               });
+        GameObject& choice =
+            option(c.name, {0.0f, c.y, 0.0f}, {360.0f, 68.0f}, kButton, c.term,
+                   [selectHandle, overlayHandle, code, language] {
+                       GameSettings::SetLanguage(language);
+                       if (selectHandle) selectHandle->SetCurrentLanguage(code);
+                       if (overlayHandle)
+                           overlayHandle->SetActive(false);  // back to the menu, now in that language
+                   });
+        // The language in force: a gold frame around its button and a tick before its name.
+        GameObject& mark = Node(world, choice, "Current", {0.0f, 0.0f, 0.0f});
+        Sprite(mark, 376.0f, 84.0f, kGold, kOverlayDepth + 1).cornerRadius = 24.0f;
+        GameObject& tick = Node(world, mark, "Tick", {-150.0f, 0.0f, 0.0f});
+        AddLabel(tick, 34, kGold, kOverlayDepth + 3, 40.0f).text = "\u2713";
+        auto& marker = choice.AddComponent<LanguageMark>();
+        marker.language = static_cast<int>(language);
+        marker.mark = &mark;
     }
     option("Close", {250.0f, 220.0f, 0.0f}, {110.0f, 60.0f}, kButtonGrey, "Menu/Close", [overlayHandle] {
         if (overlayHandle) overlayHandle->SetActive(false);

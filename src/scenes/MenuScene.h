@@ -22,7 +22,16 @@ class UIClickAction : public Component {
 // sound setting's term; rewritten only when the value changes.
 class MenuValueLabel : public Component {
   public:
-    enum class Source { TotalCoins, Level, Score, RoundCoins, SoundSetting };
+    enum class Source {
+        TotalCoins,
+        Level,
+        Score,
+        RoundCoins,
+        SoundSetting,
+        BestArcade,
+        BestEndless,
+        BestOfMode
+    };
     Source source = Source::TotalCoins;
 
     void OnEnable() override;
@@ -31,6 +40,23 @@ class MenuValueLabel : public Component {
   private:
     int Value() const;
     int shown_ = -1;
+};
+
+// Marks the language option of the language in force: `mark` is on for it and off for the others.
+class LanguageMark : public Component {
+  public:
+    int language = 0;  // a GameSettings::Language value
+    Handle<GameObject> mark;
+    void OnEnable() override { Update(); }
+    void Update() override;
+};
+
+// On while the round just played has beaten its mode's best score ("New best!").
+class NewBestMark : public Component {
+  public:
+    Handle<GameObject> mark;
+    void OnEnable() override { Update(); }
+    void Update() override;
 };
 
 // Switches its object off before the first frame, after every component under it has woken.

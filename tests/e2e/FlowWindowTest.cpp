@@ -17,6 +17,7 @@
 
 #include "TestApp.h"
 #include "e2e/window/Xvfb.h"
+#include "e2e/window/XwdDump.h"
 
 namespace sh {
 namespace {
@@ -34,46 +35,6 @@ std::string Capture(const std::string& cmd) {
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
     return out;
 }
-
-// An X window dump (xwd) read back as RGB.
-struct Dump {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    bool Load(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), {});
-        if (d.size() < 100) return false;
-        auto u32 = [&](size_t i) {
-            return static_cast<uint32_t>(d[i * 4] << 24 | d[i * 4 + 1] << 16 | d[i * 4 + 2] << 8 |
-                                         d[i * 4 + 3]);
-        };
-        const uint32_t headerSize = u32(0), byteOrder = u32(7), bpp = u32(11), stride = u32(12);
-        const uint32_t redMask = u32(14), greenMask = u32(15), blueMask = u32(16), ncolors = u32(19);
-        w = static_cast<int>(u32(4));
-        h = static_cast<int>(u32(5));
-        const size_t offset = headerSize + ncolors * 12;
-        if (bpp != 32 || d.size() < offset + static_cast<size_t>(stride) * h) return false;
-        auto shiftOf = [](uint32_t m) {
-            int s = 0;
-            while (m && !(m & 1)) m >>= 1, ++s;
-            return s;
-        };
-        rgb.resize(static_cast<size_t>(w) * h * 3);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const unsigned char* p = &d[offset + static_cast<size_t>(y) * stride + x * 4];
-                uint32_t v = byteOrder == 0
-                                 ? (p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24)
-                                 : (static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
-                unsigned char* o = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-                o[0] = static_cast<unsigned char>((v & redMask) >> shiftOf(redMask));
-                o[1] = static_cast<unsigned char>((v & greenMask) >> shiftOf(greenMask));
-                o[2] = static_cast<unsigned char>((v & blueMask) >> shiftOf(blueMask));
-            }
-        }
-        return true;
-    }
-};
 
 class FlowWindowTest : public ::testing::Test {
   protected:
@@ -172,7 +133,7 @@ TEST_F(FlowWindowTest, FromTheLogoToQuittingWithThePointerAndKeys) {
     Xdo("mousemove --window " + window_ + " 640 400 mousedown 1 mousemove --window " + window_ +
         " 500 350 mouseup 1");
     std::this_thread::sleep_for(800ms);
-    ClickUI(-330, 300);  // pause
+    ClickUI(-578, 298);  // pause, in the top left corner
     ASSERT_TRUE(WaitFor("Enter Game StatePause")) << Log();
     std::this_thread::sleep_for(900ms);
     ClickUI(0, 90);  // resume
@@ -189,7 +150,7 @@ TEST_F(FlowWindowTest, FromTheLogoToQuittingWithThePointerAndKeys) {
     ASSERT_TRUE(WaitFor("Enter Game StateNotStart", notStarts + 1)) << Log();
     ASSERT_TRUE(WaitFor("Enter Game StatePlaying", 4)) << Log();
     std::this_thread::sleep_for(1000ms);  // the playing menu flies in
-    ClickUI(-330, 300);                   // pause
+    ClickUI(-578, 298);                   // pause
     ASSERT_TRUE(WaitFor("Enter Game StatePause", 2)) << Log();
     std::this_thread::sleep_for(900ms);
     ClickUI(0, -130);  // main menu

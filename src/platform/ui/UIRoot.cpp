@@ -1,10 +1,13 @@
 #include "platform/ui/UIRoot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Statics.h"
+#include "platform/ui/UIAnchor.h"
+#include "platform/ui/UILayoutListener.h"
 
 namespace sh {
 
@@ -27,13 +30,48 @@ Vector2 UIRoot::WorldToScreen(const Vector3& world) const {
     return UIToScreen({local.x, local.y});
 }
 
-void UIRoot::Awake() {
+int UIRoot::HeightFor(int width, int height) const {
+    const int manual = manualHeight > 0 ? manualHeight : 720;
+    const float narrow = static_cast<float>(std::max(0, minimumWidth)) *
+                         static_cast<float>(std::max(1, height)) / static_cast<float>(std::max(1, width));
+    return std::max(manual, static_cast<int>(std::ceil(narrow)));
+}
+
+float UIRoot::activeWidth() const {
+    return static_cast<float>(activeHeight_) * static_cast<float>(std::max(1, Screen::width)) /
+           static_cast<float>(std::max(1, Screen::height));
+}
+
+// From the screen as it is now, so anchors placed while a scene is built see the right size.
+Rect UIRoot::visibleRect() const {
+    const float h = static_cast<float>(HeightFor(Screen::width, Screen::height));
+    const float w =
+        h * static_cast<float>(std::max(1, Screen::width)) / static_cast<float>(std::max(1, Screen::height));
+    return {-0.5f * w, -0.5f * h, w, h};
+}
+
+void UIRoot::Fit() {
     if (manualHeight <= 0) manualHeight = 720;
+    laidWidth_ = Screen::width;
+    laidHeight_ = Screen::height;
+    activeHeight_ = HeightFor(Screen::width, Screen::height);
     transform().localScale = Vector3(worldScale());
 }
 
+void UIRoot::Relayout() {
+    Fit();
+    // Anchors first, so the listeners recompute from the places they were given.
+    for (UIAnchor* a : gameObject().GetComponentsInChildren<UIAnchor>(true)) a->Apply();
+    for (UILayoutListener* l : gameObject().GetComponentsInChildren<UILayoutListener>(true))
+        l->OnLayoutChanged();
+}
+
+void UIRoot::Awake() {
+    Fit();
+}
+
 void UIRoot::Update() {
-    transform().localScale = Vector3(worldScale());
+    if (Screen::width != laidWidth_ || Screen::height != laidHeight_) Relayout();
 }
 
 void UIRoot::OnEnable() {

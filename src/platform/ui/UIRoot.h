@@ -3,18 +3,30 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/render/Rect.h"
 
 namespace sh {
 
-// The top of the UI. Whatever the screen, `manualHeight` UI units span its height: the object is
-// scaled so that they make 2 world units, and the UI is seen by an orthographic camera of size 1
-// centred on the root. So a shift of 2.1 world units carries an element off the screen.
+// The top of the UI. `activeHeight` UI units span the screen's height: the object is scaled so that
+// they make 2 world units, and the UI is seen by an orthographic camera of size 1 centred on the
+// root. So a shift of 2.1 world units carries an element off the screen.
+// The height is `manualHeight`, unless the screen is so narrow (a phone held upright) that fewer
+// than `minimumWidth` units would span its width: then the UI grows taller so that the narrow side
+// still holds `minimumWidth` units, as a phone layout fits the narrower side. Whenever the screen
+// changes size the root is laid out again: UIAnchors move to their edges, UILayoutListeners hear.
 class UIRoot : public Component {
   public:
     int manualHeight = 720;
+    int minimumWidth = 720;
 
-    int activeHeight() const { return manualHeight; }
-    float worldScale() const { return 2.0f / static_cast<float>(manualHeight); }
+    int activeHeight() const { return activeHeight_; }
+    float activeWidth() const;
+    // The screen's area in the root's space (UI units, origin at the centre).
+    Rect visibleRect() const;
+    float worldScale() const { return 2.0f / static_cast<float>(activeHeight_); }
+    // Fits the root to the screen now and re-places the UI under it (also done every frame when
+    // the screen's size has changed since the last time).
+    void Relayout();
     // UI units per screen pixel.
     float pixelSizeAdjustment() const;
 
@@ -35,7 +47,11 @@ class UIRoot : public Component {
     static void ResetState();
 
   private:
+    void Fit();
+    int HeightFor(int width, int height) const;
     void Unlist();
+    int activeHeight_ = 720;
+    int laidWidth_ = 0, laidHeight_ = 0;
     static inline std::vector<UIRoot*> list_;
 };
 

@@ -1,0 +1,223 @@
+// Every menu state on desktop, narrow and upright screens, in the three languages: what is drawn
+// is on the screen, readable and clickable, and no two texts overlap.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "MenuSceneFixture.h"
+#include "menus/GameSettings.h"
+#include "platform/engine/Screen.h"
+#include "platform/render/TextRasterizer.h"
+#include "platform/ui/UIBoxCollider.h"
+#include "platform/ui/UICamera.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UISprite.h"
+#include "round/GameManager.h"
+
+namespace sh {
+namespace {
+
+struct Box {
+    float x0, y0, x1, y1;  // screen pixels, origin bottom left
+    bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool OnScreen() const {
+        return x1 > 0 && y1 > 0 && x0 < static_cast<float>(Screen::width) &&
+               y0 < static_cast<float>(Screen::height);
+    }
+    bool Inside() const {
+        return x0 >= -0.5f && y0 >= -0.5f && x1 <= Screen::width + 0.5f && y1 <= Screen::height + 0.5f;
+    }
+};
+
+std::string Describe(const GameObject& go) {
+    std::string path = go.name;
+    for (const Transform* t = go.transform().parent(); t && t->parent(); t = t->parent())
+        path = t->gameObject().name + "/" + path;
+    return path;
+}
+
+Box ScreenBox(const UIRoot& root, const Transform& t, const Rect& r) {
+    Box b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (Vector2 c :
+         {Vector2(r.x, r.y), Vector2(r.xMax(), r.yMax()), Vector2(r.x, r.yMax()), Vector2(r.xMax(), r.y)}) {
+        const Vector2 p = root.WorldToScreen(t.TransformPoint({c.x, c.y, 0.0f}));
+        b = {std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y)};
+    }
+    return b;
+}
+
+// A drawn label as the drawer places it: the text's own box, shrunk as the drawer shrinks it.
+struct DrawnText {
+    const UILabel* label;
+    Box box;
+    float pixelSize;
+};
+
+DrawnText Measure(const UILabel& l) {
+    const UIRoot& root = *UIRoot::For(l.gameObject());
+    const Transform& t = l.transform();
+    const float pxPerUnit = glm::distance(root.WorldToScreen(t.TransformPoint({0, 0, 0})),
+                                          root.WorldToScreen(t.TransformPoint({0, 1, 0})));
+    float pixelSize = std::max(4.0f, std::round(static_cast<float>(l.fontSize) * pxPerUnit));
+    const auto& img = TextRasterizer::Shared().Render(l.text, static_cast<int>(pixelSize));
+    float w = static_cast<float>(img.width - 2 * img.pad) / pxPerUnit;
+    float h = static_cast<float>(img.height - 2 * img.pad) / pxPerUnit;
+    const Rect r = l.localRect();
+    if (l.overflow == UILabelOverflow::ShrinkContent && w > r.width && r.width > 0) {
+        const float k = r.width / w;
+        w *= k;
+        h *= k;
+        pixelSize *= k;
+    }
+    const float align = l.alignment == UILabelAlignment::Left    ? 0.0f
+                        : l.alignment == UILabelAlignment::Right ? 1.0f
+                                                                 : 0.5f;
+    const Rect text(r.x + (r.width - w) * align, r.y + (r.height - h) * 0.5f, w, h);
+    return {&l, ScreenBox(root, t, text), pixelSize};
+}
+
+class ScreenLayoutTest : public test::MenuSceneTest {
+  protected:
+    void Resize(int w, int h) {
+        Screen::width = w;
+        Screen::height = h;
+        Frame();  // the root lays itself out again
+        Seconds(0.8);
+    }
+    std::string where_;
+
+    // Under a shade or an opaque card drawn over it, a text is the background of a dialog.
+    static bool Covered(const UIWidget& w, const Box& b) {
+        for (const UIWidget* s : UIWidget::all()) {
+            if (s->depth <= w.depth || !dynamic_cast<const UISprite*>(s) || !s->isVisible()) continue;
+            if (s->finalAlpha() < 0.6f || !UIRoot::For(s->gameObject())) continue;
+            const Box c = ScreenBox(*UIRoot::For(s->gameObject()), s->transform(), s->localRect());
+            if (c.x0 <= b.x0 && c.y0 <= b.y0 && c.x1 >= b.x1 && c.y1 >= b.y1) return true;
+        }
+        return false;
+    }
+
+    // What a player sees now: every visible text, every clickable control.
+    void CheckScreen(bool checkOverlap) {
+        std::vector<DrawnText> texts;
+        for (const UIWidget* w : UIWidget::all()) {
+            if (!w->isVisible() || !UIRoot::For(w->gameObject())) continue;
+            const auto* label = dynamic_cast<const UILabel*>(w);
+            if (!label || label->text.empty()) continue;
+            DrawnText d = Measure(*label);
+            if (!d.box.OnScreen()) continue;  // a hidden element waiting beyond the edge
+            EXPECT_TRUE(d.box.Inside())
+                << where_ << ": text cut by the edge: " << Describe(w->gameObject()) << " \"" << label->text
+                << "\" x " << d.box.x0 << ".." << d.box.x1 << " y " << d.box.y0 << ".." << d.box.y1;
+            EXPECT_GE(d.pixelSize, 14.0f) << where_ << ": too small to read: " << Describe(w->gameObject());
+            if (!Covered(*w, d.box)) texts.push_back(d);
+        }
+        if (checkOverlap) {
+            for (size_t i = 0; i < texts.size(); ++i)
+                for (size_t j = i + 1; j < texts.size(); ++j)
+                    EXPECT_FALSE(texts[i].box.Overlaps(texts[j].box))
+                        << where_ << ": \"" << texts[i].label->text << "\" ("
+                        << Describe(texts[i].label->gameObject()) << ") overlaps \"" << texts[j].label->text
+                        << "\" (" << Describe(texts[j].label->gameObject()) << ")";
+        }
+        const UICamera* camera = UICamera::current.get();
+        for (const UIBoxCollider* area : UIBoxCollider::live()) {
+            const UIWidget* w = area->GetComponent<UIWidget>();
+            if (!w || !w->isVisible()) continue;
+            const Box b = ScreenBox(*UIRoot::For(area->gameObject()), area->transform(), area->localRect());
+            if (!b.OnScreen()) continue;
+            EXPECT_TRUE(b.Inside()) << where_
+                                    << ": control cut by the edge: " << Describe(area->gameObject());
+            // Nothing else takes the tap at its centre.
+            if (camera) {
+                const GameObject* hit = camera->Raycast({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2});
+                EXPECT_EQ(hit, &area->gameObject())
+                    << where_ << ": " << Describe(area->gameObject()) << " is covered";
+            }
+        }
+    }
+
+    void WalkMenus(const std::string& size, bool checkOverlap) {
+        const MenuState states[] = {MenuState::MainMenu, MenuState::PauseMenu, MenuState::GameOverMenu,
+                                    MenuState::DoubleRewardMenu, MenuState::FreeCoinsMenu};
+        for (MenuState s : states) {
+            MenuManager::EnterMenuState(s);
+            Seconds(1.0);
+            where_ = size + " menu " + std::to_string(static_cast<int>(s));
+            CheckScreen(checkOverlap);
+        }
+        MenuManager::EnterMenuState(MenuState::MainMenu);
+        Seconds(1.0);
+        Click("MainMenu", "Settings");
+        where_ = size + " settings";
+        CheckScreen(checkOverlap);
+        ClickAt(ScreenPos(*Control("Settings", "Close")));
+        Seconds(0.5);
+        PressBack();  // the quit dialog
+        Seconds(1.0);
+        where_ = size + " quit dialog";
+        CheckScreen(checkOverlap);
+        ClickAt(ScreenPos(*Control("QuitDialog", "No")));
+        Seconds(1.0);
+        // The round's head-up display, in each mode.
+        for (const char* mode : {"Arcade", "Endless"}) {
+            Click("MainMenu", mode);
+            Seconds(2.5);  // past the Ready and Go signs
+            where_ = size + " playing " + mode;
+            CheckScreen(checkOverlap);
+            Click("PlayingMenu", "Pause");
+            Click("PauseMenu", "MainMenu");
+            Seconds(1.0);
+        }
+    }
+};
+
+const int kSizes[][2] = {{1280, 720}, {1920, 1080}, {720, 1280}, {900, 700}, {2400, 1080}};
+
+// Upright and narrow windows as much as desktop ones, also after a resize from one to the other.
+TEST_F(ScreenLayoutTest, EveryControlIsOnScreenReadableAndClickableAtEverySize) {
+    LoadGame();
+    for (const auto& size : kSizes) {
+        Resize(size[0], size[1]);
+        WalkMenus(std::to_string(size[0]) + "x" + std::to_string(size[1]), false);
+    }
+}
+
+TEST_F(ScreenLayoutTest, NoTwoTextsOverlapInAnyLanguage) {
+    LoadGame();
+    for (GameSettings::Language language :
+         {GameSettings::Language::English, GameSettings::Language::Chinese, GameSettings::Language::Korean}) {
+        GameSettings::SetLanguage(language);
+        for (const int* size : {kSizes[0], kSizes[1], kSizes[2]}) {
+            Resize(size[0], size[1]);
+            WalkMenus(GameSettings::LanguageName(language) + " " + std::to_string(size[0]) + "x" +
+                          std::to_string(size[1]),
+                      true);
+        }
+    }
+}
+
+// A menu that was laid out for one shape and shown again after a resize flies in to its new place.
+TEST_F(ScreenLayoutTest, FlyingElementsFollowAResize) {
+    LoadGame();
+    GameObject& gear = *Control("MainMenu", "Settings");
+    const Vector2 before = ScreenPos(gear);
+    EXPECT_NEAR(before.x, 1920 - 140 * 1080 / 720.0f, 2.0f);
+    Resize(720, 1280);
+    const Vector2 after = UIRoot::For(gear)->WorldToScreen(gear.transform().position());
+    EXPECT_NEAR(after.x, 720 - 140, 2.0f);  // one UI unit is one pixel on this screen
+    EXPECT_NEAR(after.y, 110, 2.0f);
+    MenuManager::EnterMenuState(MenuState::PauseMenu);
+    Seconds(1.0);
+    const Vector2 hidden = UIRoot::For(gear)->WorldToScreen(gear.transform().position());
+    EXPECT_GT(hidden.x - 115, 720.0f) << "hidden beyond the right edge";
+    MenuManager::EnterMenuState(MenuState::MainMenu);
+    Seconds(1.0);
+    const Vector2 back = UIRoot::For(gear)->WorldToScreen(gear.transform().position());
+    EXPECT_NEAR(back.x, after.x, 1.0f);
+    EXPECT_NEAR(back.y, after.y, 1.0f);
+}
+
+}  // namespace
+}  // namespace sh
