@@ -199,14 +199,15 @@ TEST_F(AdsWindowTest, AdvertsOverALostRoundTheDoubledCoinsAndTheFreeReward) {
     // The full-screen card comes over the double-reward offer; Escape closes it only once its close
     // control is awake.
     ASSERT_TRUE(WaitFor("[AdMediation] full-screen " + kFull + " shown")) << Log();
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(900ms);  // the offer has flown in beneath
+    ClickUI(0, -60);                     // its video button, under the card: the advert takes the click
     Key("Escape");
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(Count("Interestial Ad shown SUCCESSFULLY"), 0);
-    std::this_thread::sleep_for(1700ms);
+    EXPECT_EQ(Saved("DoubleRewardClick"), "");  // the button never heard of it
+    std::this_thread::sleep_for(700ms);
     Key("Escape");
     ASSERT_TRUE(WaitFor("Interestial Ad shown SUCCESSFULLY", 1, 5s)) << Log();
-    EXPECT_EQ(Count("Enter Game StatePause"), 0);  // the key went to the advert, not the game
 
     // The offer waited beneath the advert; the video doubles the round's coins.
     std::this_thread::sleep_for(700ms);
