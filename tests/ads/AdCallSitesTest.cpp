@@ -51,6 +51,25 @@ TEST_F(AdCallSitesTest, TheGameStatesAskForTheBannerAndFullScreenAdvertsWhereThe
     EXPECT_TRUE(Debug::Contains("AD not cooldowned yet."));
 }
 
+TEST_F(AdCallSitesTest, AReloadedGameSceneKeepsTheOneManagerAndItsAdvertsAsked) {
+    AD* first = AD::Instance();
+    SceneManager::LoadScene("Game");  // as coming back from the store does
+    Frames(2);
+    Seconds(1.0);
+    EXPECT_EQ(AD::Instance(), first);
+    int managers = 0;
+    for (const auto& go : world().objects()) managers += go->GetComponent<AD>() != nullptr;
+    EXPECT_EQ(managers, 1);
+    EXPECT_EQ(FullScreenRequests(), 1);  // the scene's NotStart is not the first any more
+    EXPECT_EQ(sdk().fullScreenShown(), 1);
+    Seconds(3.5);
+    EXPECT_EQ(Debug::Count("Interestial Ad shown SUCCESSFULLY"), 1);
+    // The reward buttons of the new menus reach the surviving manager.
+    Click("MainMenu", "FreeCoins");
+    Click("FreeCoinsMenu", "WatchVideo");
+    EXPECT_EQ(sdk().videosShown(), 1);
+}
+
 TEST_F(AdCallSitesTest, TheEndOfAnUnlockBannerAsksForAFullScreenAdvert) {
     GameObject& banner = world().CreateObject("SpriteUnlock_GRP");
     banner.AddComponent<UnlockSprite>();

@@ -89,13 +89,23 @@ TEST(AdSettingsTest, ValuesOfTheWrongFormAreLoggedOnceNamingFileAndKeyAndTheDefa
     }
 }
 
-TEST(AdSettingsTest, AFileThatIsNotJsonGivesTheDefaults) {
-    SettingsRun run("{ads: nope");
-    const AdSettings s = AdSettings::FromDeployment();
-    EXPECT_EQ(s.fullScreenUnit, kDefaultUnit);
-    EXPECT_TRUE(AdSettings::IsSdkKey(s.sdkKey));
-    EXPECT_FALSE(s.debug);
-    EXPECT_DOUBLE_EQ(AdMediation::Current().settings().fillRate, 0.9);
+TEST(AdSettingsTest, AFileThatIsMissingOrNotJsonGivesTheDefaults) {
+    for (bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "missing" : "not JSON");
+        SettingsRun run("{ads: nope");
+        if (missing) {
+            std::filesystem::remove(run.file);
+            run.app.reset();
+            AppOptions o = test::TestOptions(run.dir);
+            o.deploymentFile = run.file;
+            run.app = std::make_unique<App>(o);
+        }
+        const AdSettings s = AdSettings::FromDeployment();
+        EXPECT_EQ(s.fullScreenUnit, kDefaultUnit);
+        EXPECT_TRUE(AdSettings::IsSdkKey(s.sdkKey));
+        EXPECT_FALSE(s.debug);
+        EXPECT_DOUBLE_EQ(AdMediation::Current().settings().fillRate, 0.9);
+    }
 }
 
 }  // namespace

@@ -166,7 +166,12 @@ void AdMediation::Answer(const Pending& p) {
             break;
         case Pending::What::LoadAnswer: {
             auto it = units_.find(p.unit);
-            if (it == units_.end() || it->second.state != UnitState::Loading) break;
+            if (it == units_.end()) break;
+            if (it->second.state == UnitState::Ready) {
+                DeliverLoaded(p.unit);
+                break;
+            }
+            if (it->second.state != UnitState::Loading) break;
             if (it->second.fills)
                 DeliverLoaded(p.unit);
             else
@@ -225,12 +230,8 @@ void AdMediation::Load(const std::string& adUnit, AdFormat format) {
     ++u.loads;
     if (u.state == UnitState::Loading || u.state == UnitState::Showing) return;
     if (u.state == UnitState::Ready) {
-        // Already has one: answer again that it is loaded.
-        if (!settings_.manual) {
-            u.state = UnitState::Loading;
-            u.fills = true;
-            Post(Now(), Pending::What::LoadAnswer, adUnit);
-        }
+        // Already has one, which stays ready: answer again that it is loaded.
+        if (!settings_.manual) Post(Now(), Pending::What::LoadAnswer, adUnit);
         return;
     }
     u.state = UnitState::Loading;
