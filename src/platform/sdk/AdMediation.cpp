@@ -391,7 +391,7 @@ Rect AdMediation::BannerRect(int width, int height) {
     // Thin enough to stay under the lowest the gloves go (a little above the goal line, which is the
     // bottom edge of the view).
     const float h = std::round(static_cast<float>(height) * 0.04f);
-    const float w = std::min(static_cast<float>(width) * 0.6f, h * 12.0f);
+    const float w = std::min(static_cast<float>(width) * 0.5f, h * 12.0f);
     return Rect((static_cast<float>(width) - w) * 0.5f, static_cast<float>(height) - h, w, h);
 }
 
@@ -471,7 +471,8 @@ void AdMediation::Draw(GLRenderer& gl, int width, int height) {
         gl.DrawRect(Rect(b.x + b.height * 0.15f, b.y + b.height * 0.15f, b.height * 0.7f, b.height * 0.7f),
                     Color(1, 1, 1, 1), b.height * 0.35f);
         gl.DrawLabel(Rect(b.x + b.height, b.y, b.width - b.height * 1.2f, b.height),
-                     "Safe Hands store: new balls and gloves", static_cast<int>(b.height * 0.42f),
+                     "Safe Hands store: new balls and gloves",
+                     static_cast<int>(std::min(b.height * 0.42f, (b.width - b.height * 1.2f) / 21.0f)),
                      TextEffect::None, Color(1, 0.85f, 0.3f, 1), Color(0, 0, 0, 0));
     }
     if (!showing()) return;
