@@ -9,11 +9,14 @@
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
+#include "platform/prefs/DataFolderLock.h"
 #include "platform/window/Window.h"
 #include "scenes/Sounds.h"
 
 namespace sh {
 namespace {
+
+constexpr int kMinWindowSide = 64, kMaxWindowSide = 16384;  // as WindowOptions::ParseSize
 
 struct PlayOptions {
     std::filesystem::path screenshot;
@@ -47,6 +50,16 @@ std::optional<int> ParsePlayFlags(const std::vector<std::string>& args, PlayOpti
             o.touch = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--fullscreen" || a == "--no-vsync" || a == "--vsync") {
+            // WindowOptions takes these.
+        } else if (a == "--size" || a.rfind("--size=", 0) == 0) {
+            // Checked here so a bad size is a usage error; WindowOptions takes the good ones.
+            const std::string v = a == "--size" ? (hasValue ? args[++i] : "") : a.substr(7);
+            if (!ParseSize(v, kMinWindowSide, kMaxWindowSide)) {
+                return UsageError("--size wants WIDTHxHEIGHT, each from " + std::to_string(kMinWindowSide) +
+                                  " to " + std::to_string(kMaxWindowSide) +
+                                  " pixels (such as 1280x720), not '" + v + "'");
+            }
         } else {
             return UsageError("unknown flag '" + a + "'");
         }
@@ -58,13 +71,21 @@ std::optional<int> ParsePlayFlags(const std::vector<std::string>& args, PlayOpti
 }  // namespace
 
 int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
-    WindowOptions windowOptions = WindowOptions::FromArgs(args);
     PlayOptions o;
     if (auto status = ParsePlayFlags(args, o)) return *status;
+    WindowOptions windowOptions = WindowOptions::FromArgs(args);
 
     const auto started = std::chrono::steady_clock::now();
+    std::filesystem::path dataDir = global.dataDir;
+    if (auto status = PrepareDataFolder(dataDir)) return *status;
+    // Two games on one folder would each save their own coins over the other's.
+    DataFolderLock lock(dataDir);
+    if (lock.heldElsewhere()) {
+        std::fprintf(stderr, "safehands: a game is already running on %s; close it first\n", dataDir.c_str());
+        return 1;
+    }
     AppOptions appOptions;
-    appOptions.dataDir = global.dataDir;
+    appOptions.dataDir = dataDir;
     appOptions.language = global.language;
     appOptions.seed = global.seed;
     appOptions.headless = false;

@@ -1,6 +1,7 @@
 #include "menus/ExitGame.h"
 
 #include "ads/AD.h"
+#include "menus/LanguageSelect.h"
 #include "menus/MenuManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
@@ -11,6 +12,7 @@ namespace sh {
 
 void ExitGame::Update() {
     if (!Input::GetKeyDown(KeyCode::Escape)) return;
+    if (LanguageSelect::TakesBackKey()) return;  // it closes the selection, nothing more
     if (GameManager::currentState == GameState::Playing) {
         GameManager::EnterGameState(GameState::Pause);
         MenuManager::EnterMenuState(MenuState::PauseMenu);

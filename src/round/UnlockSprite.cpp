@@ -3,6 +3,7 @@
 #include "ads/AD.h"
 #include "feedback/Display.h"
 #include "platform/engine/GameObject.h"
+#include "round/GameManager.h"
 
 namespace sh {
 
@@ -13,8 +14,15 @@ bool BannerEndsOnItsOwn(const Component& banner) {
     return true;
 }
 
+bool BannerChainsOn(const Component& banner) {
+    if (!BannerEndsOnItsOwn(banner)) return false;
+    // A round that ended meanwhile (the main menu, game over) takes its banners with it.
+    return GameManager::currentState == GameState::Playing ||
+           GameManager::currentState == GameState::PlayAnimation;
+}
+
 void UnlockSprite::OnDestroy() {
-    if (!BannerEndsOnItsOwn(*this)) return;
+    if (!BannerChainsOn(*this)) return;
     if (AD* ad = AD::Instance()) ad->ShowFullScreenAD();
     Display::ShowReady(-240);
 }

@@ -237,10 +237,10 @@ class LocalizedLevelLabel : public Component {
     void LateUpdate() override {
         UILabel* label = GetComponent<UILabel>();
         if (!label) return;
-        if (label->text == written_ && level_ == LevelManager::CurrentLevel &&
+        if (label->text == written_ && level_ == LevelManager::ShownLevel() &&
             version_ == Localization::version())
             return;
-        level_ = LevelManager::CurrentLevel;
+        level_ = LevelManager::ShownLevel();
         version_ = Localization::version();
         written_ = Localization::Get("LV") + " " + std::to_string(level_);
         label->text = written_;

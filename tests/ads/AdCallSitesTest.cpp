@@ -71,6 +71,7 @@ TEST_F(AdCallSitesTest, AReloadedGameSceneKeepsTheOneManagerAndItsAdvertsAsked) 
 }
 
 TEST_F(AdCallSitesTest, TheEndOfAnUnlockBannerAsksForAFullScreenAdvert) {
+    Enter(GameState::PlayAnimation);  // a level-up in the middle of a round
     GameObject& banner = world().CreateObject("SpriteUnlock_GRP");
     banner.AddComponent<UnlockSprite>();
     Destroy(&banner);

@@ -226,6 +226,24 @@ TEST_F(MenuFlowTest, LanguageSelectionTakesTheUIInputWhileOpen) {
     EXPECT_EQ(GameManager::currentState, GameState::PlayAnimation);
 }
 
+TEST_F(MenuFlowTest, BackKeyWithTheLanguageSelectionOpenOnlyClosesIt) {
+    GameObject& overlay = Control("Settings", "Korean")->transform().parent()->gameObject();
+    GameObject& dialog = Control("QuitDialog", "Yes")->transform().parent()->gameObject();
+    Click("MainMenu", "Settings");
+    ASSERT_TRUE(overlay.activeSelf());
+    PressBack();
+    Seconds(1.0);
+    EXPECT_FALSE(overlay.activeSelf());
+    EXPECT_FALSE(dialog.activeSelf());
+    EXPECT_EQ(MenuManager::currentState, MenuState::MainMenu);
+    EXPECT_EQ(ShownPanels(), Shown{"MainMenu"});
+    EXPECT_TRUE(UICamera::current);
+    // The next back key is the menus' again.
+    PressBack();
+    EXPECT_TRUE(dialog.activeSelf());
+    EXPECT_EQ(MenuManager::currentState, MenuState::EmptyMenu);
+}
+
 // A player hammering the screen and the back key: whatever happens, one menu at most is shown and
 // the menu always matches a game state the flow allows.
 TEST_F(MenuFlowTest, RandomTapsAndBackKeysNeverBreakTheFlow) {

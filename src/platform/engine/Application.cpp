@@ -85,12 +85,15 @@ SystemLanguage Application::systemLanguage() {
 }
 
 std::filesystem::path Application::DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG base directory rules say.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
         return std::filesystem::path(xdg) / "safehands";
     if (const char* home = std::getenv("HOME"); home && *home) {
         return std::filesystem::path(home) / ".local" / "share" / "safehands";
     }
-    return std::filesystem::temp_directory_path() / "safehands";
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    return ec ? std::filesystem::path() : temp / "safehands";  // empty: nowhere to keep data
 }
 
 std::filesystem::path Application::persistentDataPath() {

@@ -28,7 +28,7 @@ class Application {
     // Parses a language code or locale ("ko", "zh_CN.UTF-8", "de-DE") into a language.
     static SystemLanguage LanguageFromCode(const std::string& code);
     // The default data folder: $XDG_DATA_HOME/safehands or ~/.local/share/safehands.
-    static std::filesystem::path DefaultDataDir();
+    static std::filesystem::path DefaultDataDir();  // empty when there is no folder to use
 
     static void ResetState();
 };
