@@ -183,6 +183,11 @@ class AdsWindowTest : public ::testing::Test {
 };
 
 TEST_F(AdsWindowTest, AdvertsOverALostRoundTheDoubledCoinsAndTheFreeReward) {
+    // A player well up the levels, so the developer key's experience brings no level-up (and its advert).
+    ASSERT_EQ(std::system((std::string(SAFEHANDS_BINARY) + " --data-dir " + dir_.string() +
+                           " prefs set CurrentLevel 13 >/dev/null 2>&1")
+                              .c_str()),
+              0);
     Launch();
     ASSERT_TRUE(WaitFor("Enter Game StateNotStart", 1, 20s)) << Log();
     std::this_thread::sleep_for(1500ms);  // the main menu flies in
