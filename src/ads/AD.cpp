@@ -289,8 +289,7 @@ void AD::ResetStatics() {
     bannerShowed = false;
     hideAdmob = false;
     removeAD = false;
-    adVersion = Version::SAFEHANDS_EDITION_ID;
-    lastShowingTime = -30.0f;
+    lastShowingTime = -30.0f;  // the edition is the build's and stays as it is
 }
 SH_REGISTER_STATICS(&AD::ResetStatics);
 

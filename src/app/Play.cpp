@@ -6,10 +6,12 @@
 
 #include "app/Commands.h"
 #include "app/Flow.h"
+#include "app/StoreFlow.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
 #include "platform/prefs/DataFolderLock.h"
+#include "platform/sdk/LocalNotifications.h"
 #include "platform/window/Window.h"
 #include "scenes/Sounds.h"
 
@@ -22,6 +24,7 @@ struct PlayOptions {
     std::filesystem::path screenshot;
     std::optional<double> quitAfter;
     std::optional<GameMode> autostart;
+    bool autostartStore = false;
     bool touch = false;
     bool verbose = false;
 };
@@ -44,8 +47,10 @@ std::optional<int> ParsePlayFlags(const std::vector<std::string>& args, PlayOpti
                 o.autostart = GameMode::Arcade;
             else if (v == "endless")
                 o.autostart = GameMode::Endless;
+            else if (v == "store")
+                o.autostartStore = true;
             else
-                return UsageError("--autostart must be arcade or endless");
+                return UsageError("--autostart must be arcade, endless or store");
         } else if (a == "--touch") {
             o.touch = true;
         } else if (a == "--verbose") {
@@ -95,6 +100,7 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
     if (o.touch) appOptions.platform = RuntimePlatform::Android;
     App app(appOptions);
     app.UseRealClock(true);
+    LocalNotifications::deliverToSession = true;  // the player's own game sets real reminders
 
     Window& window = app.Get<Window>();
     std::string error;
@@ -111,7 +117,7 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
         for (const AudioClipRef& clip : SoundBank::All()) clip->samples();
     });
 
-    const bool logo = !o.autostart && SceneManager::IsRegistered("Logo");
+    const bool logo = !o.autostart && !o.autostartStore && SceneManager::IsRegistered("Logo");
     SceneManager::LoadScene(logo ? "Logo" : "Game");
     app.Frame();
     Debug::Log(
@@ -120,6 +126,7 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count()) +
         " ms");
     if (o.autostart) PressModeButton(app, *o.autostart);
+    if (o.autostartStore) PressStoreButton(app);
     bool shotTaken = false;
     while (!Application::quitRequested()) {
         if (o.quitAfter && Time::realtimeSinceStartup >= *o.quitAfter) {

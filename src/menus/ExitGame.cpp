@@ -7,12 +7,15 @@
 #include "platform/engine/Debug.h"
 #include "platform/input/Input.h"
 #include "round/GameManager.h"
+#include "services/ServicesBackKey.h"
 
 namespace sh {
 
 void ExitGame::Update() {
     if (!Input::GetKeyDown(KeyCode::Escape)) return;
     if (LanguageSelect::TakesBackKey()) return;  // it closes the selection, nothing more
+    // So do the services' dialogs.
+    if (ServicesBackKey::TakesBackKey()) return;
     if (GameManager::currentState == GameState::Playing) {
         GameManager::EnterGameState(GameState::Pause);
         MenuManager::EnterMenuState(MenuState::PauseMenu);

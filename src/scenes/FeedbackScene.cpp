@@ -400,4 +400,13 @@ void BuildFeedback(World& world, GameSceneRefs& refs) {
     world.EndBuild();
 }
 
+void BuildMessagesAndSounds(World& world, GameSceneRefs& refs) {
+    world.BeginBuild();
+    GameObject& uiRoot = EnsureUiRoot(world, refs);
+    if (!refs.labelParent) refs.labelParent = &world.CreateObject("LabelParent", &uiRoot.transform());
+    BuildDisplay(world, refs);
+    BuildSounds(world);
+    world.EndBuild();
+}
+
 }  // namespace sh

@@ -9,8 +9,10 @@
 #include "scenes/AdsScene.h"
 #include "scenes/BallScene.h"
 #include "scenes/FeedbackScene.h"
+#include "scenes/HouseAdsScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PitchScene.h"
+#include "scenes/ServicesScene.h"
 #include "startup/CheatMaster.h"
 
 namespace sh {
@@ -46,8 +48,10 @@ void BuildGameScene(World& world) {
     BuildPitchAndKeeper(world, refs);
     BuildBallSpawners(world, refs);
     BuildFeedback(world, refs);
+    BuildHouseAds(world, refs);  // before the menus: their open button subscribes to it
     BuildMenus(world, refs);
     BuildAds(world, refs);
+    BuildServices(world, refs);
     // What the round hands the spawners and the head-up display.
     PlayingState& playing = *refs.playingState;
     playing.mySoccerManagerArcade = refs.arcadeSpawner;

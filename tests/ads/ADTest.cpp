@@ -100,6 +100,7 @@ TEST_F(AdsTest, OnlyTheEditionsWithABannerShowIt) {
                  {Version::KorvaneGamesChina, true},
                  {Version::Amazon, true},
                  {Version::Mac, false}};
+    const Version built = AD::adVersion;  // a build setting: put back for the tests after this one
     for (const auto& c : cases) {
         SCOPED_TRACE(ToString(c.edition));
         Relaunch();
@@ -118,6 +119,7 @@ TEST_F(AdsTest, OnlyTheEditionsWithABannerShowIt) {
         EXPECT_EQ(Debug::Contains("Show Admob Banner BEGIN"), c.banner);
         EXPECT_EQ(Debug::Contains("Hide Admob Banner BEGIN"), c.banner);
     }
+    AD::adVersion = built;
 }
 
 TEST_F(AdsTest, RemovingAdvertsSavesTheKeysAndHidesTheBanner) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sh {
@@ -22,7 +23,9 @@ class Application {
     static inline int targetFrameRate = -1;
 
     // Opens a link in the system browser (in a window) and records it; headless apps only record.
+    // Only http, https and appstream links are opened; any other is refused with a log line.
     static bool OpenURL(const std::string& url);
+    static bool IsOpenableURL(std::string_view url);
     static const std::vector<std::string>& openedURLs();
 
     // Parses a language code or locale ("ko", "zh_CN.UTF-8", "de-DE") into a language.
