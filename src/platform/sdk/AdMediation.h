@@ -44,6 +44,10 @@ struct AdReward {
 // from the game's seed, so adverts never move the game's random stream.
 class AdMediation : public Subsystem {
   public:
+    // Hands the drawing to the window's renderer; set by AdMediationDraw.cpp where there is a window.
+    static inline void (*attachOverlay)(AdMediation& ads, bool attach) = nullptr;
+    static void AttachOverlay(AdMediation& ads, bool attach);  // defined there
+
     explicit AdMediation(App& app);
     ~AdMediation() override;
     static AdMediation& Current();
