@@ -10,7 +10,6 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
-#include "platform/window/Window.h"
 
 namespace sh {
 namespace {
@@ -58,9 +57,9 @@ AdMediationSettings AdMediationSettings::FromDeployment() {
 AdMediation::AdMediation(App& app)
     : app_(app), settings_(AdMediationSettings::FromDeployment()), rng_(SeedFor(app)) {
     settings_.closesByItself = app.options().headless;
-    window_ = app.Find<Window>();
-    // The drawing lives with the window's libraries (AdMediationDraw.cpp).
-    if (window_ && attachOverlay) attachOverlay(*this, true);
+    // The window and the drawing live with the window's libraries (AdMediationDraw.cpp), which find
+    // the window, if there is one, and set window_.
+    if (attachOverlay) attachOverlay(*this, true);
 }
 
 AdMediation::~AdMediation() {

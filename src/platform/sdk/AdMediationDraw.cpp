@@ -113,6 +113,7 @@ void AdMediation::Draw(GLRenderer& gl, int width, int height) {
 }
 
 void AdMediation::AttachOverlay(AdMediation& ads, bool attach) {
+    if (attach) ads.window_ = ads.app_.Find<Window>();
     if (!ads.window_ || !ads.window_->renderer()) return;
     if (attach)
         ads.window_->renderer()->overlay = [&ads](GLRenderer& gl, int w, int h) { ads.Draw(gl, w, h); };
