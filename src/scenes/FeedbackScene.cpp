@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "feedback/AutoDestroy.h"
+#include "feedback/ComboGrow.h"
 #include "feedback/Display.h"
 #include "feedback/FadeInOut.h"
 #include "feedback/GameUIManager.h"
@@ -81,12 +82,14 @@ void FadeAway(GameObject& go, float life) {
 }
 
 // A short text that pops up and fades: slogans, coins, lives, combo, notices.
-PrefabRef FloatingText(const std::string& name, int fontSize, const Color& color, bool localized) {
+PrefabRef FloatingText(const std::string& name, int fontSize, const Color& color, bool localized,
+                       bool growsWithCombo = false) {
     return MakePrefab(name, [=](GameObject& root) {
         root.tag = "LabelSprite";
         AddLabel(root, fontSize, color, kMessageDepth);
         if (localized) root.AddComponent<UILocalize>();
         Pop(root, 0.6f, 0.15f);
+        if (growsWithCombo) root.AddComponent<ComboGrow>();
         FadeAway(root, kFloatingLife);
         Lifetime(root, kFloatingLife);
     });
@@ -146,10 +149,10 @@ PrefabRef UnlockBanner(int index) {
 void BuildDisplay(World& world, GameSceneRefs& refs) {
     auto& display = world.CreateObject("Display").AddComponent<Display>();
     display.textLabel = FloatingText("TextLabel", 40, kWhite, false);
-    display.comboLabel = FloatingText("ComboLabel", 44, kOrange, false);
+    display.comboLabel = FloatingText("ComboLabel", 44, kOrange, false, true);
     display.addCoinsLabel = FloatingText("AddCoinsLabel", 44, kGold, false);
     display.addLifeLabel = FloatingText("AddLifeLabel", 48, kGreen, false);
-    display.sloganSprite = FloatingText("SloganSprite", 64, kWhite, true);
+    display.sloganSprite = FloatingText("SloganSprite", 64, kWhite, true, true);
     display.bananaSprite = Announcement("SpriteBanana", "Kick/Banana Ball");
     display.thunderSprite = Announcement("SpriteThunder", "Kick/Thunder Ball");
     display.cornerBallSprite = Announcement("SpriteCornerBall", "Kick/Corner Ball");
