@@ -63,7 +63,9 @@ TEST_F(BallFeedbackTest, EachEndOfAKickHasItsEffectThatRemovesItself) {
         Handle<GameObject> effect = GameObject::Find(c.effect);
         ASSERT_TRUE(effect);
         for (const char* other : {"CatchRing", "BlockSpark", "GoalRipple"}) {
-            if (std::string(other) != c.effect) EXPECT_EQ(GameObject::Find(other), nullptr) << other;
+            if (std::string(other) != c.effect) {
+                EXPECT_EQ(GameObject::Find(other), nullptr) << other;
+            }
         }
         ExpectOnlyAddsLight(*effect);
         if (c.behindTheBall) {
