@@ -69,21 +69,29 @@ TEST_F(StadiumTest, CrowdSectionsHopALittleOnTheirOwnBeat) {
     ASSERT_NE(motion, nullptr);
     ASSERT_GE(motion->sections.size(), 6u);
     Time::timeScale = 1e-11f;
-    float highest = 0.0f;
-    int differ = 0;
-    for (int i = 0; i < 60; ++i) {
+    const size_t n = motion->sections.size();
+    std::vector<float> low(n, 1e9f), high(n, -1e9f);
+    bool apart = false;  // some frame finds sections at different heights
+    for (int i = 0; i < 90; ++i) {
         Frames(1);
-        const float y0 = motion->sections[0].part->transform().localPosition.y;
-        for (const CrowdMotion::Section& s : motion->sections) {
+        float top = -1e9f, bottom = 1e9f;
+        for (size_t k = 0; k < n; ++k) {
+            const CrowdMotion::Section& s = motion->sections[k];
             const float y = s.part->transform().localPosition.y - s.baseY;
-            EXPECT_GE(y, 0.0f);
-            highest = std::max(highest, y);
-            if (std::abs(s.part->transform().localPosition.y - y0) > 1e-3f) ++differ;
+            low[k] = std::min(low[k], y);
+            high[k] = std::max(high[k], y);
+            top = std::max(top, y);
+            bottom = std::min(bottom, y);
         }
+        if (top - bottom > motion->height * 0.3f) apart = true;
     }
-    EXPECT_GT(highest, motion->height * 0.5f);
-    EXPECT_LE(highest, motion->height + 1e-5f);
-    EXPECT_GT(differ, 0);
+    for (size_t k = 0; k < n; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GE(low[k], 0.0f);                             // never below the seats
+        EXPECT_LE(high[k], motion->height + 1e-5f);          // a little
+        EXPECT_GT(high[k] - low[k], motion->height * 0.5f);  // but moving
+    }
+    EXPECT_TRUE(apart);
 }
 
 }  // namespace
