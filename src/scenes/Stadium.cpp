@@ -23,11 +23,11 @@ constexpr float kTierDepth = 1.4f;
 constexpr float kTierRise = 0.85f;
 constexpr float kFrontWall = 1.2f;
 constexpr float kBackHalfWidth = 80.0f;
-constexpr float kSideFrom = 8.0f;  // z where the side stands begin
+constexpr float kSideFrom = 24.0f;  // z where the side stands begin: only their far end is in view
 constexpr float kSeatPitch = 0.7f;
 constexpr float kOccupancy = 0.88f;
-constexpr int kBackSections = 6;
-constexpr int kSideSections = 3;
+constexpr int kBackSections = 4;
+constexpr int kSideSections = 2;
 constexpr uint32_t kLookSeed = 20260101u;  // the same crowd every time
 
 const Color kSeatA{0.16f, 0.2f, 0.36f, 1.0f};
@@ -94,60 +94,107 @@ Color Skin(std::mt19937& rng) {
     return kSkins[std::uniform_int_distribution<size_t>(0, kSkins.size() - 1)(rng)];
 }
 
-// One stand: stepped tiers and the people on them, the crowd split into sections that hop apart.
-// `origin` is the middle of the front edge, `out` points away from the pitch, `along` across the stand.
-void BuildStand(World& world, GameObject& root, CrowdMotion& motion, std::mt19937& rng, const char* name,
-                const Vector3& origin, const Vector3& out, const Vector3& along, float halfWidth, int tiers,
-                int sections) {
-    GameObject& stand = world.CreateObject(name, &root.transform());
-    auto steps = std::make_shared<Mesh>();
-    steps->name = std::string(name) + "Tiers";
+// A row of seated supporters, kCrowdSpan metres long and one metre high, that repeats along a
+// stand: thousands of people for a few triangles a row.
+constexpr float kCrowdSpan = 64.0f;
+constexpr int kCrowdPxPerMetre = 16;
+constexpr float kRowHeight = 1.0f;
+constexpr int kRowPx = 32;
+
+TextureRef CrowdArt(std::mt19937& rng) {
+    const int w = static_cast<int>(kCrowdSpan) * kCrowdPxPerMetre;
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * kRowPx * 4);
+    auto put = [&](int x, int y, const Color& c) {
+        if (x < 0 || x >= w || y < 0 || y >= kRowPx) return;
+        uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+        for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(std::clamp(c[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    // Seat backs under everyone.
+    for (int y = 0; y < kRowPx; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool back = y > kRowPx * 0.55f;
+            const bool gap = x % 11 == 0;
+            put(x, y, back && !gap ? kSeatB : kSeatA);
+        }
+    }
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const int seats = static_cast<int>(kCrowdSpan / kSeatPitch);
+    const float mx = static_cast<float>(kCrowdPxPerMetre), my = static_cast<float>(kRowPx) / kRowHeight;
+    for (int s = 0; s < seats; ++s) {
+        if (unit(rng) > kOccupancy) continue;
+        const float centre = (static_cast<float>(s) + 0.5f + (unit(rng) - 0.5f) * 0.25f) * kSeatPitch;
+        const float tall = 0.5f + unit(rng) * 0.18f;
+        const Color shirt = Shirt(rng), skin = Skin(rng);
+        const float armsUp = unit(rng) < 0.12f ? 1.0f : 0.0f;  // a few on their feet, cheering
+        for (int y = 0; y < kRowPx; ++y) {
+            const float h = (static_cast<float>(kRowPx - y) - 0.5f) / my;  // metres above the seat
+            for (int x = static_cast<int>((centre - 0.3f) * mx); x <= static_cast<int>((centre + 0.3f) * mx);
+                 ++x) {
+                const float d = (static_cast<float>(x) + 0.5f) / mx - centre;
+                const float headDx = d / 0.11f, headDy = (h - (tall + 0.12f)) / 0.13f;
+                if (headDx * headDx + headDy * headDy < 1.0f) {
+                    put(x, y, skin);
+                } else if (h < tall && std::abs(d) < 0.22f - 0.06f * (h / tall)) {
+                    put(x, y, shirt * (0.85f + 0.15f * h / tall));
+                } else if (armsUp > 0.0f && h > tall * 0.7f && h < tall + 0.35f &&
+                           std::abs(std::abs(d) - 0.2f) < 0.035f) {
+                    put(x, y, shirt);
+                }
+            }
+        }
+    }
+    auto tex = std::make_shared<Texture>("Crowd", w, kRowPx, std::move(rgba));
+    tex->repeat = true;
+    return tex;
+}
+
+// One stand: stepped tiers in the shared structure mesh, and the people on them in rows cut into
+// lengths that hop in a few sections. `origin` is the middle of the front edge, `out` points away
+// from the pitch, `along` across the stand.
+void BuildStand(World& world, GameObject& root, Mesh& structure, const Material& crowdLook,
+                CrowdMotion& motion, std::mt19937& rng, const char* name, const Vector3& origin,
+                const Vector3& out, const Vector3& along, float halfWidth, int tiers, int sections) {
     const Vector3 boxAxes = glm::abs(out) * kTierDepth + glm::abs(along) * (2.0f * halfWidth);
     for (int i = 0; i < tiers; ++i) {
         const float top = kFrontWall + static_cast<float>(i) * kTierRise;
         const Vector3 c =
             origin + out * (kTierDepth * (static_cast<float>(i) + 0.5f)) + Vector3(0.0f, top * 0.5f, 0.0f);
-        AppendBox(*steps, c, boxAxes + Vector3(0.0f, top, 0.0f), i % 2 ? kSeatB : kSeatA);
+        AppendBox(structure, c, boxAxes + Vector3(0.0f, top, 0.0f), i % 2 ? kSeatB : kSeatA);
     }
     // The back wall, higher than the last tier.
     const float wallTop = kFrontWall + static_cast<float>(tiers) * kTierRise + 3.0f;
     AppendBox(
-        *steps,
+        structure,
         origin + out * (kTierDepth * static_cast<float>(tiers) + 0.5f) + Vector3(0.0f, wallTop * 0.5f, 0.0f),
         glm::abs(out) * 1.0f + glm::abs(along) * (2.0f * halfWidth) + Vector3(0.0f, wallTop, 0.0f),
         kConcrete);
-    Part(world, "Tiers", stand, steps, Material(Color(1.0f)));
 
+    GameObject& stand = world.CreateObject(name, &root.transform());
     std::vector<std::shared_ptr<Mesh>> crowd(static_cast<size_t>(sections));
     for (auto& m : crowd) m = std::make_shared<Mesh>();
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     std::uniform_int_distribution<int> section(0, sections - 1);
     const Vector3 up(0.0f, 1.0f, 0.0f);
-    // Seen from the pitch: `along` runs to the viewer's right for the back stand.
-    const Vector3 right = along;
-    const int seats = static_cast<int>(2.0f * halfWidth / kSeatPitch);
+    constexpr float kLength = 16.0f;  // metres of a row that hop together
+    const int lengths = std::max(1, static_cast<int>(std::round(2.0f * halfWidth / kLength)));
+    const float length = 2.0f * halfWidth / static_cast<float>(lengths);
     for (int i = 0; i < tiers; ++i) {
         const float floorY = kFrontWall + static_cast<float>(i) * kTierRise;
         const Vector3 row = origin + out * (kTierDepth * static_cast<float>(i) + 0.55f);
-        for (int s = 0; s < seats; ++s) {
-            if (unit(rng) > kOccupancy) continue;
-            const float a =
-                -halfWidth + (static_cast<float>(s) + 0.5f + (unit(rng) - 0.5f) * 0.25f) * kSeatPitch;
-            const float tall = 0.55f + unit(rng) * 0.15f;
-            Mesh& m = *crowd[static_cast<size_t>(section(rng))];
-            const Vector3 feet = row + along * a + Vector3(0.0f, floorY, 0.0f);
-            PushQuad(m, feet + up * (tall * 0.5f), right, up, 0.24f, tall * 0.5f, Shirt(rng));
-            PushQuad(m, feet + up * (tall + 0.13f) - out * 0.01f, right, up, 0.12f, 0.13f, Skin(rng));
+        for (int k = 0; k < lengths; ++k) {
+            const float a = -halfWidth + (static_cast<float>(k) + 0.5f) * length;
+            const float u0 = unit(rng);
+            const Vector3 centre = row + along * a + Vector3(0.0f, floorY + kRowHeight * 0.5f, 0.0f);
+            PushQuad(*crowd[static_cast<size_t>(section(rng))], centre, along, up, length * 0.5f,
+                     kRowHeight * 0.5f, Color(1.0f), Vector4(u0, 0.0f, u0 + length / kCrowdSpan, 1.0f));
         }
     }
-    Material people(Color(1.0f));
-    people.doubleSided = true;
     std::uniform_real_distribution<float> phase(0.0f, 6.2832f), speed(4.5f, 7.5f);
     for (int k = 0; k < sections; ++k) {
         auto& m = crowd[static_cast<size_t>(k)];
         m->name = std::string(name) + "Crowd" + std::to_string(k);
         m->RecalculateBounds();
-        GameObject& part = Part(world, "Crowd", stand, m, people);
+        GameObject& part = Part(world, "Crowd", stand, m, crowdLook);
         motion.sections.push_back({&part, 0.0f, phase(rng), speed(rng)});
     }
 }
@@ -246,9 +293,7 @@ TextureRef GlowArt() {
     });
 }
 
-void BuildFloodlights(World& world, GameObject& root) {
-    auto towers = std::make_shared<Mesh>();
-    towers->name = "Floodlights";
+void BuildFloodlights(World& world, GameObject& root, Mesh& towers) {
     auto lamps = std::make_shared<Mesh>();
     lamps->name = "FloodlightLamps";
     auto glow = std::make_shared<Mesh>();
@@ -256,8 +301,8 @@ void BuildFloodlights(World& world, GameObject& root) {
     const Vector3 up(0.0f, 1.0f, 0.0f), right(1.0f, 0.0f, 0.0f);
     constexpr float kTop = 32.0f, kZ = 84.0f;
     for (float x : {-56.0f, 56.0f}) {
-        AppendBox(*towers, Vector3(x, kTop * 0.5f, kZ), Vector3(0.9f, kTop, 0.9f), kConcrete);
-        AppendBox(*towers, Vector3(x, kTop + 1.6f, kZ), Vector3(8.0f, 3.6f, 0.6f), kRoof);
+        AppendBox(towers, Vector3(x, kTop * 0.5f, kZ), Vector3(0.9f, kTop, 0.9f), kConcrete);
+        AppendBox(towers, Vector3(x, kTop + 1.6f, kZ), Vector3(8.0f, 3.6f, 0.6f), kRoof);
         for (int r = 0; r < 3; ++r) {
             for (int c = 0; c < 5; ++c) {
                 PushQuad(*lamps,
@@ -268,10 +313,8 @@ void BuildFloodlights(World& world, GameObject& root) {
         }
         PushQuad(*glow, Vector3(x, kTop + 1.6f, kZ - 0.6f), right, up, 11.0f, 11.0f, Color(1.0f));
     }
-    towers->RecalculateBounds();
     lamps->RecalculateBounds();
     glow->RecalculateBounds();
-    Part(world, "Towers", root, towers, Material(Color(1.0f)));
     Part(world, "Lamps", root, lamps, Material(Color(1.0f), ShaderKind::Unlit));
     Material halo(Color(1.0f, 1.0f, 1.0f, 0.55f), ShaderKind::Additive);
     halo.texture = GlowArt();
@@ -284,36 +327,40 @@ void BuildStadium(World& world) {
     GameObject& root = world.CreateObject("Stadium");
     std::mt19937 rng(kLookSeed);
 
-    // The ground round the pitch, up to the stands, a hair below the grass.
-    auto apron = std::make_shared<Mesh>();
-    apron->name = "Apron";
-    PushQuad(*apron, Vector3(0.0f, -0.02f, 40.0f), Vector3(1.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f),
+    // Everything that stands still and takes the light, in one mesh: the ground round the pitch
+    // (a hair below the grass), the tiers, the roof and the floodlight towers.
+    auto structure = std::make_shared<Mesh>();
+    structure->name = "StadiumStructure";
+    PushQuad(*structure, Vector3(0.0f, -0.02f, 40.0f), Vector3(1.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f),
              100.0f, 60.0f, kApron);
-    apron->RecalculateBounds();
-    Part(world, "Apron", root, apron, Material(Color(1.0f)));
 
+    Material crowdLook(Color(1.0f));
+    crowdLook.texture = CrowdArt(rng);
+    crowdLook.doubleSided = true;
     auto& motion = root.AddComponent<CrowdMotion>();
-    BuildStand(world, root, motion, rng, "BackStand", Vector3(0.0f, 0.0f, kBackStandFront),
-               Vector3(0.0f, 0.0f, 1.0f), Vector3(1.0f, 0.0f, 0.0f), kBackHalfWidth, kBackTiers,
-               kBackSections);
+    BuildStand(world, root, *structure, crowdLook, motion, rng, "BackStand",
+               Vector3(0.0f, 0.0f, kBackStandFront), Vector3(0.0f, 0.0f, 1.0f), Vector3(1.0f, 0.0f, 0.0f),
+               kBackHalfWidth, kBackTiers, kBackSections);
     const float sideHalf = (kBackStandFront - kSideFrom) * 0.5f;
     for (float side : {-1.0f, 1.0f}) {
-        BuildStand(world, root, motion, rng, side < 0.0f ? "LeftStand" : "RightStand",
+        BuildStand(world, root, *structure, crowdLook, motion, rng, side < 0.0f ? "LeftStand" : "RightStand",
                    Vector3(side * kSideStandFront, 0.0f, kSideFrom + sideHalf), Vector3(side, 0.0f, 0.0f),
                    Vector3(0.0f, 0.0f, -side), sideHalf, kSideTiers, kSideSections);
     }
-
     // A roof over the back stand, its front edge high above the last rows.
-    auto roof = std::make_shared<Mesh>();
-    roof->name = "Roof";
-    roof->Append(*Mesh::Box(Vector3(2.0f * kBackHalfWidth, 0.6f, 16.0f)),
-                 glm::rotate(At(Vector3(0.0f, 18.5f, kBackStandFront + 13.0f)), glm::radians(-8.0f),
-                             Vector3(1.0f, 0.0f, 0.0f)));
-    roof->colors.assign(roof->vertices.size(), kRoof);
-    Part(world, "Roof", root, roof, Material(Color(1.0f)));
+    {
+        const size_t before = structure->vertices.size();
+        structure->Append(*Mesh::Box(Vector3(2.0f * kBackHalfWidth, 0.6f, 16.0f)),
+                          glm::rotate(At(Vector3(0.0f, 18.5f, kBackStandFront + 13.0f)), glm::radians(-8.0f),
+                                      Vector3(1.0f, 0.0f, 0.0f)));
+        structure->colors.resize(structure->vertices.size(), kRoof);
+        for (size_t i = before; i < structure->colors.size(); ++i) structure->colors[i] = kRoof;
+    }
+    BuildFloodlights(world, root, *structure);
+    structure->RecalculateBounds();
+    Part(world, "Structure", root, structure, Material(Color(1.0f)));
 
     BuildBoards(world, root);
-    BuildFloodlights(world, root);
     BuildSky(world, root);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
 #include "scenes/Stadium.h"
 
 namespace sh::test {
@@ -45,20 +46,31 @@ TEST_F(StadiumTest, LeavesPhysicsAndTheRandomStreamAlone) {
     }
 }
 
-TEST_F(StadiumTest, CrowdHasPeopleInManyColours) {
+TEST_F(StadiumTest, CrowdFillsTheStandsInManyColours) {
     GameObject& stadium = Build();
-    int people = 0;
-    std::vector<Color> colours;
+    float left = 1e9f, right = -1e9f, top = -1e9f;
+    const Texture* art = nullptr;
     for (const MeshRenderer* r : stadium.GetComponentsInChildren<MeshRenderer>()) {
-        if (r->gameObject().name != "Crowd") continue;
-        people += static_cast<int>(r->mesh->vertices.size() / 8);  // a shirt and a head each
-        for (const Color& c : r->mesh->colors) {
-            if (std::none_of(colours.begin(), colours.end(), [&](const Color& k) { return k == c; }))
-                colours.push_back(c);
-            if (colours.size() > 40) break;
-        }
+        if (r->gameObject().name != "Crowd" ||
+            r->gameObject().transform().parent()->gameObject().name != "BackStand")
+            continue;
+        left = std::min(left, r->mesh->bounds.min.x);
+        right = std::max(right, r->mesh->bounds.max.x);
+        top = std::max(top, r->mesh->bounds.max.y);
+        art = r->material().texture.get();
     }
-    EXPECT_GT(people, 2000);
+    // Wider than the view behind the kicker on a wide screen, and up to the back rows.
+    EXPECT_LT(left, -70.0f);
+    EXPECT_GT(right, 70.0f);
+    EXPECT_GT(top, 10.0f);
+    ASSERT_NE(art, nullptr);
+    std::vector<Color> colours;
+    for (int x = 0; x < art->width && colours.size() <= 30; ++x) {
+        const Color c = art->GetPixel(x, art->height / 2);
+        if (std::none_of(colours.begin(), colours.end(),
+                         [&](const Color& k) { return glm::length(k - c) < 0.02f; }))
+            colours.push_back(c);
+    }
     EXPECT_GT(colours.size(), 20u);
 }
 
@@ -67,7 +79,7 @@ TEST_F(StadiumTest, CrowdSectionsHopALittleOnTheirOwnBeat) {
     GameObject& stadium = Build();
     auto* motion = stadium.GetComponent<CrowdMotion>();
     ASSERT_NE(motion, nullptr);
-    ASSERT_GE(motion->sections.size(), 6u);
+    ASSERT_GE(motion->sections.size(), 4u);
     Time::timeScale = 1e-11f;
     const size_t n = motion->sections.size();
     std::vector<float> low(n, 1e9f), high(n, -1e9f);
