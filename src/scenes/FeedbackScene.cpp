@@ -26,6 +26,7 @@
 #include "round/LevelUpSprite.h"
 #include "round/UnlockSprite.h"
 #include "scenes/GameScene.h"
+#include "scenes/Icons.h"
 #include "scenes/Sounds.h"
 
 namespace sh {
@@ -269,6 +270,16 @@ void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
     AnchorAt(lives.gameObject(), {0.0f, 1.0f}, {190.0f, top});
     lives.gameObject().AddComponent<LabelLife>();
     HudCaption(world, lives.gameObject(), "Menu/Lives");
+    // A heart before the number of lives.
+    icons::Register();
+    GameObject& heart = world.CreateObject("Heart Icon", &lives.transform());
+    heart.transform().localPosition = Vector3(-48.0f, 0.0f, 0.0f);
+    auto& heartSprite = heart.AddComponent<UISprite>();
+    heartSprite.kind = UISpriteKind::Texture;
+    heartSprite.spriteName = icons::kHeart;
+    heartSprite.width = 38.0f;
+    heartSprite.height = 38.0f;
+    heartSprite.depth = kHudDepth;
     ui.lives = &lives;
     refs.lifeLabel = &lives.gameObject();
     UILabel& coins = HudLabel(world, hud, "Coins", {200.0f, kHudTop, 0.0f}, UILabelAlignment::Center);
