@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "feedback/CrowdMotion.h"
 #include "platform/engine/GameObject.h"
@@ -35,8 +36,6 @@ const Color kSeatB{0.21f, 0.26f, 0.44f, 1.0f};
 const Color kConcrete{0.42f, 0.43f, 0.46f, 1.0f};
 const Color kRoof{0.2f, 0.21f, 0.24f, 1.0f};
 const Color kApron{0.13f, 0.36f, 0.15f, 1.0f};
-const Color kSkyTop{0.22f, 0.42f, 0.78f, 1.0f};
-const Color kSkyHorizon{0.72f, 0.84f, 0.96f, 1.0f};
 
 glm::mat4 At(const Vector3& p) {
     return glm::translate(glm::mat4(1.0f), p);
@@ -195,6 +194,8 @@ void BuildStand(World& world, GameObject& root, Mesh& structure, const Material&
         m->name = std::string(name) + "Crowd" + std::to_string(k);
         m->RecalculateBounds();
         GameObject& part = Part(world, "Crowd", stand, m, crowdLook);
+        // Before the stands' structure, so the tiers it hides are never shaded.
+        part.GetComponent<MeshRenderer>()->sortingOrder = -1;
         motion.sections.push_back({&part, 0.0f, phase(rng), speed(rng)});
     }
 }
@@ -255,33 +256,6 @@ void BuildBoards(World& world, GameObject& root) {
     Part(world, "AdBoards", root, boards, mat);
 }
 
-void BuildSky(World& world, GameObject& root) {
-    auto sky = std::make_shared<Mesh>();
-    sky->name = "Sky";
-    const Vector3 up(0.0f, 1.0f, 0.0f), right(1.0f, 0.0f, 0.0f);
-    // Bands from the horizon up, each a little deeper blue.
-    constexpr int kBands = 6;
-    for (int b = 0; b < kBands; ++b) {
-        const float y0 = -20.0f + static_cast<float>(b) * 20.0f;
-        const uint32_t base = static_cast<uint32_t>(sky->vertices.size());
-        const float t0 = std::clamp(static_cast<float>(b - 1) / (kBands - 2), 0.0f, 1.0f);
-        const float t1 = std::clamp(static_cast<float>(b) / (kBands - 2), 0.0f, 1.0f);
-        const Color c0 = kSkyHorizon + (kSkyTop - kSkyHorizon) * t0;
-        const Color c1 = kSkyHorizon + (kSkyTop - kSkyHorizon) * t1;
-        const float z = 190.0f, w = 420.0f;
-        sky->vertices.insert(sky->vertices.end(),
-                             {{-w, y0, z}, {-w, y0 + 20.0f, z}, {w, y0 + 20.0f, z}, {w, y0, z}});
-        sky->normals.insert(sky->normals.end(), 4, Vector3(0.0f, 0.0f, -1.0f));
-        sky->uv.insert(sky->uv.end(), 4, Vector2(0.0f));
-        sky->colors.insert(sky->colors.end(), {c0, c1, c1, c0});
-        sky->indices.insert(sky->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
-    (void)up;
-    (void)right;
-    sky->RecalculateBounds();
-    Part(world, "Sky", root, sky, Material(Color(1.0f), ShaderKind::Unlit));
-}
-
 // A soft round glow, brightest in the middle.
 TextureRef GlowArt() {
     return Texture::Generate("FloodlightGlow", 64, 64, [](int x, int y) {
@@ -311,7 +285,7 @@ void BuildFloodlights(World& world, GameObject& root, Mesh& towers) {
                          right, up, 0.6f, 0.45f, Color(1.0f, 0.98f, 0.88f, 1.0f));
             }
         }
-        PushQuad(*glow, Vector3(x, kTop + 1.6f, kZ - 0.6f), right, up, 11.0f, 11.0f, Color(1.0f));
+        PushQuad(*glow, Vector3(x, kTop + 1.6f, kZ - 0.6f), right, up, 7.0f, 7.0f, Color(1.0f));
     }
     lamps->RecalculateBounds();
     glow->RecalculateBounds();
@@ -358,10 +332,12 @@ void BuildStadium(World& world) {
     }
     BuildFloodlights(world, root, *structure);
     structure->RecalculateBounds();
-    Part(world, "Structure", root, structure, Material(Color(1.0f)));
+    // After everything else opaque: most of it hides behind the crowd and the pitch.
+    Part(world, "Structure", root, structure, Material(Color(1.0f)))
+        .GetComponent<MeshRenderer>()
+        ->sortingOrder = 1;
 
     BuildBoards(world, root);
-    BuildSky(world, root);
 }
 
 }  // namespace sh

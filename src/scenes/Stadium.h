@@ -1,6 +1,6 @@
 #pragma once
-// The stadium round the pitch: stands with a moving crowd, advertising boards, floodlights and a
-// sky. Looks only: nothing in it collides with a ball and nothing draws from the game's random stream.
+// The stadium round the pitch: stands with a moving crowd, advertising boards and floodlights.
+// Looks only: nothing in it collides with a ball and nothing draws from the game's random stream.
 #include "platform/engine/World.h"
 
 namespace sh {

@@ -35,14 +35,12 @@ TEST_F(StadiumTest, LeavesPhysicsAndTheRandomStreamAlone) {
     EXPECT_TRUE(stadium.GetComponentsInChildren<Collider>(true).empty());
     // Everything stands beyond the pitch's end or its touchlines.
     for (const MeshRenderer* r : stadium.GetComponentsInChildren<MeshRenderer>()) {
-        const std::string& n = r->gameObject().name;
-        if (n == "Apron" || n == "Sky") continue;
         int inside = 0;
         for (const Vector3& v : r->mesh->vertices) {
             const Vector3 w = r->transform().TransformPoint(v);
             if (w.z < 52.0f && std::abs(w.x) < 35.0f) ++inside;
         }
-        EXPECT_EQ(inside, 0) << n;
+        EXPECT_EQ(inside, 0) << r->gameObject().name;
     }
 }
 
