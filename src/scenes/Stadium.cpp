@@ -67,12 +67,13 @@ GameObject& Part(World& world, const char* name, GameObject& parent, MeshRef mes
     return go;
 }
 
-// Supporters' shirts: mostly the home reds and whites, some visitors' blues, a scatter of the rest.
+// Supporters' shirts: mostly the home reds and creams, some visitors' sky blues, a scatter of the
+// rest; no deep blue and no pure white, which are the gloves' and the posts' colours.
 Color Shirt(std::mt19937& rng) {
     static const std::array<Color, 8> kShirts = {{{0.85f, 0.12f, 0.12f, 1.0f},
-                                                  {0.92f, 0.92f, 0.92f, 1.0f},
+                                                  {0.9f, 0.85f, 0.7f, 1.0f},
                                                   {0.75f, 0.08f, 0.1f, 1.0f},
-                                                  {0.12f, 0.3f, 0.8f, 1.0f},
+                                                  {0.4f, 0.65f, 0.95f, 1.0f},
                                                   {0.98f, 0.82f, 0.15f, 1.0f},
                                                   {0.1f, 0.55f, 0.25f, 1.0f},
                                                   {0.12f, 0.12f, 0.14f, 1.0f},
@@ -215,7 +216,7 @@ TextureRef BoardArt() {
                 const float dx = static_cast<float>(u - 18), dy = static_cast<float>(y - kH / 2);
                 if (dx * dx + dy * dy < 121.0f) return Color(1.0f, 0.85f, 0.15f, 1.0f);
                 const bool letter = u > 36 && u < 120 && fy > 0.3f && fy < 0.7f && (u / 6) % 3 != 2;
-                return letter ? Color(1.0f, 1.0f, 1.0f, 1.0f) : Color(0.1f, 0.25f, 0.75f, 1.0f);
+                return letter ? Color(1.0f, 1.0f, 1.0f, 1.0f) : Color(0.08f, 0.14f, 0.42f, 1.0f);
             }
             case 2: {  // diagonal stripes on green
                 return ((u + y) / 10) % 2 ? Color(0.1f, 0.6f, 0.3f, 1.0f) : Color(0.9f, 1.0f, 0.9f, 1.0f);
