@@ -120,13 +120,16 @@ TEST_F(LogoSceneTest, LoadingBarFillsWithTheJingleThenTheGameLoads) {
     float last = progress->value();
     EXPECT_LT(last, 0.1f);
     float highest = last;
+    bool halfway = false;  // filled bit by bit, not all at once
     while (SceneManager::activeSceneName() == "Logo" && Time::realtimeSinceStartup < 10.0) {
         Frames(1);
         if (SceneManager::activeSceneName() != "Logo" || !bar) break;
         EXPECT_GE(progress->value() + 1e-6f, last);
         last = progress->value();
         highest = std::max(highest, last);
+        halfway = halfway || (last > 0.3f && last < 0.7f);
     }
+    EXPECT_TRUE(halfway);
     EXPECT_GT(highest, 0.9f);
     EXPECT_EQ(SceneManager::activeSceneName(), "Game");
 }
