@@ -82,11 +82,52 @@ std::optional<float> ParseFloat(std::string_view text) {
     return value;
 }
 
+std::optional<double> ParseBounded(std::string_view text, double min, double max) {
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    if (value < min || value > max) return std::nullopt;
+    return value;
+}
+
+std::optional<std::pair<int, int>> ParseSize(std::string_view text, int min, int max) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return std::nullopt;
+    const std::optional<int> w = ParseInt(text.substr(0, x)), h = ParseInt(text.substr(x + 1));
+    if (!w || !h || *w < min || *w > max || *h < min || *h > max) return std::nullopt;
+    return std::pair{*w, *h};
+}
+
+std::optional<int> PrepareDataFolder(std::filesystem::path& dir) {
+    if (dir.empty()) dir = Application::DefaultDataDir();
+    if (dir.empty()) {
+        std::cerr << "safehands: no folder for saved data: HOME is not set and there is no temporary "
+                     "folder; give one with --data-dir DIR\n";
+        return 1;
+    }
+    std::error_code ec;
+    const auto status = std::filesystem::status(dir, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+        std::cerr << "safehands: " << dir.string() << " is not a folder; give a folder for saved data\n";
+        return 1;
+    }
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        std::cerr << "safehands: cannot make the data folder " << dir.string() << ": " << ec.message()
+                  << "\n";
+        return 1;
+    }
+    return std::nullopt;
+}
+
 std::optional<int> ParseGlobalOptions(const std::vector<std::string>& argv, GlobalOptions& out) {
     size_t i = 0;
+    bool playFlags = false;
     for (; i < argv.size(); ++i) {
         const std::string& arg = argv[i];
-        if (arg.empty() || arg[0] != '-') break;
+        if (arg.empty()) return UsageError("the command is empty (play, prefs or simulate)");
+        if (arg[0] != '-') break;
         std::string value;
         if (arg == "--help" || arg == "-h") {
             PrintHelp();
@@ -110,23 +151,37 @@ std::optional<int> ParseGlobalOptions(const std::vector<std::string>& argv, Glob
             if (!seed) return UsageError("--seed needs a whole number, not \"" + value + "\"");
             out.seed = *seed;
         } else {
-            return UsageError("unknown flag \"" + arg + "\"");
+            // Play is the default command, so its flags may come without the word: `safehands --fullscreen`.
+            playFlags = true;
+            break;
         }
     }
-    if (i < argv.size()) out.command = argv[i++];
+    if (playFlags) {
+        out.command = "play";
+    } else if (i < argv.size()) {
+        out.command = argv[i++];
+    }
     out.args.assign(argv.begin() + static_cast<std::ptrdiff_t>(i), argv.end());
     return std::nullopt;
 }
 
 int RunCli(int argc, char** argv) {
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    GlobalOptions options;
-    if (std::optional<int> status = ParseGlobalOptions(args, options)) return *status;
-    const std::string name = options.command.empty() ? "play" : options.command;
-    for (const Command& command : CommandTable()) {
-        if (name == command.name) return command.run(options, std::move(options.args));
+    // Nothing the environment does (a missing folder, a full disk) may end the run with an uncaught
+    // exception: say what went wrong and exit 1.
+    try {
+        std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+        GlobalOptions options;
+        if (std::optional<int> status = ParseGlobalOptions(args, options)) return *status;
+        const std::string name = options.command.empty() ? "play" : options.command;
+        for (const Command& command : CommandTable()) {
+            if (name == command.name) return command.run(options, std::move(options.args));
+        }
+        return UsageError("unknown command \"" + name + "\"");
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::cerr << "safehands: " << e.what() << "\n";
+        return 1;
     }
-    return UsageError("unknown command \"" + name + "\"");
 }
 
 }  // namespace sh

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/App.h"
@@ -32,6 +33,15 @@ int UsageError(std::string_view message);
 // Whole integers and finite floats only, the whole text and nothing else.
 std::optional<int> ParseInt(std::string_view text);
 std::optional<float> ParseFloat(std::string_view text);
+// A finite number from `min` to `max` (both allowed), the whole text.
+std::optional<double> ParseBounded(std::string_view text, double min, double max);
+// "WIDTHxHEIGHT", each a whole number from `min` to `max`.
+std::optional<std::pair<int, int>> ParseSize(std::string_view text, int min, int max);
+
+// The data folder a command works in: `dir` as given, or the default one. Makes it when missing.
+// Returns exit status 1 (message on stderr) when there is none to use: not a folder, cannot be
+// made, or no HOME, XDG_DATA_HOME or temporary folder to put it in.
+std::optional<int> PrepareDataFolder(std::filesystem::path& dir);
 
 int RunCli(int argc, char** argv);
 

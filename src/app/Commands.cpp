@@ -4,6 +4,8 @@ namespace sh {
 
 std::span<const Command> CommandTable() {
     static const Command commands[] = {
+        {"houseads", "check URL",
+         "fetch a house-advert document as the game does and say whether it would show", &RunHouseAds},
         {"play",
          "[--size WxH] [--fullscreen] [--no-vsync] [--touch] [--autostart arcade|endless] [--quit-after S "
          "[--screenshot FILE]] [--verbose]",
@@ -15,6 +17,7 @@ std::span<const Command> CommandTable() {
          "[--fps F] "
          "[--seed N] [--data-dir DIR] [--trace FILE]",
          "play one round headless with a keeper bot and print its figures as JSON", &RunSimulate},
+        {"notifications", "", "list the pending reminders with their due times", &RunNotifications},
     };
     return commands;
 }

@@ -19,8 +19,11 @@ struct Command {
 // Every command of `safehands`; a new command is one declaration here and one row in Commands.cpp.
 std::span<const Command> CommandTable();
 
+int RunHouseAds(const GlobalOptions& options, std::vector<std::string> args);  // HouseAdsCommand.cpp
 int RunPlay(const GlobalOptions& options, std::vector<std::string> args);      // Play.cpp
 int RunPrefs(const GlobalOptions& options, std::vector<std::string> args);     // PrefsCommand.cpp
 int RunSimulate(const GlobalOptions& options, std::vector<std::string> args);  // Simulate.cpp
+int RunNotifications(const GlobalOptions& options,
+                     std::vector<std::string> args);  // NotificationsCommand.cpp
 
 }  // namespace sh

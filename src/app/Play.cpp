@@ -6,19 +6,25 @@
 
 #include "app/Commands.h"
 #include "app/Flow.h"
+#include "app/StoreFlow.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
+#include "platform/prefs/DataFolderLock.h"
+#include "platform/sdk/LocalNotifications.h"
 #include "platform/window/Window.h"
 #include "scenes/Sounds.h"
 
 namespace sh {
 namespace {
 
+constexpr int kMinWindowSide = 64, kMaxWindowSide = 16384;  // as WindowOptions::ParseSize
+
 struct PlayOptions {
     std::filesystem::path screenshot;
     std::optional<double> quitAfter;
     std::optional<GameMode> autostart;
+    bool autostartStore = false;
     bool touch = false;
     bool verbose = false;
 };
@@ -41,12 +47,24 @@ std::optional<int> ParsePlayFlags(const std::vector<std::string>& args, PlayOpti
                 o.autostart = GameMode::Arcade;
             else if (v == "endless")
                 o.autostart = GameMode::Endless;
+            else if (v == "store")
+                o.autostartStore = true;
             else
-                return UsageError("--autostart must be arcade or endless");
+                return UsageError("--autostart must be arcade, endless or store");
         } else if (a == "--touch") {
             o.touch = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--fullscreen" || a == "--no-vsync" || a == "--vsync") {
+            // WindowOptions takes these.
+        } else if (a == "--size" || a.rfind("--size=", 0) == 0) {
+            // Checked here so a bad size is a usage error; WindowOptions takes the good ones.
+            const std::string v = a == "--size" ? (hasValue ? args[++i] : "") : a.substr(7);
+            if (!ParseSize(v, kMinWindowSide, kMaxWindowSide)) {
+                return UsageError("--size wants WIDTHxHEIGHT, each from " + std::to_string(kMinWindowSide) +
+                                  " to " + std::to_string(kMaxWindowSide) +
+                                  " pixels (such as 1280x720), not '" + v + "'");
+            }
         } else {
             return UsageError("unknown flag '" + a + "'");
         }
@@ -58,13 +76,21 @@ std::optional<int> ParsePlayFlags(const std::vector<std::string>& args, PlayOpti
 }  // namespace
 
 int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
-    WindowOptions windowOptions = WindowOptions::FromArgs(args);
     PlayOptions o;
     if (auto status = ParsePlayFlags(args, o)) return *status;
+    WindowOptions windowOptions = WindowOptions::FromArgs(args);
 
     const auto started = std::chrono::steady_clock::now();
+    std::filesystem::path dataDir = global.dataDir;
+    if (auto status = PrepareDataFolder(dataDir)) return *status;
+    // Two games on one folder would each save their own coins over the other's.
+    DataFolderLock lock(dataDir);
+    if (lock.heldElsewhere()) {
+        std::fprintf(stderr, "safehands: a game is already running on %s; close it first\n", dataDir.c_str());
+        return 1;
+    }
     AppOptions appOptions;
-    appOptions.dataDir = global.dataDir;
+    appOptions.dataDir = dataDir;
     appOptions.language = global.language;
     appOptions.seed = global.seed;
     appOptions.headless = false;
@@ -74,6 +100,7 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
     if (o.touch) appOptions.platform = RuntimePlatform::Android;
     App app(appOptions);
     app.UseRealClock(true);
+    LocalNotifications::deliverToSession = true;  // the player's own game sets real reminders
 
     Window& window = app.Get<Window>();
     std::string error;
@@ -90,7 +117,7 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
         for (const AudioClipRef& clip : SoundBank::All()) clip->samples();
     });
 
-    const bool logo = !o.autostart && SceneManager::IsRegistered("Logo");
+    const bool logo = !o.autostart && !o.autostartStore && SceneManager::IsRegistered("Logo");
     SceneManager::LoadScene(logo ? "Logo" : "Game");
     app.Frame();
     Debug::Log(
@@ -99,6 +126,7 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count()) +
         " ms");
     if (o.autostart) PressModeButton(app, *o.autostart);
+    if (o.autostartStore) PressStoreButton(app);
     bool shotTaken = false;
     while (!Application::quitRequested()) {
         if (o.quitAfter && Time::realtimeSinceStartup >= *o.quitAfter) {

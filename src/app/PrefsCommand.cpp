@@ -1,6 +1,9 @@
 #include <iostream>
+#include <optional>
+#include <variant>
 
 #include "app/Commands.h"
+#include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/PrefsStore.h"
 
 namespace sh {
@@ -31,7 +34,12 @@ int Get(const std::vector<std::string>& args) {
     return 1;
 }
 
-int Set(const PrefsStore& store, const std::vector<std::string>& args) {
+struct SetRequest {
+    std::string key;
+    std::variant<int, float, std::string> value;
+};
+
+std::optional<int> ParseSet(const std::vector<std::string>& args, SetRequest& out) {
     PlayerPrefs::Type type = PlayerPrefs::Type::Int;
     std::vector<std::string> positional;
     bool flagsDone = false;
@@ -51,9 +59,9 @@ int Set(const PrefsStore& store, const std::vector<std::string>& args) {
         }
     }
     if (positional.size() != 2) return UsageError("prefs set needs a KEY and a VALUE");
-    const std::string& key = positional[0];
+    out.key = positional[0];
     const std::string& text = positional[1];
-    if (key.empty()) return UsageError("prefs set needs a KEY that is not empty");
+    if (out.key.empty()) return UsageError("prefs set needs a KEY that is not empty");
 
     switch (type) {
         case PlayerPrefs::Type::Int: {
@@ -62,24 +70,40 @@ int Set(const PrefsStore& store, const std::vector<std::string>& args) {
                 return UsageError("\"" + text +
                                   "\" is not a whole number (use --float or --string for other values)");
             }
-            PlayerPrefs::SetInt(key, *value);
+            out.value = *value;
             break;
         }
         case PlayerPrefs::Type::Float: {
             const std::optional<float> value = ParseFloat(text);
             if (!value) return UsageError("\"" + text + "\" is not a number");
-            PlayerPrefs::SetFloat(key, *value);
+            out.value = *value;
             break;
         }
         case PlayerPrefs::Type::String:
-            PlayerPrefs::SetString(key, text);
+            out.value = text;
             break;
     }
-    if (!store.persistent()) {
-        std::cerr << "safehands: could not write " << store.file().string() << "; nothing was saved\n";
-        return 1;
+    return std::nullopt;
+}
+
+// Waits as long as a game would let a purchase wait, then gives up and says so.
+constexpr int kLockWaitMs = 2000;
+
+int Set(PrefsStore& store, const SetRequest& request) {
+    store.SetBusyTimeout(kLockWaitMs);
+    if (const int* i = std::get_if<int>(&request.value)) {
+        store.SetInt(request.key, *i);
+    } else if (const float* f = std::get_if<float>(&request.value)) {
+        store.SetFloat(request.key, *f);
+    } else {
+        store.SetString(request.key, std::get<std::string>(request.value));
     }
-    return 0;
+    if (store.pendingCount() == 0) return 0;
+    std::cerr << "safehands: could not save " << request.key << " in " << store.file().string() << ": "
+              << store.lastWriteError() << "\n";
+    // Nothing may land after the failure was reported.
+    store.DiscardPending();
+    return 1;
 }
 
 }  // namespace
@@ -96,8 +120,27 @@ int RunPrefs(const GlobalOptions& options, std::vector<std::string> args) {
         return UsageError("unknown prefs command \"" + action + "\" (list, get or set)");
     }
 
-    App app(options.HeadlessAppOptions());
-    const PrefsStore& store = app.Get<PrefsStore>();
+    SetRequest request;
+    if (action == "set") {
+        if (auto status = ParseSet(args, request)) return *status;
+    }
+    std::filesystem::path dataDir = options.dataDir;
+    if (auto status = PrepareDataFolder(dataDir)) return *status;
+    // Reading is safe next to a running game; a change would be written over by it.
+    std::optional<DataFolderLock> lock;
+    if (action == "set") {
+        lock.emplace(dataDir);
+        if (lock->heldElsewhere()) {
+            std::cerr << "safehands: " << lock->error()
+                      << "; close it before changing saved values, or it will write over them\n";
+            return 1;
+        }
+    }
+
+    AppOptions appOptions = options.HeadlessAppOptions();
+    appOptions.dataDir = dataDir;
+    App app(appOptions);
+    PrefsStore& store = app.Get<PrefsStore>();
     // The console log is off here, so say it ourselves when a damaged file had to go.
     if (!store.movedAsideTo().empty()) {
         std::cerr << "safehands: " << store.file().string() << " was damaged; it was moved to "
@@ -105,7 +148,7 @@ int RunPrefs(const GlobalOptions& options, std::vector<std::string> args) {
     }
     if (action == "list") return List(args);
     if (action == "get") return Get(args);
-    return Set(store, args);
+    return Set(store, request);
 }
 
 }  // namespace sh

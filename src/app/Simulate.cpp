@@ -16,6 +16,7 @@
 
 #include "app/Commands.h"
 #include "app/Flow.h"
+#include "app/ScratchFolder.h"
 #include "ball/Soccer.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
@@ -37,6 +38,8 @@ namespace sh {
 namespace {
 
 enum class KeeperKind { None, Perfect, Human };
+
+constexpr double kMaxSeconds = 86400.0, kMinFps = 10.0, kMaxFps = 1000.0;
 
 struct SimOptions {
     GameMode mode = GameMode::Arcade;
@@ -244,12 +247,15 @@ std::optional<int> ParseSimFlags(const std::vector<std::string>& args, SimOption
                 return UsageError("--keeper must be none, perfect or human, not '" + v + "'");
         } else if (a == "--seconds" || a == "--fps") {
             if (!value(v)) return UsageError(a + " needs a number");
-            auto f = ParseFloat(v);
-            if (!f || *f <= 0.0f || (a == "--fps" && *f > 1000.0f)) {
-                return UsageError(a + " must be a positive number" + (a == "--fps" ? " up to 1000" : "") +
-                                  ", not '" + v + "'");
+            // A day of play at most; at fewer than 10 frames a second a frame outlasts a kick's wait.
+            const bool fps = a == "--fps";
+            const double low = fps ? kMinFps : 0.0, high = fps ? kMaxFps : kMaxSeconds;
+            auto f = ParseBounded(v, low, high);
+            if (!f || *f <= 0.0) {
+                return UsageError(a + " must be a number " + (fps ? "from 10" : "above 0") + " up to " +
+                                  (fps ? "1000" : "86400 (a day)") + ", not '" + v + "'");
             }
-            (a == "--seconds" ? o.seconds : o.fps) = *f;
+            (fps ? o.fps : o.seconds) = *f;
         } else if (a == "--level" || a == "--max-lives") {
             if (!value(v)) return UsageError(a + " needs a whole number");
             auto n = ParseInt(v);
@@ -322,13 +328,26 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     if (!appOptions.seed) appOptions.seed = 1;
     const int32_t seed = *appOptions.seed;
     // Without a folder of its own, a simulation starts from a fresh save and never touches the player's.
-    std::filesystem::path scratch;
-    if (!o.dataDir.empty()) {
-        appOptions.dataDir = o.dataDir;
-    } else if (global.dataDir.empty()) {
-        scratch = std::filesystem::temp_directory_path() /
-                  ("safehands-sim-" + std::to_string(::getpid()) + "-" + std::to_string(seed));
-        appOptions.dataDir = scratch;
+    ScratchFolder scratch;  // declared before the App, so it goes after the App has closed its files
+    std::unique_ptr<DataFolderLock> lock;
+    if (!o.dataDir.empty() || !global.dataDir.empty()) {
+        appOptions.dataDir = o.dataDir.empty() ? global.dataDir : o.dataDir;
+        if (auto status = PrepareDataFolder(appOptions.dataDir)) return *status;
+        lock = std::make_unique<DataFolderLock>(appOptions.dataDir);
+        if (lock->heldElsewhere()) {
+            std::fprintf(stderr,
+                         "safehands: %s; a simulation needs the folder to itself (leave out --data-dir "
+                         "for a scratch one)\n",
+                         lock->error().c_str());
+            return 1;
+        }
+    } else {
+        std::string error;
+        if (!scratch.Make(std::to_string(seed), error)) {
+            std::fprintf(stderr, "safehands: %s\n", error.c_str());
+            return 1;
+        }
+        appOptions.dataDir = scratch.path();
     }
     App app(appOptions);
     if (o.level) {
@@ -451,10 +470,6 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
                        {"level", LevelManager::CurrentLevel},
                        {"exp", LevelManager::CurrentEXP}};
     std::printf("%s\n", out.dump(2).c_str());
-    if (!scratch.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(scratch, ec);
-    }
     return 0;
 }
 

@@ -18,6 +18,17 @@ std::string VectorText(const Vector3& v) {
 }  // namespace
 
 void AutoAdjust::Start() {
+    Fit();
+}
+
+void AutoAdjust::Update() {
+    if (Screen::width != fittedWidth_ || Screen::height != fittedHeight_) Fit();
+}
+
+void AutoAdjust::Fit() {
+    fittedWidth_ = Screen::width;
+    fittedHeight_ = Screen::height;
+    if (Screen::width <= 0 || Screen::height <= 0) return;  // no screen to fit to
     const float w = static_cast<float>(Screen::width);
     const float h = static_cast<float>(Screen::height);
     Debug::Log("Screen.Height = " + std::to_string(Screen::height));

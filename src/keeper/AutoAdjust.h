@@ -15,8 +15,14 @@ class AutoAdjust : public Component {
     Handle<BoxCollider> goalCollider;
 
     void Start() override;
+    // A resize or a switch to full screen refits the frame, so the gloves still reach the posts.
+    void Update() override;
 
     static void ResetStatics();
+
+  private:
+    void Fit();
+    int fittedWidth_ = 0, fittedHeight_ = 0;
 };
 
 }  // namespace sh

@@ -1,15 +1,20 @@
 #include "menus/ExitGame.h"
 
+#include "menus/LanguageSelect.h"
 #include "menus/MenuManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/input/Input.h"
 #include "round/GameManager.h"
+#include "services/ServicesBackKey.h"
 
 namespace sh {
 
 void ExitGame::Update() {
     if (!Input::GetKeyDown(KeyCode::Escape)) return;
+    if (LanguageSelect::TakesBackKey()) return;  // it closes the selection, nothing more
+    // So do the services' dialogs.
+    if (ServicesBackKey::TakesBackKey()) return;
     if (GameManager::currentState == GameState::Playing) {
         GameManager::EnterGameState(GameState::Pause);
         MenuManager::EnterMenuState(MenuState::PauseMenu);

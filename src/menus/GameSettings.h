@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include "platform/engine/Component.h"
 
 #include "platform/engine/Event.h"
@@ -21,8 +22,22 @@ class GameSettings : public Component {
     static void SetSoundOn(bool canWork);
     static void SetLanguage(Language v);
 
+    // "Language" is the one saved language; the localization package's own key of older
+    // versions is still read when "Language" is missing, so those saves keep their language.
+    static constexpr const char* kOldLanguageKey = "I18nLanguage";
+    // The saved language (or, before any, the device's) put into both localization layers
+    // without saving or telling anyone: for texts drawn before the settings are loaded.
+    static void ApplySavedLanguage();
+    // The language of a code the language selection hands over ("en", "zh-CN", "ko"...).
+    static bool LanguageOfCode(std::string_view code, Language& out);
+
     static std::string LanguageName(Language v);  // enumeration name, or the number for other values
     static void ResetStatics();
+
+  private:
+    static bool SavedLanguage(Language& out);
+    static Language DeviceLanguage();
+    static void ApplyToLocalization(Language v);
 };
 
 }  // namespace sh

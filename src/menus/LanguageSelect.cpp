@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "menus/GameSettings.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Statics.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
 #include "platform/localization/LocalizationManager.h"
@@ -24,20 +27,40 @@ void LanguageSelect::Awake() {
 }
 
 void LanguageSelect::OnEnable() {
+    ++openCount_;
     if (uicamera) uicamera->SetEnabled(false);
 }
 
 void LanguageSelect::OnDisable() {
+    --openCount_;
     if (uicamera) uicamera->SetEnabled(true);
 }
 
+bool LanguageSelect::TakesBackKey() {
+    return openCount_ > 0 || closedByBackKeyFrame_ == Time::frameCount;
+}
+
+void LanguageSelect::ResetStatics() {
+    openCount_ = 0;
+    closedByBackKeyFrame_ = -1;
+}
+
+SH_REGISTER_STATICS(&LanguageSelect::ResetStatics);
+
 void LanguageSelect::SetCurrentLanguage(const std::string& languageCode) {
+    // A pick of another language goes through the settings, which save it: one saved language.
+    GameSettings::Language language;
+    if (GameSettings::LanguageOfCode(languageCode, language) && language != GameSettings::currentLanguage) {
+        GameSettings::SetLanguage(language);
+        return;
+    }
     LocalizationManager::SetCurrentLanguageCode(languageCode);
 }
 
 void LanguageSelect::Update() {
     // The back key closes the selection like any open dialog.
     if (Input::GetKeyDown(KeyCode::Escape)) {
+        closedByBackKeyFrame_ = Time::frameCount;
         gameObject().SetActive(false);
         return;
     }

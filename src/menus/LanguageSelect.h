@@ -28,7 +28,14 @@ class LanguageSelect : public Component {
 
     void SetCurrentLanguage(const std::string& languageCode);
 
+    // True while a selection is open, and through the frame in which the back key closed one: that
+    // back key is the selection's, not the menus'.
+    static bool TakesBackKey();
+    static void ResetStatics();
+
   private:
+    static inline int openCount_ = 0;
+    static inline long closedByBackKeyFrame_ = -1;
     void Dispatch(float screenX, float screenY);
 };
 

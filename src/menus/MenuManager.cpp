@@ -3,6 +3,7 @@
 #include "menus/PanelControl.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/World.h"
+#include "store/StoreUIManager.h"
 
 namespace sh {
 
@@ -86,10 +87,10 @@ void MenuManager::EnterMenuState(MenuState state) {
         case MenuState::LanguageModeMenu:
             shown = _languageMenu;
             break;
-        // The store's showcase opens its ball page once the store scene has one.
         case MenuState::StoreMenu:
-            shown = _storeMenu;
-            break;
+            if (_storeMenu) _storeMenu->Show();
+            StoreUIManager::ShowSoccerPanel();
+            return;
         case MenuState::FreeCoinsMenu:
             shown = _freeCoinsMenu;
             break;

@@ -10,6 +10,7 @@
 #include "platform/sdk/Analytics.h"
 #include "round/GameManager.h"
 #include "round/LevelManager.h"
+#include "round/Saturating.h"
 
 namespace sh {
 namespace {
@@ -47,12 +48,12 @@ void DataManager::Reset() {
 }
 
 void DataManager::AddLife() {
-    lives += 1;
+    lives = SaturatingAdd(lives, 1);
     Display::ShowAddLife("+1", -200);
 }
 
 void DataManager::ReduceLife() {
-    lives -= 1;
+    lives = SaturatingSub(lives, 1);
     Analytics::NewDesignEvent("Arcade:LifeCount" + std::to_string(lives));
     if (lives > 0 || GameManager::currentState != GameState::Playing) return;
     GameManager::EnterGameState(GameState::Over);
@@ -60,12 +61,12 @@ void DataManager::ReduceLife() {
 }
 
 void DataManager::AddScore(int count) {
-    score += count;
+    score = SaturatingAdd(score, count);
 }
 
 void DataManager::AddCoin(int count) {
-    collectedCoins += count;
-    totalCoins += count;
+    collectedCoins = SaturatingAdd(collectedCoins, count);
+    totalCoins = SaturatingAdd(totalCoins, count);
     SaveCoins();
 }
 
@@ -75,19 +76,19 @@ void DataManager::AddCoinAndEXP(int count) {
 }
 
 void DataManager::ReduceCoin(float count) {
-    const int n = static_cast<int>(count);  // truncation toward zero
-    collectedCoins -= n;
-    totalCoins -= n;
+    const int n = TruncateToInt(count);  // truncation toward zero
+    collectedCoins = SaturatingSub(collectedCoins, n);
+    totalCoins = SaturatingSub(totalCoins, n);
     SaveCoins();
 }
 
 void DataManager::AddTotalCoins(int count) {
-    totalCoins = PlayerPrefs::GetInt("Coins", 0) + count;
+    totalCoins = SaturatingAdd(PlayerPrefs::GetInt("Coins", 0), count);
     SaveCoins();
 }
 
 void DataManager::IncreaseOneMaxLife() {
-    maxLives += 1;
+    maxLives = SaturatingAdd(maxLives, 1);
     PlayerPrefs::SetInt("MaxLives", maxLives);
 }
 

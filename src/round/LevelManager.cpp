@@ -1,17 +1,34 @@
 #include "round/LevelManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "feedback/Display.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Statics.h"
+#include "platform/engine/World.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/sdk/Analytics.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISlider.h"
+#include "round/DataManager.h"
+#include "round/GameManager.h"
+#include "round/LevelUpSprite.h"
+#include "round/Saturating.h"
+#include "round/UnlockSprite.h"
 
 namespace sh {
+namespace {
+
+// Level banners belong to a running round: never under a menu, never carried into the next round.
+bool RoundRunning() {
+    return GameManager::currentState == GameState::Playing ||
+           GameManager::currentState == GameState::PlayAnimation;
+}
+
+}  // namespace
 
 void LevelManager::Awake() {
     _levelLabel = levelLabel;
@@ -20,10 +37,24 @@ void LevelManager::Awake() {
     _host = &gameObject();
     TotalLevel = GetLevelsCount();
     LoadLevelData();
+    SnapBar();
+    // Held for the component's life, not while enabled: the bar is hidden whenever a round ends.
+    GameManager::OnEnterState.Add(this, [](GameState s) { OnEnterState(s); });
+}
+
+void LevelManager::OnEnable() {
+    // A bar that was hidden shows the saved values at once; an animation frozen with it is dropped.
+    if (GameObject* host = _host.get()) Tween::Stop(*host);
+    SnapBar();
+    if (levelUpPending_) ShowPendingLevelUp();
 }
 
 void LevelManager::Update() {
     SetLevelUI();
+}
+
+void LevelManager::OnDestroy() {
+    GameManager::OnEnterState.Remove(this);
 }
 
 int LevelManager::GetLevelsCount() {
@@ -33,6 +64,7 @@ int LevelManager::GetLevelsCount() {
 int LevelManager::GetExpForLevel(int level) {
     const int last = GetLevelsCount() - 1;
     if (level <= last) return levelEXPs[std::max(level, 0)];
+    level = std::min(level, kMaxLevel);
     // Past the table every level asks 500 more than the one before.
     return (level - last) * 500 + levelEXPs[last];
 }
@@ -40,59 +72,116 @@ int LevelManager::GetExpForLevel(int level) {
 void LevelManager::AddEXP(int count) {
     const int need = GetExpForLevel(CurrentLevel);
     increasedCount = count;
-    if (CurrentEXP + count < need) {
-        AnimationEXPValue(CurrentEXP, std::clamp(CurrentEXP + count, 0, need), &SaveLevelData);
+    const int sum = SaturatingAdd(CurrentEXP, count);
+    if (sum < need) {
+        CurrentEXP = std::clamp(sum, 0, need);
+        SaveLevelData();
     } else {
-        increasedCount = CurrentEXP + count - need;
-        AnimationEXPValue(CurrentEXP, need, &OnUpgrade);
+        increasedCount = sum - need;  // the overflow
+        CurrentEXP = need + increasedCount;
+        Upgrade();
     }
-}
-
-void LevelManager::OnUpgrade() {
-    CurrentEXP += increasedCount;
-    Upgrade();
+    AnimateBar();
 }
 
 void LevelManager::Upgrade() {
     const int done = GetExpForLevel(CurrentLevel);
     // The carry into the new level is capped at the need of the level just completed.
-    AnimationEXPValue(0, std::clamp(CurrentEXP - done, 0, done), &SaveLevelData);
-    CurrentLevel += 1;
-    if (!GameObject::Find("SpriteLevelUp_GRP")) Display::ShowLevelUp(-240);
+    CurrentEXP = std::clamp(SaturatingSub(CurrentEXP, done), 0, done);
+    CurrentLevel = std::min(SaturatingAdd(CurrentLevel, 1), kMaxLevel);
+    {
+        // The level, its experience and its coins land together, before any banner plays.
+        PlayerPrefs::Transaction together;
+        SaveLevelData();
+        PayLevelReward(CurrentLevel);
+        if (!together.Commit())
+            Debug::LogError("Level " + std::to_string(CurrentLevel) +
+                            " could not be saved; the next experience saves it again");
+    }
+    levelUpPending_ = RoundRunning();
     Debug::Log("Upgrade");
 }
 
-void LevelManager::AnimationEXPValue(int fromV, int toV, void (*onComplete)()) {
+void LevelManager::PayLevelReward(int level) {
+    if (level % 2 == 1 && level < 13) return;  // an unlock, not coins
+    const int reward = level * 30;
+    DataManager::AddCoin(reward);
+    Analytics::NewResourceEvent(ResourceFlow::Source, "coin", static_cast<float>(reward), "GamePlay",
+                                "LevelUp");
+}
+
+void LevelManager::ShowPendingLevelUp() {
+    if (!levelUpPending_) return;
+    levelUpPending_ = false;
+    if (!RoundRunning()) return;
+    if (!GameObject::Find("SpriteLevelUp_GRP")) Display::ShowLevelUp(-240);
+}
+
+void LevelManager::OnEnterState(GameState state) {
+    if (state != GameState::NotStart && state != GameState::Over) return;
+    levelUpPending_ = false;
+    for (const auto& go : World::Current().objects()) {
+        if (go->isDestroying()) continue;
+        if (go->GetComponent<LevelUpSprite>() || go->GetComponent<UnlockSprite>()) Destroy(go.get());
+    }
+}
+
+// The bar runs after the saved values: up to the full bar of the level it shows, then from 0 in
+// the new level. A new gain restarts it from wherever it is.
+void LevelManager::AnimateBar() {
     GameObject* host = _host.get();
-    if (!host) {
-        // No bar to animate: the experience still counts.
-        TweenValue(toV);
-        onComplete();
+    if (!host || !host->activeInHierarchy()) {
+        SnapBar();
+        ShowPendingLevelUp();
         return;
     }
+    Tween::Stop(*host);
+    if (shownLevel_ > CurrentLevel) SnapBar();
+    if (shownLevel_ < CurrentLevel)
+        AnimateValue(static_cast<float>(shownEXP_), static_cast<float>(GetExpForLevel(shownLevel_)),
+                     &OnBarFilled);
+    else
+        AnimateValue(static_cast<float>(shownEXP_), static_cast<float>(CurrentEXP), &ShowPendingLevelUp);
+}
+
+void LevelManager::OnBarFilled() {
+    shownLevel_ = CurrentLevel;
+    shownEXP_ = 0;
+    ShowPendingLevelUp();
+    AnimateValue(0.0f, static_cast<float>(CurrentEXP), nullptr);
+}
+
+void LevelManager::AnimateValue(float fromV, float toV, void (*onComplete)()) {
+    GameObject* host = _host.get();
+    if (!host) return;
     TweenParams p;
     p.time = 0.5f;
     p.delay = 0.0f;
     p.onUpdate = [](float v) { TweenValue(static_cast<int>(std::lround(v))); };
-    p.onComplete = onComplete;
-    Tween::Value(*host, static_cast<float>(fromV), static_cast<float>(toV), std::move(p));
+    if (onComplete) p.onComplete = onComplete;
+    Tween::Value(*host, fromV, toV, std::move(p));
 }
 
 void LevelManager::TweenValue(int v) {
-    CurrentEXP = v;
+    shownEXP_ = v;
+}
+
+void LevelManager::SnapBar() {
+    shownLevel_ = CurrentLevel;
+    shownEXP_ = CurrentEXP;
 }
 
 void LevelManager::SetLevelUI() {
-    const int need = GetExpForLevel(CurrentLevel);
+    const int need = GetExpForLevel(shownLevel_);
     if (!_levelLabel.empty()) {
-        const std::string level = "LV " + std::to_string(CurrentLevel);
+        const std::string level = "LV " + std::to_string(shownLevel_);
         for (const auto& label : _levelLabel) {
             if (UILabel* l = label.get()) l->text = level;
         }
         if (UILabel* exp = _levelLabelEXP.get())
-            exp->text = std::to_string(CurrentEXP) + " / " + std::to_string(need);
+            exp->text = std::to_string(shownEXP_) + " / " + std::to_string(need);
     }
-    const float fraction = static_cast<float>(CurrentEXP) / static_cast<float>(need);
+    const float fraction = static_cast<float>(shownEXP_) / static_cast<float>(need);
     for (const auto& bar : _levelProgressBar) {
         if (UISlider* s = bar.get()) s->SetValue(fraction);
     }
@@ -106,12 +195,27 @@ void LevelManager::SaveLevelData() {
 void LevelManager::LoadLevelData() {
     CurrentEXP = PlayerPrefs::GetInt("CurrentEXP", 0);
     CurrentLevel = PlayerPrefs::GetInt("CurrentLevel", 0);
-    // The level only grows from 0; a negative saved value can only be damage.
-    if (CurrentLevel < 0 || CurrentEXP < 0) {
-        Debug::LogError("Saved level " + std::to_string(CurrentLevel) + " with experience " +
-                        std::to_string(CurrentEXP) + " is not valid; starting from level 0");
+    // The level only grows from 0: a negative one can only be damage. A negative experience
+    // costs the player nothing more than that experience.
+    if (CurrentLevel < 0) {
+        Debug::LogError("Saved level " + std::to_string(CurrentLevel) +
+                        " is not valid; starting from level 0");
         CurrentLevel = 0;
+    }
+    if (CurrentEXP < 0) {
+        Debug::LogError("Saved experience " + std::to_string(CurrentEXP) + " is not valid; level " +
+                        std::to_string(CurrentLevel) + " starts from 0");
         CurrentEXP = 0;
+    }
+    // Kept in range so the sums of a level-up cannot wrap around.
+    if (CurrentLevel > kMaxLevel || CurrentEXP > GetExpForLevel(CurrentLevel)) {
+        const int level = std::min(CurrentLevel, kMaxLevel);
+        const int exp = std::min(CurrentEXP, GetExpForLevel(level));
+        Debug::LogError("Saved level " + std::to_string(CurrentLevel) + " with experience " +
+                        std::to_string(CurrentEXP) + " is out of range; using level " +
+                        std::to_string(level) + " with " + std::to_string(exp));
+        CurrentLevel = level;
+        CurrentEXP = exp;
     }
 }
 
@@ -120,6 +224,9 @@ void LevelManager::ResetStatics() {
     CurrentEXP = 0;
     TotalLevel = 13;
     increasedCount = 0;
+    shownLevel_ = 0;
+    shownEXP_ = 0;
+    levelUpPending_ = false;
     _levelLabel.clear();
     _levelLabelEXP.reset();
     _levelProgressBar.clear();

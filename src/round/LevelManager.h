@@ -4,6 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "round/GameTypes.h"
 
 namespace sh {
 
@@ -11,12 +12,16 @@ class UILabel;
 class UISlider;
 
 // The experience level: a table of needs, continued linearly past its end, with animated bars.
+// Experience, level and a level's coins are saved the moment they are earned; the bar only
+// catches up with them, so a hidden or paused bar can never hold progress back.
 class LevelManager : public Component {
   public:
     static inline int CurrentLevel = 0;
     static inline int CurrentEXP = 0;
     static inline int TotalLevel = 13;
     static inline int increasedCount = 0;
+    // The highest level: its need, (level - 12) x 500 + 2000, and its coin reward stay inside int.
+    static constexpr int kMaxLevel = 1000000;
 
     // Scene data.
     std::vector<Handle<UILabel>> levelLabel;
@@ -24,18 +29,24 @@ class LevelManager : public Component {
     std::vector<Handle<UISlider>> levelProgressBar;
 
     void Awake() override;
+    void OnEnable() override;
     void Update() override;
+    void OnDestroy() override;
 
     static int GetLevelsCount();
     static int GetExpForLevel(int level);
     static void AddEXP(int count);
+
+    // What the bar shows: it trails CurrentLevel / CurrentEXP while it animates.
+    static int ShownLevel() { return shownLevel_; }
+    static int ShownEXP() { return shownEXP_; }
 
     static void ResetStatics();
 
     // Experience needed to go from level L to L + 1, for the first levels.
     static constexpr int levelEXPs[13] = {20, 50, 100, 130, 200, 210, 250, 300, 320, 360, 600, 800, 2000};
 
-    // Scene references as copied at creation; the host runs the value animations.
+    // Scene references as copied at creation; the host runs the bar's animations.
     static inline std::vector<Handle<UILabel>> _levelLabel;
     static inline Handle<UILabel> _levelLabelEXP;
     static inline std::vector<Handle<UISlider>> _levelProgressBar;
@@ -43,12 +54,21 @@ class LevelManager : public Component {
 
   private:
     static void Upgrade();
+    static void PayLevelReward(int level);
     static void SetLevelUI();
-    static void AnimationEXPValue(int fromV, int toV, void (*onComplete)());
-    static void OnUpgrade();
+    static void AnimateBar();
+    static void AnimateValue(float fromV, float toV, void (*onComplete)());
+    static void OnBarFilled();
     static void TweenValue(int v);
+    static void SnapBar();
+    static void ShowPendingLevelUp();
+    static void OnEnterState(GameState state);
     static void SaveLevelData();
     static void LoadLevelData();
+
+    static inline int shownLevel_ = 0;
+    static inline int shownEXP_ = 0;
+    static inline bool levelUpPending_ = false;
 };
 
 }  // namespace sh

@@ -1,8 +1,6 @@
 #include "round/LevelUpSprite.h"
 
 #include "feedback/Display.h"
-#include "platform/sdk/Analytics.h"
-#include "round/DataManager.h"
 #include "round/GameManager.h"
 #include "round/LevelManager.h"
 #include "round/UnlockSprite.h"
@@ -14,19 +12,13 @@ void LevelUpSprite::OnEnable() {
 }
 
 void LevelUpSprite::OnDestroy() {
-    // Going with its scene (a load, or the game closing) the banner starts no next one, but the
-    // level's coins are still paid: the level itself is already saved.
-    const bool onItsOwn = BannerEndsOnItsOwn(*this);
+    // The level and its coins were saved when earned; the banner only tells of them.
+    if (!BannerChainsOn(*this)) return;
     const int level = LevelManager::CurrentLevel;
-    if (level % 2 == 1 && level < 13) {
-        if (onItsOwn) Display::ShowUnlock(-240, (level - 1) / 2);
-        return;
-    }
-    const int reward = level * 30;
-    if (onItsOwn) Display::ShowMoneyUnlock(-240, reward);
-    DataManager::AddCoin(reward);
-    Analytics::NewResourceEvent(ResourceFlow::Source, "coin", static_cast<float>(reward), "GamePlay",
-                                "LevelUp");
+    if (level % 2 == 1 && level < 13)
+        Display::ShowUnlock(-240, (level - 1) / 2);
+    else
+        Display::ShowMoneyUnlock(-240, level * 30);
 }
 
 }  // namespace sh

@@ -2,6 +2,7 @@
 
 #include "feedback/Display.h"
 #include "platform/engine/GameObject.h"
+#include "round/GameManager.h"
 
 namespace sh {
 
@@ -12,8 +13,15 @@ bool BannerEndsOnItsOwn(const Component& banner) {
     return true;
 }
 
+bool BannerChainsOn(const Component& banner) {
+    if (!BannerEndsOnItsOwn(banner)) return false;
+    // A round that ended meanwhile (the main menu, game over) takes its banners with it.
+    return GameManager::currentState == GameState::Playing ||
+           GameManager::currentState == GameState::PlayAnimation;
+}
+
 void UnlockSprite::OnDestroy() {
-    if (!BannerEndsOnItsOwn(*this)) return;
+    if (!BannerChainsOn(*this)) return;
     Display::ShowReady(-240);
 }
 

@@ -11,5 +11,7 @@ class UnlockSprite : public Component {
 
 // A banner removed on its own, not with its scene: only then does it chain the next one.
 bool BannerEndsOnItsOwn(const Component& banner);
+// ...and only while its round still runs.
+bool BannerChainsOn(const Component& banner);
 
 }  // namespace sh

@@ -241,10 +241,10 @@ class LocalizedLevelLabel : public Component {
     void LateUpdate() override {
         UILabel* label = GetComponent<UILabel>();
         if (!label) return;
-        if (label->text == written_ && level_ == LevelManager::CurrentLevel &&
+        if (label->text == written_ && level_ == LevelManager::ShownLevel() &&
             version_ == Localization::version())
             return;
-        level_ = LevelManager::CurrentLevel;
+        level_ = LevelManager::ShownLevel();
         version_ = Localization::version();
         written_ = Localization::Get("LV") + " " + std::to_string(level_);
         label->text = written_;
@@ -411,6 +411,15 @@ void BuildFeedback(World& world, GameSceneRefs& refs) {
     BuildSounds(world);
     BuildHud(world, refs, uiRoot);
     BuildCoaching(world, uiRoot);
+    world.EndBuild();
+}
+
+void BuildMessagesAndSounds(World& world, GameSceneRefs& refs) {
+    world.BeginBuild();
+    GameObject& uiRoot = EnsureUiRoot(world, refs);
+    if (!refs.labelParent) refs.labelParent = &world.CreateObject("LabelParent", &uiRoot.transform());
+    BuildDisplay(world, refs);
+    BuildSounds(world);
     world.EndBuild();
 }
 

@@ -8,8 +8,10 @@
 #include "round/StateHandlers.h"
 #include "scenes/BallScene.h"
 #include "scenes/FeedbackScene.h"
+#include "scenes/HouseAdsScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PitchScene.h"
+#include "scenes/ServicesScene.h"
 #include "startup/CheatMaster.h"
 
 namespace sh {
@@ -45,7 +47,9 @@ void BuildGameScene(World& world) {
     BuildPitchAndKeeper(world, refs);
     BuildBallSpawners(world, refs);
     BuildFeedback(world, refs);
+    BuildHouseAds(world, refs);  // before the menus: their open button subscribes to it
     BuildMenus(world, refs);
+    BuildServices(world, refs);
     // What the round hands the spawners and the head-up display.
     PlayingState& playing = *refs.playingState;
     playing.mySoccerManagerArcade = refs.arcadeSpawner;

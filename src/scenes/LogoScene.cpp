@@ -50,6 +50,8 @@ void BuildLogoScene(World& world) {
     ga.AddComponent<InitGA>();
     world.CreateObject("Initialize").AddComponent<Initialize>();
     world.CreateObject("UnlockFPS").AddComponent<UnlockFPS>();
+    // Before any text: the logo speaks the player's language, not the desktop's.
+    world.CreateObject("Language").AddComponent<ApplySavedLanguage>();
 
     GameObject& root = world.CreateObject("UI Root");
     root.AddComponent<UIRoot>();

@@ -26,6 +26,7 @@
 #include "round/LevelManager.h"
 #include "scenes/ButtonArt.h"
 #include "scenes/GameScene.h"
+#include "scenes/HouseAdsScene.h"
 #include "scenes/Icons.h"
 #include "scenes/Sounds.h"
 #include "startup/StartupObjects.h"
@@ -288,6 +289,7 @@ void BuildMainMenu(World& world, GameObject& menus, MenuManager& mm, LanguageSel
     version.AddComponent<VersionDisplay>();
     Anchor(version, {1.0f, 0.0f}, {-130.0f, 30.0f});
     b.Fly(version, UIMoveDirection::Right);
+    AddHouseAdsButton(world, b.root(), b.panel);
     mm.mainMenu = &b.panel;
 }
 

@@ -1,5 +1,6 @@
 #include "startup/StartupObjects.h"
 
+#include "menus/GameSettings.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -43,6 +44,10 @@ void PlatformControl::Awake() {
             break;
     }
     if (!wanted) Destroy(&gameObject());
+}
+
+void ApplySavedLanguage::Awake() {
+    GameSettings::ApplySavedLanguage();
 }
 
 void UnlockFPS::Awake() {

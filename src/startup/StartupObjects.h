@@ -10,6 +10,12 @@ class Initialize : public Component {
     void Awake() override;
 };
 
+// Puts the saved language into the texts of a scene that comes before the settings are loaded.
+class ApplySavedLanguage : public Component {
+  public:
+    void Awake() override;
+};
+
 class InitGA : public Component {
   public:
     void Awake() override;

@@ -10,16 +10,14 @@
 #include <vector>
 
 #include "TestApp.h"
+#include "app/RunSafehands.h"
 #include "platform/engine/Application.h"
 
 namespace sh {
 namespace {
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
+using Result = test::RunResult;
 
 class CliTest : public ::testing::Test {
   protected:
@@ -31,35 +29,12 @@ class CliTest : public ::testing::Test {
 
     // Runs the real binary; `env` entries ("NAME=value") are added to the child's environment.
     Result Safehands(std::vector<std::string> args, std::vector<std::string> env = {}) {
-        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        const pid_t child = fork();
-        if (child == 0) {
-            for (std::string& e : env) putenv(e.data());
-            std::FILE* o = std::freopen(out.c_str(), "w", stdout);
-            std::FILE* e = std::freopen(err.c_str(), "w", stderr);
-            if (!o || !e) _exit(127);
-            std::vector<char*> argv{const_cast<char*>(SAFEHANDS_BINARY)};
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(SAFEHANDS_BINARY, argv.data());
-            _exit(127);
-        }
-        Result run;
-        int status = 0;
-        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-            run.status = WEXITSTATUS(status);
-        run.out = Read(out);
-        run.err = Read(err);
-        return run;
+        return test::RunSafehands(dir_, std::move(args), {std::move(env)});
     }
     // The same with --data-dir pointing at this test's folder.
     Result Prefs(std::vector<std::string> args) {
         args.insert(args.begin(), {"--data-dir", data().string(), "prefs"});
         return Safehands(std::move(args));
-    }
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
     }
     fs::path data() const { return dir_ / "data"; }
 
@@ -113,6 +88,16 @@ TEST_F(CliTest, BadUsageExitsTwoAndSavesNothing) {
         {"--data-dir", data().string(), "--seed", "x", "prefs", "list"},
         {"--data-dir"},
         {"frob"},
+        {""},
+        {"--data-dir", data().string(), "--size", "abc"},
+        {"--data-dir", data().string(), "play", "--size", "10x10"},
+        {"--data-dir", data().string(), "--size=99999999999x720"},
+        {"--data-dir", data().string(), "--size", "1280x-720"},
+        {"--data-dir", data().string(), "--fullscreen", "--bogus"},
+        {"--data-dir", data().string(), "simulate", "--seconds", "1e9"},
+        {"--data-dir", data().string(), "simulate", "--seconds", "0"},
+        {"--data-dir", data().string(), "simulate", "--fps", "0.5"},
+        {"--data-dir", data().string(), "simulate", "--fps", "1001"},
     };
     for (const auto& args : cases) {
         const Result run = Safehands(args);
@@ -122,6 +107,45 @@ TEST_F(CliTest, BadUsageExitsTwoAndSavesNothing) {
         EXPECT_NE(run.err, "") << joined;
     }
     EXPECT_EQ(Prefs({"list"}).out, "Coins int 120\n");
+}
+
+TEST_F(CliTest, ABadSizeNamesTheAllowedRangeAndPlayFlagsWorkWithoutTheWordPlay) {
+    const Result bad = Safehands({"--data-dir", data().string(), "--size", "10x10"});
+    EXPECT_NE(bad.err.find("64 to 16384"), std::string::npos) << bad.err;
+    // Without a display the game itself says it cannot open a window: the flags were taken.
+    for (const char* flag : {"--size=1920x1080", "--fullscreen"}) {
+        const Result run = Safehands({"--data-dir", data().string(), flag}, {"DISPLAY=:9999"});
+        EXPECT_EQ(run.status, 1) << flag;
+        EXPECT_NE(run.err.find("cannot open a window"), std::string::npos) << flag << ": " << run.err;
+    }
+}
+
+TEST_F(CliTest, AnUnusableFolderOrTraceFileExitsOne) {
+    std::ofstream(dir_ / "a-file") << "x";
+    const std::string file = (dir_ / "a-file").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"--data-dir", file, "prefs", "list"},
+        {"--data-dir", file, "simulate", "--seconds", "1"},
+        {"simulate", "--data-dir", file, "--seconds", "1"},
+        {"--data-dir", data().string(), "simulate", "--seconds", "1", "--trace", dir_.string()},
+        {"--data-dir", data().string(), "simulate", "--seconds", "1", "--trace", file + "/kicks.jsonl"},
+    };
+    for (const auto& args : cases) {
+        const Result run = Safehands(args);
+        EXPECT_EQ(run.status, 1) << args[1] << " " << args.back();
+        EXPECT_NE(run.err, "");
+    }
+}
+
+TEST_F(CliTest, ARelativeXdgDataHomeIsIgnored) {
+    const fs::path home = dir_ / "home";
+    const std::string relative = "relative-xdg-" + dir_.filename().string();
+    ASSERT_EQ(
+        Safehands({"prefs", "set", "Coins", "7"}, {"XDG_DATA_HOME=" + relative, "HOME=" + home.string()})
+            .status,
+        0);
+    EXPECT_TRUE(fs::exists(home / ".local/share/safehands/prefs.db"));
+    EXPECT_FALSE(fs::exists(fs::current_path() / relative));
 }
 
 TEST_F(CliTest, SavedDataLivesUnderXdgDataHomeAndDamageIsReported) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -6,7 +7,9 @@
 #include "ball/SoccerAddLife.h"
 #include "ball/SoccerShoe.h"
 #include "ball/SoccerStatic.h"
+#include "feedback/SoundManager.h"
 #include "keeper/AutoAdjust.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Debug.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -84,9 +87,17 @@ TEST_F(SoccerTest, KickEndsAsTheGoalMouthDecides) {
 
 TEST_F(SoccerTest, GlovesEdgeBlocksTheBall) {
     Soccer* ball = Shoot(Model(), {0.30f, 1.0f, 0.0f});
+    Seconds(0.5);  // on the spot: the gloves have been touched by nothing yet
+    ASSERT_FALSE(SoundManager::HitGlove->isPlaying());
+    ASSERT_EQ(GameObject::Find("GloveHitEffect"), nullptr);
     EXPECT_EQ(RunUntilEnd(ball), BallState::Out);
     EXPECT_EQ(DataManager::score, 10);
     EXPECT_TRUE(refs.gloves->GetComponent<Collider>()->isTrigger);  // passable until the next ball
+    // The contact itself: the glove-hit sound, and the effect where the ball struck.
+    EXPECT_TRUE(SoundManager::HitGlove->isPlaying());
+    const GameObject* effect = GameObject::Find("GloveHitEffect");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_LT(glm::length(effect->transform().position() - refs.gloves->transform().position()), 0.5f);
 }
 
 // The gloves turn passable as soon as the block is reported, so the ball must already be on its way back.
@@ -97,16 +108,32 @@ TEST_F(SoccerTest, BlockedBallStaysOutOfTheNet) {
     EXPECT_EQ(DataManager::lives, 3);
 }
 
+// A post's shake is small and long (0.01 for 0.8 s), a goal's larger and short (0.03 for 0.5 s).
 TEST_F(SoccerTest, PostHitShakesTheCamera) {
     const Vector3 rest = refs.mainCamera->transform().position();
     Soccer* ball = Shoot(Model(), {AutoAdjust::Xmax, 1.0f, 0.0f});
-    float moved = 0.0f;
-    for (int i = 0; i < 150; ++i) {
+    Handle<Soccer> h(ball);
+    double first = -1.0, last = -1.0;
+    float widest = 0.0f, deepest = 0.0f;
+    bool scored = false;
+    for (int i = 0; i < 180; ++i) {
         Frames(1);
-        moved = std::max(moved, glm::length(refs.mainCamera->transform().position() - rest));
+        scored |= h && h->CurrentState() == BallState::Goal;
+        const Vector3 d = refs.mainCamera->transform().position() - rest;
+        if (glm::length(d) < 1e-6f) continue;
+        if (first < 0.0) first = Time::time;
+        last = Time::time;
+        widest = std::max({widest, std::abs(d.x), std::abs(d.y)});
+        deepest = std::max(deepest, std::abs(d.z));
     }
-    EXPECT_GT(moved, 1e-4f);
-    (void)ball;
+    ASSERT_FALSE(scored) << "the ball went in: not a post-only hit";
+    ASSERT_GE(first, 0.0) << "the camera never moved";
+    EXPECT_GT(widest, 1e-4f);
+    EXPECT_LE(widest, 0.01f + 1e-5f);
+    EXPECT_EQ(deepest, 0.0f);
+    EXPECT_GT(last - first, 0.6);  // longer than a goal's shake
+    EXPECT_LT(last - first, 0.85);
+    EXPECT_EQ(refs.mainCamera->transform().position(), rest);  // back where it stood
 }
 
 TEST_F(SoccerTest, ContactsBeforeTheKick) {

@@ -11,6 +11,7 @@
 #include "ball/SpawnerCore.h"
 #include "keeper/AutoAdjust.h"
 #include "platform/engine/Random.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
 #include "round/LevelManager.h"
 
@@ -225,15 +226,32 @@ TEST_F(SpawnerTest, SpecialKicksAnnounceThenKickAfterTheirDelays) {
 }
 
 TEST_F(SpawnerTest, ShoeAfterAThreeBallKickIsSilentAndKeepsTheCombo) {
-    arcade->style = BallStyle::ThreeBall;
-    const int w0 = SoccerManagerArcade::whistles;
-    spawner::StartKick(*arcade, 2);
-    EXPECT_EQ(SoccerManagerArcade::whistles, w0);
-    auto live = LiveBalls<SoccerManagerArcade>();
-    ASSERT_EQ(live.size(), 2u);
-    EXPECT_EQ(live[0]->Kind(), BallKind::Static);
-    EXPECT_EQ(live[1]->Kind(), BallKind::Shoe);
-    EXPECT_EQ(live[1]->Style(), BallStyle::ThreeBall);
+    struct Case {
+        BallStyle previous;
+        bool silent;
+        int combo;  // after catching the shoe, from 3
+    };
+    for (const Case& c : {Case{BallStyle::ThreeBall, true, 3}, Case{BallStyle::Normal, false, 4}}) {
+        SCOPED_TRACE(c.silent ? "after a three-ball kick" : "after a plain kick");
+        Combo::count = 3;
+        arcade->style = c.previous;
+        const int w0 = SoccerManagerArcade::whistles;
+        spawner::StartKick(*arcade, 2);
+        auto live = LiveBalls<SoccerManagerArcade>();
+        ASSERT_EQ(live.size(), 2u);
+        EXPECT_EQ(live[0]->Kind(), BallKind::Static);
+        Soccer* shoe = live[1];
+        EXPECT_EQ(shoe->Kind(), BallKind::Shoe);
+        EXPECT_EQ(shoe->Style(), c.previous);
+        Seconds(0.8);  // the shoe is on its way
+        EXPECT_EQ(SoccerManagerArcade::whistles == w0, c.silent);
+        ASSERT_EQ(shoe->CurrentState(), BallState::Moving);
+        shoe->OnTriggerEnter(*GameObject::FindWithTag("GoalHolder")->GetComponent<Collider>());
+        EXPECT_EQ(shoe->CurrentState(), BallState::Hold);
+        EXPECT_EQ(Combo::count, c.combo);
+        Seconds(4.5);
+        ASSERT_EQ(SoccerManagerArcade::LiveCount(), 0);
+    }
 }
 
 TEST_F(SpawnerTest, FakeBallIsSeeThroughOnItsOwnLayerWithItsOwnTarget) {

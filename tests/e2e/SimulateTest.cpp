@@ -1,14 +1,19 @@
 // Whole rounds through the real executable, as a balancing run would use it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "TestApp.h"
+#include "platform/prefs/DataFolderLock.h"
 
 namespace {
 
@@ -80,3 +85,88 @@ TEST(SimulateTest, BadFlagsExitWithStatusTwo) {
 }
 
 }  // namespace
+
+// Saved numbers at the top of int: the sums saturate instead of wrapping (and UBSan stays silent in
+// the sanitizer build, where an overflow would end the run).
+TEST(SimulateTest, HugeSavedNumbersStayInRange) {
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* args;
+    };
+    const Case cases[] = {
+        {"Coins", "2147483647", "--mode arcade --keeper perfect --seconds 60 --seed 4"},
+        {"CurrentLevel", "2147483647", "--mode endless --keeper perfect --seconds 60 --seed 4"},
+        {"CurrentEXP", "2147483647", "--mode endless --keeper perfect --seconds 60 --seed 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto dir = sh::test::MakeTempDir("sim-huge");
+        const std::string prefix = std::string(SAFEHANDS_BINARY) + " --data-dir " + dir.string();
+        ASSERT_EQ(std::system((prefix + " prefs set " + c.key + " " + c.value).c_str()), 0);
+        SimRun r;
+        FILE* p = popen((prefix + " simulate " + c.args + " 2>/dev/null").c_str(), "r");
+        std::array<char, 4096> buf{};
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+        const int raw = pclose(p);
+        ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << r.out;
+        auto j = nlohmann::json::parse(r.out);
+        EXPECT_GE(j["total_coins"].get<int>(), 0);
+        EXPECT_GE(j["exp"].get<int>(), 0);
+        EXPECT_GE(j["level"].get<int>(), 0);
+        EXPECT_LE(j["level"].get<int>(), 1000000);
+        if (std::string(c.key) == "Coins") {
+            EXPECT_GT(j["collected_coins"].get<int>(), 0);
+            EXPECT_EQ(j["total_coins"].get<int>(), 2147483647);
+        }
+        std::filesystem::remove_all(dir);
+    }
+}
+
+// A killed simulation leaves its scratch save behind; the next one clears what nobody uses.
+TEST(SimulateTest, StaleScratchFoldersAreRemovedByTheNextRun) {
+    namespace fs = std::filesystem;
+    const fs::path tmp = sh::test::MakeTempDir("sim-tmp");
+    const fs::path stale = tmp / "safehands-sim-1-1", young = tmp / "safehands-sim-2-2",
+                   busy = tmp / "safehands-sim-3-3", outside = tmp / "outside",
+                   link = tmp / "safehands-sim-4-4";
+    for (const fs::path& d : {stale, young, busy, outside}) {
+        fs::create_directories(d);
+        std::ofstream(d / "prefs.db") << "x";
+    }
+    fs::create_directory_symlink(outside, link);
+    sh::DataFolderLock inUse(busy);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const fs::path& d : {stale, busy, outside}) fs::last_write_time(d, old);
+
+    const std::string cmd = "TMPDIR=" + tmp.string() + " " + SAFEHANDS_BINARY +
+                            " simulate --seconds 2 --keeper none >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(young / "prefs.db"));
+    EXPECT_TRUE(fs::exists(busy / "prefs.db"));
+    EXPECT_TRUE(fs::exists(outside / "prefs.db"));
+    int left = 0;
+    for (const auto& entry : fs::directory_iterator(tmp))
+        left += entry.path().filename().string().starts_with("safehands-sim-");
+    EXPECT_EQ(left, 3) << "the run's own scratch folder goes too";
+    fs::remove_all(tmp);
+}
+
+// A pipe where the terms should be would block a plain read for ever; the round goes on untranslated.
+TEST(SimulateTest, APipeInPlaceOfTheTermsDoesNotHoldTheGameUp) {
+    namespace fs = std::filesystem;
+    const fs::path assets = sh::test::MakeTempDir("sim-fifo");
+    fs::create_directories(assets / "i18n");
+    ASSERT_EQ(mkfifo((assets / "i18n" / "terms.csv").c_str(), 0600), 0);
+    const std::string cmd = "SAFEHANDS_ASSETS=" + assets.string() + " timeout 120 " + SAFEHANDS_BINARY +
+                            " --data-dir " + (assets / "data").string() +
+                            " simulate --seconds 5 --keeper none >/dev/null 2>&1";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+    std::ifstream log(assets / "data" / "safehands.log");
+    const std::string text{std::istreambuf_iterator<char>(log), {}};
+    EXPECT_NE(text.find("not a regular file"), std::string::npos);
+    fs::remove_all(assets);
+}

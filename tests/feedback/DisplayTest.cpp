@@ -3,6 +3,7 @@
 #include "feedback/Display.h"
 #include "feedback/FeedbackFixture.h"
 #include "feedback/GameUIManager.h"
+#include "platform/engine/Prefab.h"
 #include "platform/ui/UISprite.h"
 #include "round/DataManager.h"
 #include "round/GameManager.h"
@@ -44,6 +45,14 @@ TEST_F(DisplayTest, EachShowPlacesItsTemplateWithItsTextAtItsHeight) {
 }
 
 TEST_F(DisplayTest, SpecialKickBannerTakesTheSpritesNativeSize) {
+    // A template drawn at another size and scale than its sprite's: the shown banner is resized.
+    Display::_thunderSprite = MakePrefab("SpriteThunder", [](GameObject& root) {
+        auto& sprite = root.AddComponent<UISprite>();
+        sprite.spriteName = "Banner/SpriteThunder";
+        sprite.width = 100.0f;
+        sprite.height = 20.0f;
+        root.transform().localScale = Vector3(2.0f, 2.0f, 1.0f);
+    });
     Display::ShowThunder(-320);
     Frames(1);
     auto shown = Messages("SpriteThunder");
@@ -51,6 +60,8 @@ TEST_F(DisplayTest, SpecialKickBannerTakesTheSpritesNativeSize) {
     const UISprite* sprite = shown[0]->GetComponent<UISprite>();
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->width, 560.0f);
+    EXPECT_EQ(sprite->height, 110.0f);
+    EXPECT_EQ(shown[0]->transform().localScale, Vector3(1.0f));
 }
 
 TEST_F(DisplayTest, ComboLabelCountsCatches) {

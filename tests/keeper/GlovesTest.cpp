@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -6,6 +7,7 @@
 #include "keeper/GlovesMove.h"
 #include "keeper/TouchManager.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Screen.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -158,6 +160,31 @@ TEST_F(GlovesTest, GoalFrameFitsTheScreen) {
         EXPECT_NEAR(GlovesPosition().x, c.xmax - 0.55f, kEps) << size;
     }
     EXPECT_TRUE(Debug::Contains("Scale = (4.80, 1.00, 1.00)"));
+}
+
+// A window resized or switched to full screen between frames: frame and reach follow at once.
+TEST_F(GlovesTest, GoalFrameRefitsOnEveryChangeOfTheScreenSize) {
+    BuildScene(1280, 720);
+    GameManager::EnterGameState(GameState::Playing);
+    for (const FitCase& c : {FitCase{2400, 1080, 2.7f}, FitCase{720, 1280, 0.45f * 2.7f * 720.0f / 1280.0f},
+                             FitCase{900, 700, 0.45f * 2.7f * 900.0f / 700.0f}, FitCase{1920, 1080, 2.16f}}) {
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        Screen::width = c.width;
+        Screen::height = c.height;
+        Frames(1);
+        EXPECT_NEAR(AutoAdjust::Xmax, c.xmax, kEps) << size;
+        EXPECT_NEAR(GameObject::Find("GoalpostL")->transform().position().x, -c.xmax, kEps) << size;
+        EXPECT_NEAR(GameObject::Find("GoalpostR")->transform().position().x, c.xmax, kEps) << size;
+        EXPECT_NEAR(GameObject::Find("GoalpostT")->transform().localScale.x,
+                    static_cast<float>(c.width) * 0.8f * 2.7f / static_cast<float>(c.height), kEps)
+            << size;
+        EXPECT_NEAR(GameObject::FindWithTag("Goal")->GetComponent<BoxCollider>()->size.x, c.xmax / 2.0f, kEps)
+            << size;
+        Drag(static_cast<float>(c.width), static_cast<float>(c.height) / 2.0f);
+        EXPECT_NEAR(GlovesPosition().x, (c.xmax - 0.55f), kEps) << size;
+        Drag(0.0f, static_cast<float>(c.height) / 2.0f);
+        EXPECT_NEAR(GlovesPosition().x, -(c.xmax - 0.55f), kEps) << size;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "MenuSceneFixture.h"
 #include "feedback/Display.h"
 #include "menus/ExitGame.h"
+#include "menus/FlowButtons.h"
 #include "menus/GameSettings.h"
 #include "menus/LanguageSelect.h"
 #include "menus/ProgressBarCountdown.h"
@@ -114,13 +115,12 @@ TEST_F(MenuFlowTest, PauseOnlyFromPlayThenResumeOrRestart) {
     EXPECT_EQ(GameManager::currentState, GameState::Playing);
 }
 
-TEST_F(MenuFlowTest, StoreButtonReportsAndStaysWhileTheStoreSceneIsMissing) {
+TEST_F(MenuFlowTest, StoreButtonReportsAndOpensTheStore) {
     Click("MainMenu", "Store");
     EXPECT_TRUE(Analytics::HasDesignEvent("Click:Store"));
     Frames(3);
-    EXPECT_EQ(SceneManager::activeSceneName(), "Game");
-    EXPECT_TRUE(Debug::Contains("Scene 'Store' cannot be loaded: no scene of that name is registered"));
-    EXPECT_EQ(ShownPanels(), Shown{"MainMenu"});
+    EXPECT_EQ(SceneManager::activeSceneName(), "Store");
+    EXPECT_EQ(MenuManager::currentState, MenuState::StoreMenu);
 }
 
 TEST_F(MenuFlowTest, BackKeyPausesPlayOpensTheQuitDialogInTheMenusAndIsIgnoredElsewhere) {
@@ -226,16 +226,38 @@ TEST_F(MenuFlowTest, LanguageSelectionTakesTheUIInputWhileOpen) {
     EXPECT_EQ(GameManager::currentState, GameState::PlayAnimation);
 }
 
+TEST_F(MenuFlowTest, BackKeyWithTheLanguageSelectionOpenOnlyClosesIt) {
+    GameObject& overlay = Control("Settings", "Korean")->transform().parent()->gameObject();
+    GameObject& dialog = Control("QuitDialog", "Yes")->transform().parent()->gameObject();
+    Click("MainMenu", "Settings");
+    ASSERT_TRUE(overlay.activeSelf());
+    PressBack();
+    Seconds(1.0);
+    EXPECT_FALSE(overlay.activeSelf());
+    EXPECT_FALSE(dialog.activeSelf());
+    EXPECT_EQ(MenuManager::currentState, MenuState::MainMenu);
+    EXPECT_EQ(ShownPanels(), Shown{"MainMenu"});
+    EXPECT_TRUE(UICamera::current);
+    // The next back key is the menus' again.
+    PressBack();
+    EXPECT_TRUE(dialog.activeSelf());
+    EXPECT_EQ(MenuManager::currentState, MenuState::EmptyMenu);
+}
+
 // A player hammering the screen and the back key: whatever happens, one menu at most is shown and
 // the menu always matches a game state the flow allows.
 TEST_F(MenuFlowTest, RandomTapsAndBackKeysNeverBreakTheFlow) {
     std::mt19937 rng(7);
     std::vector<GameObject*> targets;
-    for (Transform* panel : menus()->transform().children()) {
-        for (Transform* c : panel->children()) {
-            if (c->gameObject().GetComponent<UIBoxCollider>()) targets.push_back(&c->gameObject());
+    auto collectTargets = [&] {
+        targets.clear();
+        for (Transform* panel : menus()->transform().children()) {
+            for (Transform* c : panel->children()) {
+                if (c->gameObject().GetComponent<UIBoxCollider>()) targets.push_back(&c->gameObject());
+            }
         }
-    }
+    };
+    collectTargets();
     auto allowed = [](MenuState m, GameState g) {
         switch (m) {
             case MenuState::MainMenu:
@@ -264,6 +286,18 @@ TEST_F(MenuFlowTest, RandomTapsAndBackKeysNeverBreakTheFlow) {
             Click("QuitDialog", "No");
         } else {
             Frames(static_cast<int>(rng() % 30));
+        }
+        if (SceneManager::activeSceneName() == "Store") {
+            // A tap that reached the Store button: leave the store by its back key, as a player would.
+            Frames(1);
+            ASSERT_EQ(MenuManager::currentState, MenuState::StoreMenu);
+            PressBack();
+            Frames(2);
+            ASSERT_EQ(SceneManager::activeSceneName(), "Game") << "step " << step;
+            EnsureMenus();
+            collectTargets();
+            dialog = &Control("QuitDialog", "Yes")->transform().parent()->gameObject();
+            continue;
         }
         ASSERT_LE(ShownPanels().size(), 1u) << "step " << step;
         ASSERT_TRUE(allowed(MenuManager::currentState, GameManager::currentState))

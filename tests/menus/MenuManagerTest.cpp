@@ -191,6 +191,28 @@ TEST_F(MenuStateMachineTest, PanelsFlyInRealTimeWhileTheGameIsPaused) {
     EXPECT_NEAR(fly.transform().position().x, fly.originalPos().x, 1e-5f);
 }
 
+// Halfway through its time an element coming in is 94 % there (out-quartic); one leaving, after
+// its own hide delay, has gone only a quarter of the way (in-quadratic).
+TEST_F(MenuStateMachineTest, ElementsFlyInEasingOutAndLeaveAfterTheirHideDelayEasingIn) {
+    Time::timeScale = 1e-11f;  // real time throughout
+    UIElementControl& fly = FlyOf(0);
+    fly.hideDelayTime = 0.3f;
+    auto awayFromShown = [&] { return (fly.originalPos().x - fly.transform().position().x) / 2.1f; };
+    MenuManager::EnterMenuState(MenuState::MainMenu);
+    Seconds(0.1 + 0.25);
+    EXPECT_NEAR(1.0f - awayFromShown(), 0.9375f, 0.04f);
+    Seconds(1.0);
+    ASSERT_NEAR(awayFromShown(), 0.0f, 1e-5f);
+
+    MenuManager::EnterMenuState(MenuState::PauseMenu);
+    Seconds(0.25);  // inside the hide delay: still shown
+    EXPECT_NEAR(awayFromShown(), 0.0f, 1e-5f);
+    Seconds(0.05 + 0.25);
+    EXPECT_NEAR(awayFromShown(), 0.25f, 0.04f);
+    Seconds(0.3);
+    EXPECT_NEAR(awayFromShown(), 1.0f, 1e-5f);
+}
+
 TEST_F(MenuStateMachineTest, AbsentPanelsAreSkipped) {
     MenuManager::EnterMenuState(MenuState::MainMenu);
     world().Destroy(&panels_[3]->gameObject());  // the pause panel is gone

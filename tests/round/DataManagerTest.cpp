@@ -3,6 +3,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/sdk/Analytics.h"
+#include "round/LevelManager.h"
 #include "startup/CheatMaster.h"
 
 namespace sh {
@@ -90,6 +91,7 @@ TEST_F(RoundTest, SavedSelectionsOutsideTheirTemplatesFallBackToTheFirst) {
 
 TEST_F(RoundTest, F9GrantsNinetyNineCoinsOncePerPress) {
     world().CreateObject("Cheat").AddComponent<CheatMaster>();
+    LevelManager::CurrentLevel = 20;  // far from a level-up, whose coins would add to these
     Input::SetKey(KeyCode::F9, true);
     Frames(5);  // held
     EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 99);

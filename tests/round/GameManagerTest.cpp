@@ -59,14 +59,26 @@ TEST_F(RoundTest, EndlessPlayTimeEventsKeepTheirThresholdAcrossRoundsUntilTheSce
     Seconds(2);
     EXPECT_TRUE(Analytics::HasDesignEvent("Endless:PlayTime180"));
     EXPECT_EQ(Analytics::CountDesignEvents("Endless:PlayTime60"), 1);
+
+    // A new load of the scene starts the thresholds over.
+    SceneManager::Register("RoundTest.Reload", &BuildRoundObjects);
+    SceneManager::LoadScene("RoundTest.Reload");
+    Frames(2);
+    manager = GameObject::Find("GameManager")->GetComponent<GameManager>();
+    Analytics::Clear();
+    GameManager::EnterGameState(GameState::Playing);
+    Seconds(61);
+    EXPECT_TRUE(Analytics::HasDesignEvent("Endless:PlayTime60"));
+    EXPECT_FALSE(Analytics::HasDesignEvent("Endless:PlayTime240"));
+
     // Arcade rounds send none.
     Analytics::Clear();
     DataManager::mode = GameMode::Arcade;
     GameManager::EnterGameState(GameState::NotStart);
     GameManager::EnterGameState(GameState::Playing);
-    Seconds(70);
-    EXPECT_FALSE(Analytics::HasDesignEvent("Endless:PlayTime240"));
-    EXPECT_EQ(manager->targetTimeForAnalytics, 240.0f);
+    Seconds(130);
+    EXPECT_FALSE(Analytics::HasDesignEvent("Endless:PlayTime120"));
+    EXPECT_EQ(manager->targetTimeForAnalytics, 120.0f);
 }
 
 TEST_F(RoundTest, PlayingEnablesTheModesSpawnerAndHidesTheOtherCounterLater) {

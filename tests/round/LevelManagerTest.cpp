@@ -1,3 +1,4 @@
+#include "feedback/Display.h"
 #include "feedback/FeedbackFixture.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/sdk/Analytics.h"
@@ -67,22 +68,80 @@ TEST_F(LevelManagerTest, OverflowIsCappedAtTheNeedOfTheLevelJustCompleted) {
     EXPECT_EQ(LevelManager::CurrentEXP, 20);
 }
 
-TEST_F(LevelManagerTest, SavedOnlyWhenAnAnimationEndsAndReachingTheNeedCompletes) {
+TEST_F(LevelManagerTest, SavedTheMomentItIsEarnedWhileTheBarCatchesUpAndReachingTheNeedCompletes) {
     DataManager::AddCoinAndEXP(15);
-    Frames(2);
-    EXPECT_FALSE(PlayerPrefs::HasKey("CurrentEXP"));
-    EXPECT_GT(LevelManager::CurrentEXP, 0);  // the bar is on its way
-    Seconds(kAnimation);
     EXPECT_EQ(PlayerPrefs::GetInt("CurrentEXP", -1), 15);
     EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", -1), 0);
+    Frames(2);
+    EXPECT_GT(LevelManager::ShownEXP(), 0);  // the bar is on its way
+    EXPECT_LT(LevelManager::ShownEXP(), 15);
+    Seconds(kAnimation);
+    EXPECT_EQ(GameObject::Find("EXP")->GetComponent<UILabel>()->text, "15 / 20");
 
-    DataManager::AddCoinAndEXP(5);
-    Seconds(kAnimation);
-    EXPECT_EQ(PlayerPrefs::GetInt("CurrentEXP", -1), 15);  // the fill to the need saves nothing
-    Seconds(kAnimation);
-    EXPECT_EQ(LevelManager::CurrentLevel, 1);
+    DataManager::AddCoinAndEXP(5);  // exactly the need
     EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", -1), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("CurrentEXP", -1), 0);
+    Frames(2);
+    EXPECT_EQ(GameObject::Find("Level")->GetComponent<UILabel>()->text, "LV 0");  // still filling
+    Seconds(kAnimation);
+    EXPECT_EQ(GameObject::Find("Level")->GetComponent<UILabel>()->text, "LV 1");
+}
+
+// A catch, a pause three frames later, the main menu: the bar is hidden with its animation frozen.
+TEST_F(LevelManagerTest, ProgressIsKeptAndNoBannerPlaysWhenTheRoundEndsBeforeTheBarMoves) {
+    GameObject& bar = *refs.levelBar;
+    auto noLevelBanners = [&] {
+        return Messages("SpriteLevelUp_GRP").empty() && Messages("SpriteUnlock_0").empty() &&
+               Messages("SpriteMoneyUnlock").empty();
+    };
+    LevelManager::CurrentLevel = 1;
+    LevelManager::CurrentEXP = 45;
+    const int coins = DataManager::totalCoins;
+    DataManager::AddCoinAndEXP(10);  // completes level 1: level 2 pays 60 coins
+    Frames(3);
+    GameManager::EnterGameState(GameState::Pause);
+    Frames(3);
+    GameManager::EnterGameState(GameState::NotStart);
+    bar.SetActive(false);
+    for (int i = 0; i < 180; ++i) {
+        Frames(1);
+        ASSERT_TRUE(noLevelBanners()) << "frame " << i;
+    }
+    EXPECT_EQ(GameManager::currentState, GameState::NotStart);
+    EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", -1), 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("CurrentEXP", -1), 5);
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins", -1), coins + 10 + 60);
+
+    // Earned in the menus (the developer shortcut): saved, no banner there either.
+    DataManager::AddCoinAndEXP(100);
+    Frames(60);
+    EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", -1), 3);
+    EXPECT_TRUE(noLevelBanners());
+
+    // The next round starts with its own Ready and Go, and nothing left over.
+    bar.SetActive(true);
+    GameManager::EnterGameState(GameState::Playing);
+    Display::ShowReady(-240);
+    for (int i = 0; i < 300; ++i) {
+        Frames(1);
+        ASSERT_TRUE(noLevelBanners()) << "frame " << i;
+    }
+    EXPECT_EQ(GameManager::currentState, GameState::Playing);
+    EXPECT_EQ(GameObject::Find("Level")->GetComponent<UILabel>()->text, "LV 3");
+
+    Relaunch();
+    EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", -1), 3);
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins", -1), coins + 10 + 60 + 100);
+}
+
+TEST_F(LevelManagerTest, ALevelBannerStillUpWhenTheRoundEndsGoesWithIt) {
+    DataManager::AddCoinAndEXP(20);
+    Seconds(kAnimation + 0.2);
+    ASSERT_EQ(Messages("SpriteLevelUp_GRP").size(), 1u);
+    GameManager::EnterGameState(GameState::NotStart);
+    Seconds(kLevelUpBanner + kUnlockBanner + 2.5);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(GameManager::currentState, GameState::NotStart);
 }
 
 TEST_F(LevelManagerTest, LevelThirteenPaysThreeHundredNinetyCoins) {
@@ -129,6 +188,49 @@ TEST_F(LevelManagerTest, OneLevelUpBannerAtATime) {
     Seconds(2 * kAnimation);
     EXPECT_EQ(LevelManager::CurrentLevel, 2);
     EXPECT_EQ(Messages("SpriteLevelUp_GRP").size(), 1u);
+}
+
+// Without a level bar in the scene the completion runs at once; the raised level is what is saved.
+TEST_F(RoundTest, ALevelUpWithoutABarSavesTheNewLevel) {
+    LevelManager::AddEXP(20);
+    EXPECT_EQ(LevelManager::CurrentLevel, 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", -1), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("CurrentEXP", -1), 0);
+}
+
+TEST_F(RoundTest, SavedLevelDataIsReadSafely) {
+    struct Case {
+        int level, exp;
+        int wantLevel, wantExp;
+    };
+    const Case cases[] = {
+        {7, -5, 7, 0},     // a negative experience costs nothing but itself
+        {7, 120, 7, 120},  // kept; it completes the level with the next gain
+        {-2, 10, 0, 10},   // an impossible level falls back
+        {-2, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.exp));
+        PlayerPrefs::SetInt("CurrentLevel", c.level);
+        PlayerPrefs::SetInt("CurrentEXP", c.exp);
+        world().BeginBuild();
+        GameObject& bar = world().CreateObject("LevelBar");
+        bar.AddComponent<LevelManager>();
+        world().EndBuild();
+        EXPECT_EQ(LevelManager::CurrentLevel, c.wantLevel);
+        EXPECT_EQ(LevelManager::CurrentEXP, c.wantExp);
+        Destroy(&bar);
+        Frames(1);
+    }
+    // The next gain saves the kept level.
+    PlayerPrefs::SetInt("CurrentLevel", 7);
+    PlayerPrefs::SetInt("CurrentEXP", -5);
+    world().BeginBuild();
+    world().CreateObject("LevelBar").AddComponent<LevelManager>();
+    world().EndBuild();
+    LevelManager::AddEXP(3);
+    EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", -1), 7);
+    EXPECT_EQ(PlayerPrefs::GetInt("CurrentEXP", -1), 3);
 }
 
 }  // namespace

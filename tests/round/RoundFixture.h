@@ -15,18 +15,23 @@ class RoundTest : public AppTest {
         BuildRound();
     }
     void BuildRound() {
-        World& w = world();
+        BuildRoundObjects(world());
+        manager = GameObject::Find("GameManager")->GetComponent<GameManager>();
+        playing = GameObject::Find("GameManager")->GetComponent<PlayingState>();
+        app().Frame();  // Start: the game enters NotStart
+    }
+    // Also a scene's builder, for tests that reload the scene.
+    static void BuildRoundObjects(World& w) {
         w.BeginBuild();
         GameObject& gm = w.CreateObject("GameManager");
-        manager = &gm.AddComponent<GameManager>();
+        gm.AddComponent<GameManager>();
         gm.AddComponent<NotStartState>();
-        playing = &gm.AddComponent<PlayingState>();
+        gm.AddComponent<PlayingState>();
         gm.AddComponent<PauseState>();
         gm.AddComponent<OverState>();
         gm.AddComponent<PlayAnimationState>();
         w.CreateObject("DataManager").AddComponent<DataManager>();
         w.EndBuild();
-        app().Frame();  // Start: the game enters NotStart
     }
     GameManager* manager = nullptr;
     PlayingState* playing = nullptr;

@@ -47,6 +47,37 @@ TEST_F(StartupTest, LogoStaysForTheLogoSoundAndRequestsTheGameOnce) {
     EXPECT_EQ(Application::targetFrameRate, UnlockFPS::kFrameRate);
 }
 
+// The logo's first frame already speaks the saved language (or, before any, the desktop's).
+TEST(LogoLanguage, TheFirstTextIsInTheSavedLanguage) {
+    struct Case {
+        const char* desktop;
+        int saved;  // "Language", or -1 for none
+        const char* loading;
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", 2, "로딩 중..."},
+        {"ko_KR.UTF-8", 0, "Loading..."},
+        {"zh_CN.UTF-8", -1, "加载中……"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        auto dir = test::MakeTempDir("logo");
+        {
+            auto options = test::TestOptions(dir);
+            options.language = c.desktop;
+            App app(options);
+            SceneManager::ResetState();
+            if (c.saved >= 0) PlayerPrefs::SetInt("Language", c.saved);
+            SceneManager::LoadScene("Logo");
+            app.Frame();
+            GameObject* loading = GameObject::Find("Loading");
+            ASSERT_NE(loading, nullptr);
+            EXPECT_EQ(loading->GetComponent<UILabel>()->text, c.loading);
+        }
+        std::filesystem::remove_all(dir);
+    }
+}
+
 TEST_F(StartupTest, EveryStartClearsTheAdvertFlagsAndReportsTheStart) {
     PlayerPrefs::SetInt("HideAdmob", 1);  // the banner was hidden in the last run
     PlayerPrefs::SetInt("ShowFirstAD", 1);
@@ -89,10 +120,20 @@ TEST_F(StartupTest, VersionDisplayFillsOnlyALabel) {
     GameObject& withLabel = world().CreateObject("Version");
     UILabel& label = withLabel.AddComponent<UILabel>();
     withLabel.AddComponent<VersionDisplay>();
-    world().CreateObject("Bare").AddComponent<VersionDisplay>();
+    // No label of its own: the labels around it (a child's, its parent's) are not its to fill.
+    GameObject& parent = world().CreateObject("Panel");
+    UILabel& parentLabel = parent.AddComponent<UILabel>();
+    parentLabel.text = "title";
+    GameObject& bare = world().CreateObject("Bare", &parent.transform());
+    bare.AddComponent<VersionDisplay>();
+    UILabel& childLabel = world().CreateObject("Caption", &bare.transform()).AddComponent<UILabel>();
+    childLabel.text = "caption";
     world().EndBuild();
     EXPECT_EQ(label.text, Application::version());
     EXPECT_FALSE(label.text.empty());
+    EXPECT_EQ(bare.GetComponent<UILabel>(), nullptr);
+    EXPECT_EQ(childLabel.text, "caption");
+    EXPECT_EQ(parentLabel.text, "title");
 }
 
 TEST_F(StartupTest, PlatformControlRemovesObjectsMeantForOtherPlatforms) {

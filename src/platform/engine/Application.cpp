@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/config/DeploymentSettings.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Statics.h"
@@ -85,19 +86,38 @@ SystemLanguage Application::systemLanguage() {
 }
 
 std::filesystem::path Application::DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG base directory rules say.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
         return std::filesystem::path(xdg) / "safehands";
     if (const char* home = std::getenv("HOME"); home && *home) {
         return std::filesystem::path(home) / ".local" / "share" / "safehands";
     }
-    return std::filesystem::temp_directory_path() / "safehands";
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    return ec ? std::filesystem::path() : temp / "safehands";  // empty: nowhere to keep data
 }
 
 std::filesystem::path Application::persistentDataPath() {
     return App::HasCurrent() ? App::Current().dataDir() : DefaultDataDir();
 }
 
+bool Application::IsOpenableURL(std::string_view url) {
+    if (DeploymentSettings::IsWebAddress(url)) return true;
+    // The desktop's software centre takes the store pages: appstream://<component id>[?query].
+    constexpr std::string_view store = "appstream://";
+    if (url.substr(0, store.size()) != store || url.size() == store.size()) return false;
+    for (char c : url) {
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+    }
+    return true;
+}
+
 bool Application::OpenURL(const std::string& url) {
+    // A link from a settings file or a server must not start whatever program claims its scheme.
+    if (!IsOpenableURL(url)) {
+        Debug::LogError("Refused to open \"" + url + "\": only http, https and appstream links are opened");
+        return false;
+    }
     state().opened.push_back(url);
     Debug::Log("Open URL: " + url);
     if (!App::HasCurrent() || App::Current().options().headless) return true;

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sh {
@@ -22,13 +23,15 @@ class Application {
     static inline int targetFrameRate = -1;
 
     // Opens a link in the system browser (in a window) and records it; headless apps only record.
+    // Only http, https and appstream links are opened; any other is refused with a log line.
     static bool OpenURL(const std::string& url);
+    static bool IsOpenableURL(std::string_view url);
     static const std::vector<std::string>& openedURLs();
 
     // Parses a language code or locale ("ko", "zh_CN.UTF-8", "de-DE") into a language.
     static SystemLanguage LanguageFromCode(const std::string& code);
     // The default data folder: $XDG_DATA_HOME/safehands or ~/.local/share/safehands.
-    static std::filesystem::path DefaultDataDir();
+    static std::filesystem::path DefaultDataDir();  // empty when there is no folder to use
 
     static void ResetState();
 };

@@ -422,12 +422,17 @@ void World::RunTimers() {
 bool World::Resume(size_t index) {
     Routine::handle_type h = routines_[index].handle;
     h.promise().wait = {};
+    // A routine may start another, which runs at once: keep the outer one's state.
+    const Routine::handle_type outer = resuming_;
+    const bool outerStop = stopResuming_;
     resuming_ = h;
+    stopResuming_ = false;
     h.resume();
-    resuming_ = {};
-    if (stopResuming_) {
+    resuming_ = outer;
+    const bool stopped = stopResuming_;
+    stopResuming_ = outerStop;
+    if (stopped) {
         // The routine stopped itself (or its owner) while it ran.
-        stopResuming_ = false;
         h.destroy();
         for (auto& r : routines_) {
             if (r.handle == h) r.handle = {};
@@ -449,8 +454,10 @@ bool World::Resume(size_t index) {
 
 void World::AddRoutine(Component* owner, Routine::handle_type handle) {
     routines_.push_back({Handle<Component>(owner), owner, handle, static_cast<uint64_t>(Time::frameCount)});
-    // Runs at once up to its first wait, as in the usual engines.
-    if (Resume(routines_.size() - 1)) {
+    // Runs at once up to its first wait, as in the usual engines. Started from inside another
+    // routine, the list is left as it is: the pass that resumes the outer one still indexes it.
+    const bool nested = static_cast<bool>(resuming_);
+    if (Resume(routines_.size() - 1) && !nested) {
         routines_.erase(
             std::remove_if(routines_.begin(), routines_.end(), [](const Running& r) { return !r.handle; }),
             routines_.end());

@@ -16,6 +16,7 @@ struct InputState {
     bool keyDown[kKeys] = {};
     bool keyUp[kKeys] = {};
     Vector3 mouse{0.0f};
+    float scroll = 0.0f;
     std::array<Touch, Input::kMaxTouches> touches{};
     int touchCount = 0;
     // What arrived since the last frame.
@@ -26,6 +27,7 @@ struct InputState {
     bool pendingKeyRelease[kKeys] = {};
     bool pendingKeyHeld[kKeys] = {};
     Vector3 pendingMouse{0.0f};
+    float pendingScroll = 0.0f;
     std::array<Touch, Input::kMaxTouches> pendingTouches{};
     int pendingTouchCount = 0;
 };
@@ -61,6 +63,14 @@ bool Input::GetKey(KeyCode k) {
 }
 bool Input::GetKeyUp(KeyCode k) {
     return S().keyUp[static_cast<int>(k)];
+}
+
+float Input::mouseScrollDelta() {
+    return S().scroll;
+}
+
+void Input::ScrollMouse(float steps) {
+    S().pendingScroll += steps;
 }
 
 void Input::MoveMouse(float x, float y) {
@@ -116,6 +126,8 @@ void Input::BeginFrame() {
         s.pendingKeyPress[k] = s.pendingKeyRelease[k] = false;
     }
     s.mouse = s.pendingMouse;
+    s.scroll = s.pendingScroll;
+    s.pendingScroll = 0.0f;
     s.touches = s.pendingTouches;
     s.touchCount = s.pendingTouchCount;
 }

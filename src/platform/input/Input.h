@@ -25,7 +25,8 @@ class Input {
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButton(int button);
     static bool GetMouseButtonUp(int button);
-    static Vector3 mousePosition();  // pixels, origin at the bottom left, z = 0
+    static Vector3 mousePosition();   // pixels, origin at the bottom left, z = 0
+    static float mouseScrollDelta();  // wheel steps this frame, positive away from the player
     static int touchCount();
     static const Touch& GetTouch(int index);
     static bool GetKeyDown(KeyCode key);
@@ -35,6 +36,7 @@ class Input {
     // Feeding: what happened since the last frame.
     static void MoveMouse(float x, float y);
     static void SetMouseButton(int button, bool down);
+    static void ScrollMouse(float steps);
     static void SetKey(KeyCode key, bool down);
     // The platform's touch list for the coming frames (phases as the platform reports them).
     static void SetTouches(const std::vector<Touch>& touches);

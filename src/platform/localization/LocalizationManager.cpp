@@ -8,13 +8,11 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "platform/engine/App.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Statics.h"
 #include "platform/localization/AssetPath.h"
 #include "platform/localization/Csv.h"
-#include "platform/prefs/PlayerPrefs.h"
 
 namespace sh {
 
@@ -64,18 +62,8 @@ int SystemIndex() {
 int CurrentIndex() {
     State& s = S();
     if (s.language) return *s.language;
-    int chosen = SystemIndex();
-    if (App::HasCurrent() && PlayerPrefs::HasKey(LocalizationManager::kPrefsKey)) {
-        std::string saved = PlayerPrefs::GetString(LocalizationManager::kPrefsKey, "");
-        if (auto index = IndexOf(saved)) {
-            chosen = *index;
-        } else {
-            Debug::LogError("Localization: saved language \"" + saved +
-                            "\" is not one of en, zh-CN, ko; using " + kCodes[chosen]);
-        }
-    }
-    s.language = chosen;
-    return chosen;
+    s.language = SystemIndex();
+    return *s.language;
 }
 
 void EnsureLoaded() {
@@ -142,7 +130,6 @@ bool LocalizationManager::SetCurrentLanguageCode(std::string_view code) {
         return false;
     }
     S().language = *index;
-    if (App::HasCurrent()) PlayerPrefs::SetString(kPrefsKey, kCodes[*index]);
     return true;
 }
 
@@ -184,16 +171,15 @@ void LocalizationManager::SetParameterValue(std::string_view name, std::string_v
 }
 
 bool LocalizationManager::LoadTerms(const std::filesystem::path& csvPath) {
-    std::ifstream in(csvPath, std::ios::binary);
-    if (!in) {
+    std::string text, why;
+    if (!ReadAssetFile(csvPath, text, why)) {
         S().terms.clear();
         S().loaded = true;
-        Debug::LogError("Localization: cannot read " + csvPath.string() + "; terms stay untranslated");
+        Debug::LogError("Localization: cannot read " + csvPath.string() + " (" + why +
+                        "); terms stay untranslated");
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadTermsFromText(text.str(), csvPath.string());
+    return LoadTermsFromText(text, csvPath.string());
 }
 
 bool LocalizationManager::LoadTermsFromText(std::string_view csvText, std::string_view sourceName) {
@@ -205,7 +191,7 @@ bool LocalizationManager::LoadTermsFromText(std::string_view csvText, std::strin
     std::string error;
     std::vector<CsvRow> rows = ReadCsv(csvText, &error);
     bool ok = error.empty();
-    if (!ok) Debug::LogError("Localization: " + source + ": " + error + "; the terms after it are missing");
+    if (!ok) Debug::LogError("Localization: " + source + ": " + error + "; those lines are left out");
 
     // Columns are found by their header, so a file may order or extend them.
     std::array<int, kLanguages> column{-1, -1, -1};

@@ -6,12 +6,12 @@
 namespace sh {
 
 // The localization package that code asks for texts it puts into labels. Terms come from
-// assets/i18n/terms.csv (Key,English,Chinese,Korean). The current language is set by code and kept
-// in the preference store under "I18nLanguage"; until one is set, it follows the system language.
-// A term without a text in the current language falls back to English, then to the term itself.
+// assets/i18n/terms.csv (Key,English,Chinese,Korean). The current language is set by code for the
+// run; until one is set, it follows the system language. It is saved by the game's settings, which
+// set it at every start, so there is one saved language. A term without a text in the current
+// language falls back to English, then to the term itself.
 class LocalizationManager {
   public:
-    static constexpr const char* kPrefsKey = "I18nLanguage";
     static constexpr const char* kTermsFile = "i18n/terms.csv";
 
     // "en", "zh-CN" or "ko" for any spelling of the game's three languages ("zh", "zh_CN.UTF-8",

@@ -6,8 +6,8 @@
 namespace sh {
 
 // The persistent key/value store of the running App (SQLite in the data folder). Every write is in
-// the database when the call returns. A key read with another type than it was written with gives
-// the default.
+// the database when the call returns, unless it could not land (see Save()). A key read with another type
+// than it was written with gives the default.
 class PlayerPrefs {
   public:
     static int GetInt(std::string_view key, int defaultValue = 0);
@@ -19,6 +19,10 @@ class PlayerPrefs {
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+    // Every write is saved at once; a write that could not land (full disk, read-only file, a lock
+    // held by another program) is kept and tried again each frame. Save() tries the waiting ones now
+    // and tells whether everything is on disk (for a pause or a quit).
+    static bool Save();
 
     enum class Type { Int, Float, String };
     struct Entry {

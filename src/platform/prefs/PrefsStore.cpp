@@ -7,6 +7,9 @@
 #include <limits>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Time.h"
+#include "platform/render/GUI.h"
 
 namespace sh {
 namespace {
@@ -27,6 +30,11 @@ const char* TypeText(PlayerPrefs::Type type) {
     return "?";
 }
 
+// Reopening runs the integrity check, so a store that cannot write tries it at most this often.
+constexpr double kReopenEverySeconds = 1.0;
+// At quit a pending write may wait this long for another program's lock.
+constexpr int kQuitWaitMs = 1000;
+
 std::string FloatText(float value) {
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -39,7 +47,8 @@ PrefsStore::PrefsStore(App& app) : PrefsStore(app.dataDir() / "prefs.db") {}
 
 PrefsStore::PrefsStore(std::filesystem::path file) : db_(std::move(file), "PlayerPrefs", kSchema) {
     Prepare();
-    if (db_.isOpen() && !(upsert_ && erase_ && eraseAll_)) {
+    // A read-only file is never replaced: its values are all the player has.
+    if (writable() && !(upsert_ && erase_ && eraseAll_)) {
         upsert_ = {}, erase_ = {}, eraseAll_ = {};
         if (db_.RecoverDamaged("the prefs table has another shape")) Prepare();
     }
@@ -47,6 +56,14 @@ PrefsStore::PrefsStore(std::filesystem::path file) : db_(std::move(file), "Playe
 }
 
 PrefsStore::~PrefsStore() {
+    if (inTransaction_) RollbackTransaction();
+    if (pendingCount() > 0) {
+        db_.SetBusyTimeout(kQuitWaitMs);
+        if (!Flush()) {
+            Debug::LogError("PlayerPrefs: " + std::to_string(pendingCount()) +
+                            " changes could not be saved before quitting (" + lastWriteError_ + ")");
+        }
+    }
     // Statements first: the connection cannot close under them.
     upsert_ = {}, erase_ = {}, eraseAll_ = {};
     db_.Close();
@@ -66,6 +83,8 @@ void PrefsStore::Load() {
     SqliteStatement select(db_.handle(), "SELECT key, type, value FROM prefs");
     while (select.Step()) {
         std::string key = select.ColumnText(0);
+        // After a reopen the changes made in memory meanwhile win over the file.
+        if (dirtyAll_ || dirty_.count(key) || values_.count(key)) continue;
         const std::string type = select.ColumnText(1);
         const int storage = select.ColumnType(2);
         const bool numeric = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
@@ -128,10 +147,11 @@ void PrefsStore::Set(std::string_view key, Value value) {
         if (!ok) transactionFailed_ = true;
         if (undo_.find(key) == undo_.end()) {
             auto old = values_.find(key);
-            undo_.emplace(std::string(key), old == values_.end() ? std::nullopt : std::optional<Value>(old->second));
+            undo_.emplace(std::string(key),
+                          old == values_.end() ? std::nullopt : std::optional<Value>(old->second));
         }
     } else {
-        ReportWrite(ok, key);
+        MarkWritten(key, ok);
     }
     auto it = values_.find(key);
     if (it == values_.end()) {
@@ -142,7 +162,10 @@ void PrefsStore::Set(std::string_view key, Value value) {
 }
 
 bool PrefsStore::Write(std::string_view key, const Value& value) {
-    if (!upsert_) return false;
+    if (!upsert_) {
+        lastWriteError_ = db_.isOpen() ? "the prefs table cannot be written" : "the file cannot be opened";
+        return false;
+    }
     upsert_.Bind(1, key);
     if (const int* i = std::get_if<int>(&value)) {
         upsert_.Bind(2, std::string_view("int")).Bind(3, static_cast<int64_t>(*i));
@@ -157,18 +180,114 @@ bool PrefsStore::Write(std::string_view key, const Value& value) {
     } else {
         upsert_.Bind(2, std::string_view("string")).Bind(3, std::string_view(std::get<std::string>(value)));
     }
-    return upsert_.Run();
+    const bool ok = upsert_.Run();
+    if (!ok) lastWriteError_ = db_.lastError();
+    return ok;
+}
+
+void PrefsStore::MarkWritten(std::string_view key, bool ok) {
+    if (ok) {
+        if (auto it = dirty_.find(key); it != dirty_.end()) dirty_.erase(it);
+    } else {
+        dirty_.emplace(key);
+    }
+    ReportWrite(ok, key);
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
-    if (erase_) ReportWrite(erase_.Bind(1, key).Run(), key);
+    const bool ok = erase_ && erase_.Bind(1, key).Run();
+    if (!ok) lastWriteError_ = db_.isOpen() ? db_.lastError() : "the file cannot be opened";
+    if (inTransaction_) {
+        if (!ok) transactionFailed_ = true;
+        if (undo_.find(key) == undo_.end()) {
+            auto old = values_.find(key);
+            undo_.emplace(std::string(key),
+                          old == values_.end() ? std::nullopt : std::optional<Value>(old->second));
+        }
+    } else {
+        MarkWritten(key, ok);
+    }
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
 }
 
 void PrefsStore::DeleteAll() {
-    if (eraseAll_) ReportWrite(eraseAll_.Run(), "every key");
+    const bool ok = eraseAll_ && eraseAll_.Run();
+    if (!ok) lastWriteError_ = db_.isOpen() ? db_.lastError() : "the file cannot be opened";
+    dirty_.clear();
+    dirtyAll_ = !ok;
+    ReportWrite(ok, "every key");
     values_.clear();
+}
+
+bool PrefsStore::Reopen() {
+    upsert_ = {}, erase_ = {}, eraseAll_ = {};
+    const bool ok = db_.Reopen();
+    Prepare();
+    if (db_.isOpen()) Load();
+    return ok;
+}
+
+bool PrefsStore::WriteAllPending() {
+    if (sqlite3_exec(db_.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        lastWriteError_ = db_.lastError();
+        return false;
+    }
+    bool ok = true;
+    if (dirtyAll_) {
+        ok = eraseAll_ && eraseAll_.Run();
+        for (auto it = values_.begin(); ok && it != values_.end(); ++it) ok = Write(it->first, it->second);
+    } else {
+        for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
+            auto value = values_.find(*it);
+            ok = value != values_.end() ? Write(value->first, value->second)
+                                        : erase_ && erase_.Bind(1, *it).Run();
+        }
+    }
+    if (ok) ok = sqlite3_exec(db_.handle(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        lastWriteError_ = db_.lastError();
+        if (!sqlite3_get_autocommit(db_.handle()))
+            sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return ok;
+}
+
+bool PrefsStore::Flush() {
+    if (pendingCount() == 0) return true;
+    if (inTransaction_) return false;
+    if (!writable() && !Reopen()) return false;
+    const size_t count = pendingCount();
+    if (!WriteAllPending()) {
+        ReportWrite(false, "the changes waiting to be saved");
+        return false;
+    }
+    dirty_.clear();
+    dirtyAll_ = false;
+    writeFailing_ = false;
+    Debug::Log("PlayerPrefs: saved " + std::to_string(count) + " changes that were waiting");
+    return true;
+}
+
+void PrefsStore::AfterUpdate() {
+    if (pendingCount() > 0 && !inTransaction_) {
+        const double now = Time::realtimeSinceStartup;
+        if (writable()) {
+            Flush();
+        } else if (now >= nextReopen_) {
+            nextReopen_ = now + kReopenEverySeconds;
+            Flush();
+        }
+    }
+    if (!savingBlocked()) return;
+    const Color colour = GUI::color;
+    const int size = GUI::fontSize;
+    GUI::color = Color(1.0f, 0.85f, 0.3f, 1.0f);
+    GUI::fontSize = 18;
+    const float w = static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
+    GUI::Label(Rect(w * 0.05f, h * 0.01f, w * 0.9f, 28.0f), kNotice);
+    GUI::color = colour;
+    GUI::fontSize = size;
 }
 
 bool PrefsStore::BeginTransaction() {
@@ -176,9 +295,16 @@ bool PrefsStore::BeginTransaction() {
     inTransaction_ = true;
     transactionFailed_ = false;
     undo_.clear();
-    if (db_.isOpen() && sqlite3_exec(db_.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!writable()) {
+        transactionFailed_ = true;
+        return true;
+    }
+    // A purchase may wait a moment for the command line's lock, never seconds.
+    sqlite3_busy_timeout(db_.handle(), 250);
+    if (sqlite3_exec(db_.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         transactionFailed_ = true;
     }
+    db_.SetBusyTimeout(db_.busyTimeout());
     return true;
 }
 
@@ -194,6 +320,9 @@ bool PrefsStore::CommitTransaction() {
         return false;
     }
     inTransaction_ = false;
+    for (const auto& [key, old] : undo_) {
+        if (auto it = dirty_.find(key); it != dirty_.end()) dirty_.erase(it);
+    }
     undo_.clear();
     ReportWrite(true, "a transaction");
     return true;
@@ -219,8 +348,9 @@ void PrefsStore::RollbackTransaction() {
 void PrefsStore::ReportWrite(bool ok, std::string_view what) {
     if (!db_.isOpen()) return;
     if (!ok && !writeFailing_) {
-        Debug::LogError("PlayerPrefs: could not save \"" + std::string(what) + "\" (" + db_.lastError() +
-                        "); the value is kept in memory only");
+        Debug::LogError("PlayerPrefs: could not save \"" + std::string(what) + "\" (" + lastWriteError_ +
+                        "); progress cannot be saved right now, the change is kept in memory and written "
+                        "again until it lands");
     }
     writeFailing_ = !ok;
 }
@@ -292,6 +422,11 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
 
 void PlayerPrefs::DeleteAll() {
     if (PrefsStore* store = CurrentStore()) store->DeleteAll();
+}
+
+bool PlayerPrefs::Save() {
+    PrefsStore* store = CurrentStore();
+    return store && store->Flush();
 }
 
 std::vector<PlayerPrefs::Entry> PlayerPrefs::Entries() {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,6 +17,9 @@ namespace sh {
 
 // The App's preference store: <data dir>/prefs.db, one row per key with its type. Reads come from
 // the copy in memory; each write is committed before the call returns, so a killed process keeps it.
+// A write that does not land (full disk, read-only file, a lock held elsewhere, a table that refuses
+// it) stays pending in memory and is written again every frame and at quit until it lands; while
+// any is pending, or the file can only be read, a notice on screen says progress cannot be saved.
 class PrefsStore : public Subsystem {
   public:
     explicit PrefsStore(App& app);
@@ -39,8 +43,30 @@ class PrefsStore : public Subsystem {
     void RollbackTransaction();
     bool inTransaction() const { return inTransaction_; }
 
-    // False when the file could not be used: values then live only as long as the App.
+    // False when the file could not be opened at all: values then live only as long as the App.
     bool persistent() const { return db_.isOpen(); }
+    // Open for writing (not read-only, not in memory only).
+    bool writable() const { return db_.isOpen() && !db_.readOnly(); }
+    bool readOnly() const { return db_.readOnly(); }
+
+    // Writes every pending change now (reopening the file for writing if needed). True when nothing
+    // is left pending.
+    bool Flush();
+    // Forgets the pending changes (they stay in memory but are no longer written).
+    void DiscardPending() { dirty_.clear(), dirtyAll_ = false; }
+    size_t pendingCount() const { return dirty_.size() + (dirtyAll_ ? 1 : 0); }
+    // Progress cannot be saved right now: changes are pending or the file cannot be written.
+    bool savingBlocked() const { return pendingCount() > 0 || !writable(); }
+    // Why the last write did not land (SQLite's message); empty when none failed.
+    const std::string& lastWriteError() const { return lastWriteError_; }
+    // How long a write waits for another program's lock (the game: not at all, it retries).
+    void SetBusyTimeout(int milliseconds) { db_.SetBusyTimeout(milliseconds); }
+
+    // The line shown on screen while savingBlocked().
+    static constexpr const char* kNotice = "Progress cannot be saved right now - the game keeps trying";
+
+    // Retries pending writes and shows the notice.
+    void AfterUpdate() override;
     const std::filesystem::path& file() const { return db_.file(); }
     const std::filesystem::path& movedAsideTo() const { return db_.movedAsideTo(); }
 
@@ -52,6 +78,9 @@ class PrefsStore : public Subsystem {
     void Set(std::string_view key, Value value);
     bool Write(std::string_view key, const Value& value);
     void ReportWrite(bool ok, std::string_view what);
+    void MarkWritten(std::string_view key, bool ok);
+    bool WriteAllPending();
+    bool Reopen();
     template <class T>
     const T* Find(std::string_view key) const;
 
@@ -59,6 +88,11 @@ class PrefsStore : public Subsystem {
     SqliteStatement upsert_, erase_, eraseAll_;
     std::map<std::string, Value, std::less<>> values_;
     bool writeFailing_ = false;
+    // Keys whose value (or absence) in memory is not on disk yet; dirtyAll_: a DeleteAll did not land.
+    std::set<std::string, std::less<>> dirty_;
+    bool dirtyAll_ = false;
+    std::string lastWriteError_;
+    double nextReopen_ = 0.0;
     bool inTransaction_ = false;
     bool transactionFailed_ = false;
     // Each key's value before the open transaction first touched it (none: it did not exist).

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <system_error>
 #include <utility>
@@ -19,19 +21,56 @@ fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
     return out;
 }
 
-// Busy or out of memory says nothing about the file, so such a file is never moved aside.
-bool Transient(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
-           primary == SQLITE_INTERRUPT;
-}
-
 bool Exists(const fs::path& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
 }
 
+// At open the game may wait a moment for a lock held by the command line; later writes do not wait.
+constexpr int kOpenWaitMs = 500;
+
+// Reads every page, so garbage shows up here rather than on the first write. SQLITE_OK with the
+// check's verdict, or the error that stopped it.
+int Check(sqlite3* db, std::string& verdict, std::string& message) {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(check, 0);
+            verdict = text ? reinterpret_cast<const char*>(text) : "";
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            rc = SQLITE_ERROR;
+        }
+    }
+    message = sqlite3_errmsg(db);
+    sqlite3_finalize(check);
+    return rc;
+}
+
+// A path as a file: URI, so "?" and "#" in folder names stay part of the name.
+std::string FileUri(const fs::path& file) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+bool SqliteFile::IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
 
 SqliteFile::SqliteFile(fs::path file, std::string label, std::string schema)
     : file_(std::move(file)), label_(std::move(label)), schema_(std::move(schema)) {
@@ -39,6 +78,8 @@ SqliteFile::SqliteFile(fs::path file, std::string label, std::string schema)
     const OpenResult result = TryOpen(why);
     if (result == OpenResult::Damaged) {
         RecoverDamaged(why);
+    } else if (result == OpenResult::ReadOnly) {
+        LogReadOnly(why);
     } else if (result == OpenResult::CannotOpen) {
         LogMemoryOnly(why);
     }
@@ -47,14 +88,43 @@ SqliteFile::SqliteFile(fs::path file, std::string label, std::string schema)
 bool SqliteFile::RecoverDamaged(std::string why) {
     Close();
     if (!MoveAside(why)) return false;
-    if (TryOpen(why) == OpenResult::Ok) return true;
-    LogMemoryOnly(why);
+    const OpenResult result = TryOpen(why);
+    if (result == OpenResult::Ok) return true;
+    if (result == OpenResult::ReadOnly) {
+        LogReadOnly(why);
+    } else {
+        Close();
+        LogMemoryOnly(why);
+    }
     return false;
+}
+
+bool SqliteFile::Reopen() {
+    if (db_ && !readOnly_) return true;
+    Close();
+    std::string why;
+    const OpenResult result = TryOpen(why);
+    if (result == OpenResult::Ok) {
+        Debug::Log(label_ + ": " + file_.string() + " can be written again");
+        return true;
+    }
+    if (result == OpenResult::Damaged) Close();
+    return false;
+}
+
+void SqliteFile::SetBusyTimeout(int milliseconds) {
+    busyMs_ = milliseconds;
+    if (db_) sqlite3_busy_timeout(db_, busyMs_);
 }
 
 void SqliteFile::LogMemoryOnly(const std::string& why) {
     Debug::LogError(label_ + ": cannot open " + file_.string() + " (" + why +
                     "); saved values are kept in memory only");
+}
+
+void SqliteFile::LogReadOnly(const std::string& why) {
+    Debug::LogError(label_ + ": cannot write " + file_.string() + " (" + why +
+                    "); its values are read, and changes are kept in memory until it can be written");
 }
 
 SqliteFile::~SqliteFile() {
@@ -64,6 +134,7 @@ SqliteFile::~SqliteFile() {
 void SqliteFile::Close() {
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+    readOnly_ = false;
 }
 
 std::string SqliteFile::lastError() const {
@@ -71,6 +142,7 @@ std::string SqliteFile::lastError() const {
 }
 
 SqliteFile::OpenResult SqliteFile::TryOpen(std::string& why) {
+    readOnly_ = false;
     std::error_code ec;
     if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
     const bool existed = Exists(file_);
@@ -80,38 +152,34 @@ SqliteFile::OpenResult SqliteFile::TryOpen(std::string& why) {
     if (rc != SQLITE_OK) {
         why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
-        return existed ? OpenResult::Damaged : OpenResult::CannotOpen;
+        if (!existed) return OpenResult::CannotOpen;
+        return IsDamage(rc) ? OpenResult::Damaged : TryOpenReadOnly(why);
     }
-    // Another process (the command line next to a running game) may hold the lock for a moment.
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, std::max(busyMs_, kOpenWaitMs));
 
-    auto fail = [&](OpenResult result, std::string text) {
+    // Anything but damage: the values may still be readable without writing.
+    auto fallBack = [&](int code, std::string text) {
         why = std::move(text);
         sqlite3_close_v2(db);
-        return result;
+        if (existed && IsDamage(code)) return OpenResult::Damaged;
+        return existed ? TryOpenReadOnly(why) : OpenResult::CannotOpen;
     };
 
-    if (sqlite3_db_readonly(db, "main") == 1) return fail(OpenResult::Damaged, "read-only file");
-
-    // The check reads every page, so garbage shows up here rather than on the first write.
-    std::string verdict;
-    sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(check);
-        if (rc == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(check, 0);
-            verdict = text ? reinterpret_cast<const char*>(text) : "";
-            rc = SQLITE_OK;
-        }
+    std::string verdict, message;
+    rc = Check(db, verdict, message);
+    if (rc != SQLITE_OK) return fallBack(rc, message);
+    if (verdict != "ok") {
+        why = "integrity check: " + verdict;
+        sqlite3_close_v2(db);
+        return OpenResult::Damaged;
     }
-    std::string message = sqlite3_errmsg(db);
-    sqlite3_finalize(check);
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-        const bool damaged = existed && !Transient(rc);
-        return fail(damaged ? OpenResult::Damaged : OpenResult::CannotOpen, message);
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        why = "the file is read-only";
+        db_ = db;
+        readOnly_ = true;
+        sqlite3_busy_timeout(db_, busyMs_);
+        return OpenResult::ReadOnly;
     }
-    if (verdict != "ok") return fail(OpenResult::Damaged, "integrity check: " + verdict);
 
     char* error = nullptr;
     const std::string setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; " + schema_;
@@ -119,10 +187,37 @@ SqliteFile::OpenResult SqliteFile::TryOpen(std::string& why) {
     if (rc != SQLITE_OK) {
         std::string text = error ? error : sqlite3_errstr(rc);
         sqlite3_free(error);
-        return fail(existed && !Transient(rc) ? OpenResult::Damaged : OpenResult::CannotOpen, text);
+        return fallBack(rc, text);
     }
     db_ = db;
+    sqlite3_busy_timeout(db_, busyMs_);
     return OpenResult::Ok;
+}
+
+SqliteFile::OpenResult SqliteFile::TryOpenReadOnly(std::string& why) {
+    // "immutable" reads a file whose folder cannot even hold the lock files (a read-only mount).
+    for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2((FileUri(file_) + mode).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                 nullptr);
+        std::string verdict, message;
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, std::max(busyMs_, kOpenWaitMs));
+            rc = Check(db, verdict, message);
+        }
+        if (rc == SQLITE_OK && verdict == "ok") {
+            db_ = db;
+            readOnly_ = true;
+            sqlite3_busy_timeout(db_, busyMs_);
+            return OpenResult::ReadOnly;
+        }
+        sqlite3_close_v2(db);
+        if (rc == SQLITE_OK || IsDamage(rc)) {
+            why = rc == SQLITE_OK ? "integrity check: " + verdict : message;
+            return OpenResult::Damaged;
+        }
+    }
+    return OpenResult::CannotOpen;
 }
 
 bool SqliteFile::MoveAside(std::string& why) {

@@ -9,9 +9,12 @@ struct sqlite3_stmt;
 
 namespace sh {
 
-// One SQLite file in the data folder, opened in WAL mode. A file that is not a healthy database is
-// moved aside (with its -wal and -shm) and a fresh one is started; if even that fails, the owner
-// keeps working in memory (isOpen() is false). Every step is logged, nothing throws.
+// One SQLite file in the data folder, opened in WAL mode. Only real damage (SQLite says the file is
+// corrupt or not a database, or the integrity check fails) moves a file aside (with its -wal and
+// -shm) for a fresh one. A file that can be read but not written (full disk, read-only file or
+// mount, no permission) is opened read-only instead, so its values are still there; if nothing can
+// be opened the owner keeps working in memory (isOpen() is false). Every step is logged, nothing
+// throws.
 class SqliteFile {
   public:
     // `label` names the owner in log lines ("PlayerPrefs"); `schema` is run on every open and must be
@@ -22,6 +25,8 @@ class SqliteFile {
     SqliteFile& operator=(const SqliteFile&) = delete;
 
     bool isOpen() const { return db_ != nullptr; }
+    // Open, but writes cannot land; see Reopen().
+    bool readOnly() const { return readOnly_; }
     sqlite3* handle() const { return db_; }
     const std::filesystem::path& file() const { return file_; }
     // Where a damaged file went during this open; empty when nothing was moved.
@@ -36,12 +41,28 @@ class SqliteFile {
     // Frees the connection; statements prepared on it must be gone before.
     void Close();
 
+    // Tries again to open the file for writing (after a read-only or failed open). Never moves a
+    // file aside: a retry must not throw away values that were read at start. True when writable;
+    // otherwise the previous state is kept. Statements prepared on the old connection must be gone.
+    bool Reopen();
+
+    // How long a write waits for another connection's lock. The game keeps it short and retries
+    // later; the command line can afford to wait.
+    void SetBusyTimeout(int milliseconds);
+    int busyTimeout() const { return busyMs_; }
+
+    // SQLite's verdict on a result code: corruption or not a database. Anything else (full disk,
+    // I/O error, read-only, busy, no permission) says nothing about the file.
+    static bool IsDamage(int rc);
+
     // Gives a name that does not exist yet: <file>.corrupt-YYYYMMDD-HHMMSS, with -2, -3... if needed.
     static std::filesystem::path CorruptName(const std::filesystem::path& file);
 
   private:
-    enum class OpenResult { Ok, Damaged, CannotOpen };
+    enum class OpenResult { Ok, ReadOnly, Damaged, CannotOpen };
     OpenResult TryOpen(std::string& why);
+    OpenResult TryOpenReadOnly(std::string& why);
+    void LogReadOnly(const std::string& why);
     bool MoveAside(std::string& why);
     void LogMemoryOnly(const std::string& why);
 
@@ -50,6 +71,8 @@ class SqliteFile {
     std::string schema_;
     std::filesystem::path movedAsideTo_;
     sqlite3* db_ = nullptr;
+    bool readOnly_ = false;
+    int busyMs_ = 0;
 };
 
 // A prepared statement that resets itself after every use; parameters are always bound, never

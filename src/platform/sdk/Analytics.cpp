@@ -1,5 +1,6 @@
 #include "platform/sdk/Analytics.h"
 
+#include <sqlite3.h>
 #include <algorithm>
 #include <chrono>
 
@@ -79,9 +80,23 @@ AnalyticsLog::AnalyticsLog(App& app)
         "item_id) "
         "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
     insert_ = SqliteStatement(db_.handle(), sql);
-    if (!insert_ && db_.RecoverDamaged("the events table has another shape")) {
+    if (!insert_ && !db_.readOnly() && db_.RecoverDamaged("the events table has another shape")) {
         insert_ = SqliteStatement(db_.handle(), sql);
     }
+    if (insert_ && !db_.readOnly()) Prune();
+}
+
+// Only the newest events are kept, so the file (and the check that reads it at every start) stays
+// small however long the game is played.
+void AnalyticsLog::Prune() {
+    SqliteStatement prune(db_.handle(), "DELETE FROM events WHERE id <= (SELECT MAX(id) FROM events) - ?1");
+    if (!prune.Bind(1, static_cast<int64_t>(kKeptEvents)).Run()) return;
+    const int removed = sqlite3_changes(db_.handle());
+    if (removed == 0) return;
+    // A big cut gives its pages back to the disk; a small one leaves them for the next events.
+    if (removed >= kKeptEvents / 4) sqlite3_exec(db_.handle(), "VACUUM", nullptr, nullptr, nullptr);
+    Debug::Log("Analytics: removed " + std::to_string(removed) + " old events, kept the newest " +
+               std::to_string(kKeptEvents));
 }
 
 AnalyticsLog::~AnalyticsLog() {

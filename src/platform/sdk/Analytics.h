@@ -49,7 +49,7 @@ class Analytics {
     static inline std::vector<AnalyticsEvent> events_;
 };
 
-// The App's analytics.db, one row per event.
+// The App's analytics.db, one row per event, the newest kKeptEvents of them.
 class AnalyticsLog : public Subsystem {
   public:
     explicit AnalyticsLog(App& app);
@@ -57,7 +57,11 @@ class AnalyticsLog : public Subsystem {
     void Append(const AnalyticsEvent& event);
     bool persistent() const { return db_.isOpen(); }
 
+    // Events kept in analytics.db; older ones are removed at start.
+    static constexpr int kKeptEvents = 20000;
+
   private:
+    void Prune();
     SqliteFile db_;
     SqliteStatement insert_;
     bool writeFailing_ = false;

@@ -79,16 +79,15 @@ int Localization::version() {
 
 bool Localization::Load(const std::filesystem::path& csv) {
     S().loadTried = true;
-    std::ifstream in(csv, std::ios::binary);
-    if (!in) {
-        Debug::LogError("Localization: cannot read " + csv.string() + "; texts stay untranslated");
+    std::string text, why;
+    if (!ReadAssetFile(csv, text, why)) {
+        Debug::LogError("Localization: cannot read " + csv.string() + " (" + why +
+                        "); texts stay untranslated");
         S().terms.clear();
         Changed();
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadFromText(text.str(), csv.string());
+    return LoadFromText(text, csv.string());
 }
 
 bool Localization::LoadFromText(std::string_view text, std::string_view sourceName) {
@@ -105,7 +104,9 @@ bool Localization::LoadFromText(std::string_view text, std::string_view sourceNa
 
     std::string error;
     const std::vector<CsvRow> rows = ReadCsv(text, &error);
-    if (!error.empty()) return fail(error);
+    // A bad line is left out alone; the rest still translates.
+    if (!error.empty())
+        Debug::LogError("Localization: " + source + ": " + error + "; those lines are left out");
     if (rows.empty()) return fail("empty file");
 
     const CsvRow& header = rows.front();
@@ -133,7 +134,7 @@ bool Localization::LoadFromText(std::string_view text, std::string_view sourceNa
         s.terms.insert_or_assign(row[static_cast<size_t>(keyColumn)], std::move(texts));
     }
     Changed();
-    return true;
+    return error.empty();
 }
 
 void Localization::Reset() {

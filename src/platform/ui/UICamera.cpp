@@ -43,6 +43,12 @@ GameObject* UICamera::Raycast(const Vector2& screenPixels) const {
     return best ? &best->gameObject() : nullptr;
 }
 
+void UICamera::CancelPresses() {
+    mousePress_.reset();
+    for (Press& p : touchPress_) p.target.reset();
+    pressedObject = nullptr;
+}
+
 void UICamera::OnEnable() {
     current = this;
 }

@@ -23,6 +23,9 @@ class UICamera : public Component {
     // The topmost click area's object under a screen point (pixels), or none.
     GameObject* Raycast(const Vector2& screenPixels) const;
 
+    // Forgets every press, so its release clicks nothing: a drag that scrolled a list.
+    void CancelPresses();
+
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

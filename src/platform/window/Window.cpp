@@ -299,6 +299,11 @@ void Window::HandleEvent(const SDL_Event& e) {
             Input::MoveMouse(p.x, p.y);
             break;
         }
+        case SDL_MOUSEWHEEL: {
+            const float steps = static_cast<float>(e.wheel.y);
+            Input::ScrollMouse(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -steps : steps);
+            break;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             Vector2 p = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -134,33 +135,24 @@ TEST_F(LocalizationTest, ParametersAreFilledOnlyWhenAsked) {
     EXPECT_EQ(L::GetTranslation("Welcome", true, 0, true, true, "en", false), "Hello, Keeper!");
 }
 
-TEST_F(LocalizationTest, LanguageIsKeptAcrossRestarts) {
+// The package saves nothing of its own: the game's settings keep the one saved language.
+TEST_F(LocalizationTest, AChosenLanguageHoldsForTheRunAndSavesNothing) {
     ASSERT_TRUE(L::SetCurrentLanguageCode("ko-KR"));
-    EXPECT_EQ(PlayerPrefs::GetString(L::kPrefsKey), "ko");
     EXPECT_FALSE(L::SetCurrentLanguageCode("de"));  // refused, logged, nothing changes
     EXPECT_TRUE(LoggedErrorContaining("\"de\""));
-    Relaunch();
     EXPECT_EQ(L::CurrentLanguageCode(), "ko");
     EXPECT_EQ(L::GetTranslation("Menu/Store"), "상점");
+    EXPECT_FALSE(PlayerPrefs::HasKey("I18nLanguage"));
 }
 
-TEST(LocalizationStart, FirstStartFollowsTheSystemAndBadSavedValuesAreIgnored) {
+TEST(LocalizationStart, FollowsTheSystemUntilALanguageIsSet) {
     auto dir = test::MakeTempDir("i18n");
-    {
+    for (const char* system : {"zh_CN.UTF-8", "ko", "de_DE"}) {
         auto options = test::TestOptions(dir);
-        options.language = "zh_CN.UTF-8";
+        options.language = system;
         App app(options);
-        EXPECT_EQ(L::CurrentLanguageCode(), "zh-CN");
-        EXPECT_FALSE(PlayerPrefs::HasKey(L::kPrefsKey));  // only a choice is saved
-        PlayerPrefs::SetString(L::kPrefsKey, "klingon");
-    }
-    {
-        auto options = test::TestOptions(dir);
-        options.language = "ko";
-        App app(options);
-        EXPECT_EQ(L::CurrentLanguageCode(), "ko");
-        EXPECT_TRUE(Debug::Contains(
-            "Localization: saved language \"klingon\" is not one of en, zh-CN, ko; using ko"));
+        const std::string want = std::string(system) == "de_DE" ? "en" : L::NormalizeCode(system);
+        EXPECT_EQ(L::CurrentLanguageCode(), want) << system;
     }
     std::filesystem::remove_all(dir);
 }
@@ -195,6 +187,29 @@ TEST_F(LocalizationTest, BadFilesLogAnErrorAndLeaveTermsUntranslated) {
     EXPECT_EQ(L::GetTranslation("NotEnough"), "NotEnough");
 }
 
+TEST_F(LocalizationTest, OnlyRegularFilesOfBoundedSizeAreReadAndABadLineGoesAlone) {
+    const auto fifo = dataDir() / "fifo.csv", big = dataDir() / "big.csv";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // nobody writes to it: reading it would wait forever
+    std::ofstream(big) << "Key,English,Chinese,Korean\n" << std::string(kMaxAssetBytes, 'x');
+    for (const auto& [path, why] : {std::pair{fifo, "not a regular file"}, std::pair{big, "larger than"}}) {
+        Debug::ClearCapture();
+        EXPECT_FALSE(L::LoadTerms(path));
+        EXPECT_TRUE(LoggedErrorContaining(why)) << path;
+    }
+
+    // A 2 MB label and a quote left open: each leaves out its own line and no other.
+    L::SetCurrentLanguageCode("zh-CN");
+    Debug::ClearCapture();
+    UseTerms("Key,English,Chinese,Korean\nHi,Hello,你好,\nHuge,x," + std::string(2 << 20, 'y') +
+             ",\nOpen,\"Open,开,\nBye,Bye,再见,\n");
+    EXPECT_TRUE(LoggedErrorContaining("longer than 4096 bytes on line 3"));
+    EXPECT_TRUE(LoggedErrorContaining("unterminated quoted field on line 4"));
+    EXPECT_EQ(L::GetTranslation("Hi"), "你好");
+    EXPECT_EQ(L::GetTranslation("Bye"), "再见");
+    EXPECT_EQ(L::GetTranslation("Huge"), "Huge");
+    EXPECT_EQ(L::GetTranslation("Open"), "Open");
+}
+
 TEST(Csv, QuotingLineEndingsAndByteOrderMark) {
     std::string error;
     auto rows = ReadCsv(
@@ -214,8 +229,9 @@ TEST(AssetPathTest, EnvironmentFolderComesFirstThenTheSourceTree) {
     std::ofstream(dir / "houseads" / "doc.json") << "{}";
     ScopedEnv assets("SAFEHANDS_ASSETS", dir.string());
     EXPECT_EQ(AssetPath("houseads/doc.json"), dir / "houseads" / "doc.json");
-    EXPECT_EQ(AssetPath("i18n/terms.csv"),
-              std::filesystem::path(SAFEHANDS_SOURCE_DIR) / "assets/i18n/terms.csv");
+    // Then beside the executable: the build folder links the source tree's assets.
+    EXPECT_TRUE(std::filesystem::equivalent(
+        AssetPath("i18n/terms.csv"), std::filesystem::path(SAFEHANDS_SOURCE_DIR) / "assets/i18n/terms.csv"));
     EXPECT_EQ(AssetPath("nowhere.txt"), dir / "nowhere.txt");  // named in error lines
     std::filesystem::remove_all(dir);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,32 @@ TEST_F(AnalyticsTest, EventsBeforeInitializeAreRecordedWithOneWarning) {
     EXPECT_FALSE(Analytics::HasDesignEvent("GameStart"));
     Relaunch();
     EXPECT_EQ(Rows().size(), 3u);  // Clear forgets the memory copy, not the log
+}
+
+TEST_F(AnalyticsTest, OnlyTheNewestEventsAreKeptFromOneStartToTheNext) {
+    Analytics::NewDesignEvent("first");
+    Relaunch();
+    const auto size = [&] { return std::filesystem::file_size(dataDir() / "analytics.db"); };
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dataDir() / "analytics.db").c_str(), &db), SQLITE_OK);
+        const std::string sql =
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+            std::to_string(AnalyticsLog::kKeptEvents * 3) +
+            ") INSERT INTO events(timestamp_ms, game_time, kind, event_id) SELECT 1700000000000 + i, 0, "
+            "'design', 'old' || i FROM n; PRAGMA wal_checkpoint(TRUNCATE);";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const auto grown = size();
+    Relaunch();
+    Analytics::NewDesignEvent("newest");  // opens the log, which prunes it first
+    const std::vector<std::string> rows = Rows();
+    ASSERT_EQ(rows.size(), static_cast<size_t>(AnalyticsLog::kKeptEvents) + 1);
+    EXPECT_EQ(rows.front(), "design|old" + std::to_string(AnalyticsLog::kKeptEvents * 2 + 1) + "|||||");
+    EXPECT_EQ(rows.back(), "design|newest|||||");
+    Relaunch();
+    EXPECT_LT(size(), grown / 2);
 }
 
 }  // namespace

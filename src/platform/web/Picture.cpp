@@ -1,0 +1,112 @@
+#include "platform/web/Picture.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <climits>
+#include <cstring>
+
+namespace sh {
+namespace {
+
+bool IsPNG(std::span<const uint8_t> b) {
+    static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return b.size() >= 8 && std::memcmp(b.data(), sig, 8) == 0;
+}
+
+bool IsJPEG(std::span<const uint8_t> b) {
+    return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
+
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* p = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), p, p + size);
+}
+
+}  // namespace
+
+DecodedPicture DecodePicture(std::span<const uint8_t> bytes, const std::string& name) {
+    DecodedPicture out;
+    if (bytes.empty()) {
+        out.error = "the picture is empty";
+        return out;
+    }
+    if (!IsPNG(bytes) && !IsJPEG(bytes)) {
+        out.error = "the answer is not a PNG or JPEG picture";
+        return out;
+    }
+    if (bytes.size() > static_cast<size_t>(INT_MAX)) {
+        out.error = "the picture is too large";
+        return out;
+    }
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
+    int w = 0, h = 0, channels = 0;
+    // A PNG says its size in its first chunk; read it ourselves, since the decoder gives a huge
+    // picture no clearer reason than "unknown image type".
+    if (IsPNG(bytes) && bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+        auto be = [&](size_t at) {
+            return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
+                   static_cast<uint32_t>(bytes[at + 2]) << 8 | static_cast<uint32_t>(bytes[at + 3]);
+        };
+        const uint32_t pw = be(16), ph = be(20);
+        if (pw > PictureLimits::kMaxSide || ph > PictureLimits::kMaxSide ||
+            static_cast<int64_t>(pw) * ph > PictureLimits::kMaxPixels) {
+            out.error = "the picture is " + std::to_string(pw) + "x" + std::to_string(ph) +
+                        " pixels, more than the game takes";
+            return out;
+        }
+    }
+    // The header alone: a picture that claims more pixels than we accept is refused before decoding.
+    if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
+        const char* why = stbi_failure_reason();
+        out.error = std::string("the picture does not decode (") + (why ? why : "unknown") + ")";
+        return out;
+    }
+    if (w <= 0 || h <= 0 || w > PictureLimits::kMaxSide || h > PictureLimits::kMaxSide ||
+        static_cast<int64_t>(w) * h > PictureLimits::kMaxPixels) {
+        out.error = "the picture is " + std::to_string(w) + "x" + std::to_string(h) +
+                    " pixels, more than the game takes";
+        return out;
+    }
+    int dw = 0, dh = 0;
+    stbi_uc* pixels = stbi_load_from_memory(data, length, &dw, &dh, &channels, 4);
+    if (!pixels) {
+        const char* why = stbi_failure_reason();
+        out.error = std::string("the picture does not decode (") + (why ? why : "unknown") + ")";
+        return out;
+    }
+    if (dw != w || dh != h) {
+        stbi_image_free(pixels);
+        out.error = "the picture's size changed while it was decoded";
+        return out;
+    }
+    const size_t size = static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4;
+    std::vector<uint8_t> rgba(pixels, pixels + size);
+    stbi_image_free(pixels);
+    out.texture = std::make_shared<const Texture>(name, dw, dh, std::move(rgba));
+    return out;
+}
+
+std::vector<uint8_t> EncodePNG(const Texture& texture) {
+    std::vector<uint8_t> out;
+    if (texture.width <= 0 || texture.height <= 0 ||
+        texture.pixels.size() < static_cast<size_t>(texture.width) * texture.height * 4) {
+        return out;
+    }
+    if (!stbi_write_png_to_func(&AppendBytes, &out, texture.width, texture.height, 4, texture.pixels.data(),
+                                texture.width * 4)) {
+        out.clear();
+    }
+    return out;
+}
+
+TextureRef NoPictureTexture() {
+    // A grey and magenta checkerboard: plainly "no picture" wherever it shows up.
+    return Texture::Generate("no picture", 8, 8, [](int x, int y) {
+        return ((x / 2 + y / 2) % 2 == 0) ? Color(1.0f, 0.0f, 1.0f, 1.0f) : Color(0.5f, 0.5f, 0.5f, 1.0f);
+    });
+}
+
+}  // namespace sh

@@ -1,0 +1,224 @@
+// The house advert the game ships, in the real window: the open button shows, a click opens the
+// panel, a click on the picture pays and hands the link to the system's opener (a stub xdg-open
+// that writes it down), and after a restart the claimed advert stays hidden.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestApp.h"
+#include "e2e/window/Xvfb.h"
+
+namespace sh {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr int kW = 1280, kH = 720;  // one UI unit is one pixel at this height
+
+std::string Capture(const std::string& cmd) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+// An X window dump (xwd) read back as RGB.
+struct Dump {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    bool Load(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), {});
+        if (d.size() < 100) return false;
+        auto u32 = [&](size_t i) {
+            return static_cast<uint32_t>(d[i * 4] << 24 | d[i * 4 + 1] << 16 | d[i * 4 + 2] << 8 |
+                                         d[i * 4 + 3]);
+        };
+        const uint32_t headerSize = u32(0), byteOrder = u32(7), bpp = u32(11), stride = u32(12);
+        const uint32_t redMask = u32(14), greenMask = u32(15), blueMask = u32(16), ncolors = u32(19);
+        w = static_cast<int>(u32(4));
+        h = static_cast<int>(u32(5));
+        const size_t offset = headerSize + ncolors * 12;
+        if (bpp != 32 || d.size() < offset + static_cast<size_t>(stride) * h) return false;
+        auto shiftOf = [](uint32_t m) {
+            int s = 0;
+            while (m && !(m & 1)) m >>= 1, ++s;
+            return s;
+        };
+        rgb.resize(static_cast<size_t>(w) * h * 3);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const unsigned char* p = &d[offset + static_cast<size_t>(y) * stride + x * 4];
+                uint32_t v = byteOrder == 0
+                                 ? (p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24)
+                                 : (static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+                unsigned char* o = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+                o[0] = static_cast<unsigned char>((v & redMask) >> shiftOf(redMask));
+                o[1] = static_cast<unsigned char>((v & greenMask) >> shiftOf(greenMask));
+                o[2] = static_cast<unsigned char>((v & blueMask) >> shiftOf(blueMask));
+            }
+        }
+        return true;
+    }
+};
+
+class HouseAdsWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!xvfb_.Start(kW, kH, why_))
+            GTEST_SKIP() << "Xvfb cannot start here, so no real-window test: " << why_;
+        dir_ = test::MakeTempDir("houseads-window");
+        env_ = "DISPLAY=" + xvfb_.display() + " ";
+        bin_ = dir_ / "bin";
+        std::filesystem::create_directories(bin_);
+        const auto opener = bin_ / "xdg-open";
+        std::ofstream(opener) << "#!/bin/sh\necho \"$@\" >> '" << (dir_ / "opened.txt").string() << "'\n";
+        chmod(opener.c_str(), 0755);
+    }
+    void TearDown() override {
+        Stop();
+        std::filesystem::remove_all(dir_);
+    }
+    void Stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+    void Launch() {
+        const std::string path = bin_.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+        const std::string data = (dir_ / "data").string();
+        pid_ = fork();
+        if (pid_ == 0) {
+            setenv("DISPLAY", xvfb_.display().c_str(), 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("PATH", path.c_str(), 1);
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execl(SAFEHANDS_BINARY, SAFEHANDS_BINARY, "--data-dir", data.c_str(), "--lang", "en", "play", "--size",
+                  "1280x720", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        window_ = Capture(env_ + "xdotool search --sync --onlyvisible --name 'Safe Hands' | head -n1");
+        ASSERT_FALSE(window_.empty());
+    }
+    std::string Log() const {
+        std::ifstream in(dir_ / "data" / "safehands.log");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    int Count(const std::string& line) const {
+        const std::string log = Log();
+        int n = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+        return n;
+    }
+    bool WaitFor(const std::string& line, int times = 1, std::chrono::seconds limit = 30s) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            if (Count(line) >= times) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    bool WaitForFile(const std::filesystem::path& file, std::chrono::seconds limit = 10s) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            if (std::filesystem::exists(file) && std::filesystem::file_size(file) > 0) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    void ClickUI(float ux, float uy) {
+        (void)std::system((env_ + "xdotool mousemove --window " + window_ + " " +
+                           std::to_string(static_cast<int>(kW / 2 + ux)) + " " +
+                           std::to_string(static_cast<int>(kH / 2 - uy)) +
+                           " mousedown 1 sleep 0.15 mouseup 1 >/dev/null 2>&1")
+                              .c_str());
+    }
+    // The colour under a UI point, from a dump of the window.
+    std::array<int, 3> ColourAt(float ux, float uy, const char* name) {
+        const std::string file = (dir_ / name).string();
+        (void)std::system((env_ + "xwd -silent -id " + window_ + " -out " + file).c_str());
+        Dump d;
+        if (!d.Load(file)) return {-1, -1, -1};
+        const int x = static_cast<int>(kW / 2 + ux), y = static_cast<int>(kH / 2 - uy);
+        if (x < 0 || y < 0 || x >= d.w || y >= d.h) return {-1, -1, -1};
+        const unsigned char* p = &d.rgb[(static_cast<size_t>(y) * d.w + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+    static bool IsGiftPink(const std::array<int, 3>& c) {
+        return std::abs(c[0] - 230) < 40 && std::abs(c[1] - 77) < 40 && std::abs(c[2] - 140) < 40;
+    }
+    std::string Sql(const std::string& db, const std::string& query) {
+        return Capture("sqlite3 " + (dir_ / "data" / db).string() + " \"" + query + "\" 2>/dev/null");
+    }
+
+    test::Xvfb xvfb_;
+    std::string why_, env_, window_;
+    std::filesystem::path dir_, bin_;
+    pid_t pid_ = -1;
+};
+
+TEST_F(HouseAdsWindowTest, TheShippedAdvertPaysOnceAndStaysHiddenAfterARestart) {
+    // Where the open button and the panel's picture stand (UI units from the centre).
+    constexpr float kButtonX = 400, kButtonY = 200;  // its left side, clear of the captions
+    constexpr float kPictureX = 0, kPictureY = 20;
+
+    Launch();
+    ASSERT_TRUE(WaitFor("KVAD AD downloaded and is ready to be shown.")) << Log();
+    ASSERT_TRUE(WaitFor("Enter Game StateNotStart")) << Log();
+    std::this_thread::sleep_for(1500ms);  // the main menu flies in
+    ASSERT_TRUE(IsGiftPink(ColourAt(kButtonX, kButtonY, "ready.xwd"))) << "no open button";
+
+    ClickUI(kButtonX, kButtonY);
+    std::this_thread::sleep_for(700ms);
+    EXPECT_EQ(Sql("analytics.db", "SELECT count(*) FROM events WHERE event_id='KVAD:ShowAD'"), "1");
+    EXPECT_FALSE(IsGiftPink(ColourAt(kButtonX, kButtonY, "panel.xwd"))) << "the panel does not cover the menu";
+
+    const std::string before = Sql("prefs.db", "SELECT value FROM prefs WHERE key='Coins'");
+    const int coinsBefore = before.empty() ? 0 : std::stoi(before);
+    ClickUI(kPictureX, kPictureY);
+    ASSERT_TRUE(WaitFor("Handle Resource granting to player here. Amt: 50")) << Log();
+    EXPECT_EQ(Sql("prefs.db", "SELECT value FROM prefs WHERE key='Coins'"), std::to_string(coinsBefore + 50));
+    EXPECT_EQ(Sql("prefs.db", "SELECT value FROM prefs WHERE key='kvad_hyperlink_history'"),
+              "https://www.example.com/tovanix");
+    ASSERT_TRUE(WaitForFile(dir_ / "opened.txt")) << "the link never reached xdg-open";
+    std::ifstream opened(dir_ / "opened.txt");
+    std::string line;
+    std::getline(opened, line);
+    EXPECT_EQ(line, "https://www.example.com/tovanix");
+    std::this_thread::sleep_for(900ms);  // the main menu comes back
+    EXPECT_FALSE(IsGiftPink(ColourAt(kButtonX, kButtonY, "claimed.xwd"))) << "the open button is still there";
+
+    Stop();
+    Launch();
+    ASSERT_TRUE(WaitFor("Player already clicked on this ad for reward before, disabling kvad.")) << Log();
+    ASSERT_TRUE(WaitFor("Enter Game StateNotStart", 2)) << Log();
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_FALSE(IsGiftPink(ColourAt(kButtonX, kButtonY, "restart.xwd"))) << "the claimed advert is offered again";
+    EXPECT_EQ(Count("KVAD AD downloaded and is ready to be shown."), 1);
+    EXPECT_EQ(Sql("prefs.db", "SELECT value FROM prefs WHERE key='Coins'"), std::to_string(coinsBefore + 50));
+}
+
+}  // namespace
+}  // namespace sh

@@ -1,0 +1,236 @@
+// The store in the real window: coins set from the command line, a pair of gloves and a ball
+// bought with real clicks, back to the game, and the new gloves seen in the round; the saved
+// values read back with the sqlite3 command.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestApp.h"
+#include "e2e/window/Xvfb.h"
+
+namespace sh {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr int kW = 1280, kH = 720;  // one UI unit is one pixel at this height
+
+std::string Capture(const std::string& cmd) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+// The window saved as a PNG by ImageMagick-free means: xwd, read back as 32-bit pixels.
+struct Dump {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    bool Load(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), {});
+        if (d.size() < 100) return false;
+        auto u32 = [&](size_t i) {
+            return static_cast<uint32_t>(d[i * 4] << 24 | d[i * 4 + 1] << 16 | d[i * 4 + 2] << 8 |
+                                         d[i * 4 + 3]);
+        };
+        const uint32_t headerSize = u32(0), byteOrder = u32(7), bpp = u32(11), stride = u32(12);
+        const uint32_t redMask = u32(14), greenMask = u32(15), blueMask = u32(16), ncolors = u32(19);
+        w = static_cast<int>(u32(4));
+        h = static_cast<int>(u32(5));
+        const size_t offset = headerSize + ncolors * 12;
+        if (bpp != 32 || d.size() < offset + static_cast<size_t>(stride) * h) return false;
+        auto shiftOf = [](uint32_t m) {
+            int s = 0;
+            while (m && !(m & 1)) m >>= 1, ++s;
+            return s;
+        };
+        rgb.resize(static_cast<size_t>(w) * h * 3);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const unsigned char* p = &d[offset + static_cast<size_t>(y) * stride + x * 4];
+                uint32_t v = byteOrder == 0
+                                 ? (p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24)
+                                 : (static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+                unsigned char* o = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+                o[0] = static_cast<unsigned char>((v & redMask) >> shiftOf(redMask));
+                o[1] = static_cast<unsigned char>((v & greenMask) >> shiftOf(greenMask));
+                o[2] = static_cast<unsigned char>((v & blueMask) >> shiftOf(blueMask));
+            }
+        }
+        return true;
+    }
+    // Pixels in a box around (cx, cy) (from the top left) that pass `is`.
+    template <class F>
+    int Count(int cx, int cy, int half, F&& is) const {
+        int n = 0;
+        for (int y = std::max(0, cy - half); y < std::min(h, cy + half); ++y)
+            for (int x = std::max(0, cx - half); x < std::min(w, cx + half); ++x) {
+                const unsigned char* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+                n += is(p[0], p[1], p[2]) ? 1 : 0;
+            }
+        return n;
+    }
+};
+
+class StoreWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!xvfb_.Start(kW, kH, why_))
+            GTEST_SKIP() << "Xvfb cannot start here, so no real-window test: " << why_;
+        dir_ = test::MakeTempDir("storewin");
+        env_ = "DISPLAY=" + xvfb_.display() + " ";
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        std::filesystem::remove_all(dir_);
+    }
+
+    int Run(const std::string& args) {
+        return std::system(
+            (std::string(SAFEHANDS_BINARY) + " --data-dir " + dir_.string() + " " + args + " >/dev/null 2>&1")
+                .c_str());
+    }
+    void Launch() {
+        pid_ = fork();
+        if (pid_ == 0) {
+            setenv("DISPLAY", xvfb_.display().c_str(), 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execl(SAFEHANDS_BINARY, SAFEHANDS_BINARY, "--data-dir", dir_.c_str(), "--lang", "en", "play",
+                  "--size", "1280x720", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        window_ = Capture(env_ + "xdotool search --sync --onlyvisible --name 'Safe Hands' | head -n1");
+        ASSERT_FALSE(window_.empty());
+    }
+    std::string Log() const {
+        std::ifstream in(dir_ / "safehands.log");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    int Count(const std::string& line) const {
+        const std::string log = Log();
+        int n = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+        return n;
+    }
+    bool WaitFor(const std::string& line, int times = 1, std::chrono::seconds limit = 30s) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            if (Count(line) >= times) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    void Xdo(const std::string& args) {
+        (void)std::system((env_ + "xdotool " + args + " >/dev/null 2>&1").c_str());
+    }
+    void ClickUI(float ux, float uy) {
+        Xdo("mousemove --window " + window_ + " " + std::to_string(static_cast<int>(kW / 2 + ux)) + " " +
+            std::to_string(static_cast<int>(kH / 2 - uy)) + " mousedown 1 sleep 0.15 mouseup 1");
+        std::this_thread::sleep_for(400ms);
+    }
+    Dump Shot(const char* name) {
+        std::string file = (dir_ / name).string();
+        (void)std::system((env_ + "xwd -silent -id " + window_ + " -out " + file).c_str());
+        Dump d;
+        EXPECT_TRUE(d.Load(file)) << "no window dump";
+        return d;
+    }
+    std::string Saved(const std::string& key) {
+        return Capture("sqlite3 " + (dir_ / "prefs.db").string() + " \"SELECT value FROM prefs WHERE key='" +
+                       key + "'\" 2>/dev/null");
+    }
+
+    test::Xvfb xvfb_;
+    std::string why_, env_, window_;
+    std::filesystem::path dir_;
+    pid_t pid_ = -1;
+};
+
+TEST_F(StoreWindowTest, BuyGlovesAndABallThenPlayWithThem) {
+    ASSERT_EQ(Run("prefs set Coins 2000"), 0);
+    Launch();
+    ASSERT_TRUE(WaitFor("Enter Game StateNotStart", 1, 30s)) << Log();
+    std::this_thread::sleep_for(1500ms);  // the main menu flies in
+    ClickUI(0, -150);                     // Store
+    ASSERT_TRUE(WaitFor("Store opened with 2000 coins")) << Log();
+    std::this_thread::sleep_for(800ms);
+
+    // On a 1280x720 window the lists start right of the preview: five entries a row, 132 apart.
+    const float left = -48.4f, firstRow = 62.0f;
+    ClickUI(left + 1.5f * 132.0f, firstRow);  // the second ball
+    ClickUI(-263.0f, -285.0f);                // buy
+    ClickUI(411.0f, 235.0f);                  // the gloves tab
+    ClickUI(left + 2.5f * 132.0f, firstRow);  // the red gloves
+    ClickUI(-263.0f, -285.0f);                // buy
+    ClickUI(-555.0f, 310.0f);                 // back
+    ASSERT_TRUE(WaitFor("Enter Game StateNotStart", 2)) << Log();
+    std::this_thread::sleep_for(1500ms);
+    ClickUI(0, 70);  // Arcade
+    ASSERT_TRUE(WaitFor("Enter Game StatePlayAnimation")) << Log();
+    std::this_thread::sleep_for(300ms);
+
+    // The gloves wait in the middle of the goal mouth; the far kicker's shirt is a few hundred pixels.
+    // A loaded machine may draw the first frames late: look again for a few seconds.
+    int red = 0, blue = 0;
+    for (int attempt = 0; attempt < 20 && red <= 2500; ++attempt) {
+        if (attempt) std::this_thread::sleep_for(250ms);
+        const Dump round = Shot("round.xwd");
+        ASSERT_EQ(round.w, kW);
+        red = round.Count(640, 400, 260,
+                          [](int r, int g, int b) { return r > 150 && r > g + 80 && r > b + 80; });
+        blue =
+            round.Count(640, 400, 260, [](int r, int g, int b) { return b > 150 && b > r + 80 && r < 110; });
+    }
+    EXPECT_GT(red, 2500) << "red gloves not seen";
+    EXPECT_LT(blue, 300) << "the first gloves are still there";
+
+    EXPECT_EQ(Saved("BoughtGlovesRed"), "1");
+    EXPECT_EQ(Saved("BoughtSoccer02"), "1");
+    EXPECT_EQ(Saved("Gloves"), "2");
+    EXPECT_EQ(Saved("Model"), "1");
+    EXPECT_EQ(Saved("Coins"), "1400");
+}
+
+}  // namespace
+}  // namespace sh
+
+namespace sh {
+namespace {
+
+TEST_F(StoreWindowTest, AutostartStoreOpensItThroughTheMainMenusButton) {
+    const std::string run = env_ + "SDL_AUDIODRIVER=dummy " + SAFEHANDS_BINARY + " --data-dir " +
+                            dir_.string() + " play --autostart store --quit-after 3 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0) << Log();
+    EXPECT_NE(Log().find("Store opened with 0 coins"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("Load game scene!"), std::string::npos);  // no logo first
+    const int raw =
+        std::system((std::string(SAFEHANDS_BINARY) + " play --autostart shop >/dev/null 2>&1").c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 2);  // any other value is a usage error
+}
+
+}  // namespace
+}  // namespace sh

@@ -1,0 +1,180 @@
+// The advert in the real Game scene with the advert the game ships: the open button, the panel, the
+// paying click and the close.
+#include <chrono>
+#include <thread>
+
+#include "feedback/SoundManager.h"
+#include "houseads/KVADButtons.h"
+#include "houseads/KVADPlugin.h"
+#include "menus/MenuSceneFixture.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Time.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/ui/CanvasButton.h"
+#include "platform/ui/UIBoxCollider.h"
+#include "platform/ui/UILabel.h"
+#include "scenes/HouseAdsScene.h"
+
+namespace sh {
+namespace {
+
+constexpr const char* kLink = "https://www.example.com/tovanix";
+
+class KVADClaimTest : public test::MenuSceneTest {
+  protected:
+    void SetUp() override {
+        MenuSceneTest::SetUp();
+        LoadGame();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!(plugin() && plugin()->isReadyToShow) && std::chrono::steady_clock::now() < until) {
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(plugin() && plugin()->isReadyToShow) << "the shipped advert did not become ready";
+        Frame();
+    }
+    KVADPlugin* plugin() const { return KVADPlugin::Instance(); }
+    GameObject& openControl() const { return *Control("MainMenu", "HouseAd"); }
+    GameObject& openVisible() const { return openControl().transform().Find("Button")->gameObject(); }
+    GameObject& inPanel(const char* name) const {
+        return plugin()->panel->transform().Find(name)->gameObject();
+    }
+    void ClickPanel(const char* name) {
+        GameObject& go = inPanel(name);
+        ClickAt(UIRoot::For(go)->WorldToScreen(go.transform().position()));
+    }
+    bool panelShown() const { return plugin()->panel->activeSelf(); }
+    void OpenWithMenuButton() {
+        Seconds(0.8);
+        ClickAt(ScreenPos(openControl()));
+        Frame();
+    }
+    static int Coins() { return PlayerPrefs::GetInt("Coins", 0); }
+};
+
+TEST_F(KVADClaimTest, AClickOnThePicturePaysOpensTheLinkAndCloses) {
+    EXPECT_TRUE(openVisible().activeSelf());
+    EXPECT_EQ(openVisible().transform().Find("Amount")->gameObject().GetComponent<UILabel>()->text, "+$50");
+    OpenWithMenuButton();
+    EXPECT_EQ(MenuManager::currentState, MenuState::EmptyMenu);
+    ASSERT_TRUE(panelShown());
+    EXPECT_EQ(Analytics::CountDesignEvents("KVAD:ShowAD"), 1);
+    EXPECT_EQ(inPanel("Reward").GetComponent<UILabel>()->text, "+$50");
+
+    const int before = Coins();
+    Time::timeScale = 0.5f;
+    ClickPanel("Picture");
+    EXPECT_EQ(Coins(), before + 50);
+    EXPECT_TRUE(SoundManager::GetCoinsSound->isPlaying());
+    EXPECT_TRUE(Debug::Contains("Handle Resource granting to player here. Amt: 50"));
+    ASSERT_FALSE(Application::openedURLs().empty());
+    EXPECT_EQ(Application::openedURLs().back(), kLink);
+    EXPECT_EQ(PlayerPrefs::GetString("kvad_hyperlink_history"), kLink);
+    EXPECT_EQ(Analytics::CountDesignEvents("KVAD:ClickedAD"), 1);
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_EQ(MenuManager::currentState, MenuState::MainMenu);
+    EXPECT_FALSE(plugin()->isReadyToShow);
+    Frame();
+    EXPECT_FALSE(openVisible().activeSelf());
+    EXPECT_FALSE(openControl().GetComponent<UIBoxCollider>()->enabled());
+    // The hidden button takes no more clicks, and nothing pays twice.
+    ClickAt(ScreenPos(openControl()));
+    Seconds(0.5);
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(Coins(), before + 50);
+}
+
+TEST_F(KVADClaimTest, TheCloseControlPaysNothingAndTheAdvertStaysReady) {
+    OpenWithMenuButton();
+    ASSERT_TRUE(panelShown());
+    const int before = Coins();
+    ClickPanel("Close");
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(Coins(), before);
+    EXPECT_TRUE(plugin()->isReadyToShow);
+    EXPECT_EQ(MenuManager::currentState, MenuState::MainMenu);
+    EXPECT_FALSE(PlayerPrefs::HasKey("kvad_hyperlink_history"));
+    Frame();
+    EXPECT_TRUE(openVisible().activeSelf());
+}
+
+TEST_F(KVADClaimTest, AnAdvertWithoutALinkOnlyCloses) {
+    plugin()->hyperlink.clear();
+    OpenWithMenuButton();
+    const int before = Coins();
+    ClickPanel("Picture");
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(Coins(), before);
+    EXPECT_TRUE(plugin()->isReadyToShow);
+    EXPECT_FALSE(PlayerPrefs::HasKey("kvad_hyperlink_history"));
+    EXPECT_EQ(Analytics::CountDesignEvents("KVAD:ClickedAD"), 0);
+    EXPECT_TRUE(Application::openedURLs().empty());
+}
+
+TEST_F(KVADClaimTest, ADelayedShowRunsOnRealTimeAndACloseCancelsIt) {
+    plugin()->DoShow(2.0f);
+    Seconds(1.5);
+    plugin()->DoClose();
+    Seconds(3.0);
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(Analytics::CountDesignEvents("KVAD:ShowAD"), 0);
+
+    Time::timeScale = 1e-11f;  // a paused game: the show still comes after one real second
+    plugin()->DoShow(1.0f);
+    Seconds(0.8);
+    EXPECT_FALSE(panelShown());
+    Seconds(0.4);
+    EXPECT_TRUE(panelShown());
+    EXPECT_EQ(Analytics::CountDesignEvents("KVAD:ShowAD"), 1);
+}
+
+TEST_F(KVADClaimTest, ANothingRewardStillClaimsTheLink) {
+    plugin()->rewardAmount = 0;
+    Frame();
+    EXPECT_EQ(openVisible().transform().Find("Amount")->gameObject().GetComponent<UILabel>()->text, "+$0");
+    OpenWithMenuButton();
+    EXPECT_EQ(inPanel("Reward").GetComponent<UILabel>()->text, "+$0");
+    SoundManager::GetCoinsSound->Stop();
+    const int before = Coins();
+    ClickPanel("Picture");
+    EXPECT_EQ(Coins(), before);
+    EXPECT_TRUE(SoundManager::GetCoinsSound->isPlaying());
+    EXPECT_EQ(PlayerPrefs::GetString("kvad_hyperlink_history"), kLink);
+    EXPECT_EQ(Analytics::CountDesignEvents("KVAD:ClickedAD"), 1);
+}
+
+// Every live open button pays: with the engine-layer button alive too, one click pays twice.
+TEST_F(KVADClaimTest, TwoLiveButtonsPayOneClickTwice) {
+    GameObject& holder = world().CreateObject("KVADButtonHolder");
+    GameObject& child = world().CreateObject("OpenButton", &holder.transform());
+    child.AddComponent<CanvasButton>();
+    auto& button = holder.AddComponent<KVADButton>();
+    Frame();
+    ASSERT_TRUE(button.button);
+    EXPECT_TRUE(child.activeSelf());
+    // Its own click shows the panel.
+    child.GetComponent<CanvasButton>()->OnClick();
+    Frame();
+    Frame();
+    ASSERT_TRUE(panelShown());
+    const int before = Coins();
+    ClickPanel("Picture");
+    EXPECT_EQ(Coins(), before + 100);
+    EXPECT_EQ(Debug::Count("Handle Resource granting to player here. Amt: 50"), 2);
+    Frame();
+    EXPECT_FALSE(child.activeSelf());
+    // A destroyed button stops paying.
+    Destroy(&holder);
+    Frame();
+    plugin()->isReadyToShow = true;
+    plugin()->hyperlink = "https://example.com/other";
+    plugin()->DoClick();
+    EXPECT_EQ(Coins(), before + 150);
+}
+
+}  // namespace
+}  // namespace sh

@@ -1,0 +1,183 @@
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "ScopedEnv.h"
+#include "TestApp.h"
+#include "platform/engine/Debug.h"
+#include "platform/sdk/LocalNotifications.h"
+#include "platform/sdk/LocalNotificationsTimers.h"
+
+namespace sh {
+namespace {
+
+// Stand-ins for the session's programs on PATH: each appends its argv, one entry per line and a
+// closing "--end--", to $STUB_LOG, prints $STUB_SAYS and exits with $STUB_EXIT.
+class LocalNotificationsTest : public test::AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        bin_ = dataDir() / "bin";
+        runtime_ = dataDir() / "runtime";
+        std::filesystem::create_directories(bin_);
+        std::filesystem::create_directories(runtime_);
+        std::ofstream(runtime_ / "bus") << "";
+        for (const char* name : {"systemd-run", "systemctl", "notify-send"}) {
+            const auto file = bin_ / name;
+            std::ofstream(file) << "#!/bin/sh\n"
+                                   "printf '%s\\n' \"$(basename \"$0\")\" \"$@\" --end-- >> \"$STUB_LOG\"\n"
+                                   "[ -n \"$STUB_SAYS\" ] && echo \"$STUB_SAYS\" >&2\n"
+                                   "exit \"${STUB_EXIT:-0}\"\n";
+            std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+        }
+        LocalNotifications::deliverToSession = true;
+    }
+    std::string Path() const {
+        const char* old = std::getenv("PATH");
+        return bin_.string() + ":" + (old ? old : "/usr/bin:/bin");
+    }
+    // Every run of a stub, as its argv.
+    std::vector<std::vector<std::string>> Runs() const {
+        std::ifstream in(dataDir() / "stub.log");
+        std::vector<std::vector<std::string>> runs(1);
+        for (std::string line; std::getline(in, line);) {
+            if (line == "--end--")
+                runs.emplace_back();
+            else
+                runs.back().push_back(line);
+        }
+        runs.pop_back();
+        return runs;
+    }
+    static LocalNotificationParams Reminder(int id, std::string title) {
+        LocalNotificationParams p;
+        p.id = id;
+        p.delaySeconds = 86400 * id;
+        p.title = std::move(title);
+        p.message = "Come on, the game will start now!";
+        p.ticker = "Save the team!";
+        return p;
+    }
+    static int ErrorsWith(const std::string& part) {
+        int n = 0;
+        for (const LogLine& l : Debug::lines())
+            n += l.level == LogLevel::Error && l.text.find(part) != std::string::npos;
+        return n;
+    }
+    static bool Has(const std::vector<std::string>& argv, const std::string& arg) {
+        return std::find(argv.begin(), argv.end(), arg) != argv.end();
+    }
+
+    std::filesystem::path bin_, runtime_;
+};
+
+TEST_F(LocalNotificationsTest, EachReminderBecomesASessionTimerWithItsTextsAsArguments) {
+    test::ScopedEnv path("PATH", Path());
+    test::ScopedEnv xdg("XDG_RUNTIME_DIR", runtime_.string());
+    test::ScopedEnv log("STUB_LOG", (dataDir() / "stub.log").string());
+    // Quotes, a command substitution and a dash in front would each go wrong through a shell.
+    const std::string pwned = (dataDir() / "pwned").string();
+    const std::string title = "-Don't \"stop\" $(touch " + pwned + "); `touch " + pwned + "`";
+    LocalNotifications& ln = LocalNotifications::Current();
+    ln.Send(Reminder(1, title));
+    ln.Send(Reminder(3, "Long Time No See"));
+
+    auto runs = Runs();
+    ASSERT_EQ(runs.size(), 2u);
+    const auto& first = runs[0];
+    EXPECT_EQ(first[0], "systemd-run");
+    EXPECT_TRUE(Has(first, "--user"));
+    EXPECT_TRUE(Has(first, "--on-active=86400s"));
+    EXPECT_TRUE(Has(runs[1], "--on-active=259200s"));
+    EXPECT_TRUE(Has(first, "notify-send"));
+    EXPECT_TRUE(Has(first, title));
+    EXPECT_TRUE(Has(first, "Come on, the game will start now!"));
+    EXPECT_FALSE(std::filesystem::exists(pwned));
+
+    const auto scheduled = ln.Scheduled();
+    ASSERT_EQ(scheduled.size(), 2u);
+    EXPECT_EQ(scheduled[0].params.title, title);
+    EXPECT_TRUE(Has(first, "--unit=" + scheduled[0].timerUnit));
+
+    // The next start cancels those very timers.
+    ln.CancelAll();
+    runs = Runs();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[2][0], "systemctl");
+    EXPECT_TRUE(Has(runs[2], "stop"));
+    EXPECT_TRUE(Has(runs[2], scheduled[0].timerUnit + ".timer"));
+    EXPECT_TRUE(Has(runs[2], scheduled[1].timerUnit + ".timer"));
+    EXPECT_TRUE(ln.Scheduled().empty());
+    EXPECT_EQ(ErrorsWith("LocalNotifications"), 0);
+}
+
+TEST_F(LocalNotificationsTest, ARefusingTimerServiceIsLoggedAndTheRemindersAreStillRecorded) {
+    test::ScopedEnv path("PATH", Path());
+    test::ScopedEnv xdg("XDG_RUNTIME_DIR", runtime_.string());
+    test::ScopedEnv log("STUB_LOG", (dataDir() / "stub.log").string());
+    test::ScopedEnv fails("STUB_EXIT", "1");
+    test::ScopedEnv says("STUB_SAYS", "Failed to connect to bus: No medium found");
+    LocalNotifications& ln = LocalNotifications::Current();
+    for (int id = 1; id <= 3; ++id) ln.Send(Reminder(id, "Come On"));
+    EXPECT_EQ(ErrorsWith("did not take reminder 1 (exit 1: Failed to connect to bus: No medium found)"), 1);
+    EXPECT_EQ(ErrorsWith("LocalNotifications"), 1);
+    const auto scheduled = ln.Scheduled(true);
+    ASSERT_EQ(scheduled.size(), 3u);
+    for (const auto& n : scheduled) EXPECT_TRUE(n.timerUnit.empty());
+    EXPECT_EQ(Runs().size(), 1u) << "tried again after a refusal";
+    const size_t runsBefore = Runs().size();
+    ln.CancelAll();  // nothing was handed over, so nothing to stop
+    EXPECT_EQ(Runs().size(), runsBefore);
+    EXPECT_TRUE(ln.Scheduled().empty());
+}
+
+TEST_F(LocalNotificationsTest, WithoutATimerServiceItSaysOnceThatRemindersAreOnlyRecorded) {
+    struct Case {
+        const char* what;
+        bool programs;
+        bool delivering;
+        const char* reason;
+    };
+    for (const Case c : {Case{"no programs", false, true, "systemd-run is not installed"},
+                         Case{"not the game's window", true, false, "this run only records them"}}) {
+        Relaunch();
+        LocalNotifications::deliverToSession = c.delivering;
+        test::ScopedEnv path("PATH", c.programs ? Path() : (dataDir() / "empty").string());
+        test::ScopedEnv xdg("XDG_RUNTIME_DIR", runtime_.string());
+        test::ScopedEnv log("STUB_LOG", (dataDir() / "stub.log").string());
+        Debug::ClearCapture();
+        LocalNotifications& ln = LocalNotifications::Current();
+        for (int id = 1; id <= 3; ++id) ln.Send(Reminder(id, "Come On"));
+        int said = 0;
+        for (const LogLine& l : Debug::lines()) {
+            if (l.text.find("reminders are only recorded") == std::string::npos) continue;
+            ++said;
+            EXPECT_NE(l.text.find(c.reason), std::string::npos) << l.text;
+        }
+        EXPECT_EQ(said, 1) << c.what;
+        EXPECT_EQ(ln.Scheduled().size(), 3u) << c.what;
+        EXPECT_TRUE(Runs().empty()) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace sh
+
+namespace sh {
+namespace {
+
+// A timer service that hangs is given up on, so the start goes on.
+TEST(RunProgramTest, AProgramThatHangsIsStoppedAndReported) {
+    const auto dir = test::MakeTempDir("hang");
+    std::ofstream(dir / "systemd-run") << "#!/bin/sh\nexec sleep 30\n";
+    std::filesystem::permissions(dir / "systemd-run", std::filesystem::perms::owner_all);
+    test::ScopedEnv path("PATH", dir.string() + ":/usr/bin:/bin");
+    const ProgramResult r = RunProgram({"systemd-run", "--user"}, 300);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.output, "systemd-run: gave no answer within 300 ms");
+    EXPECT_EQ(RunProgram({"no-such-program-here"}).output, "no-such-program-here: cannot be started");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace sh

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "TestApp.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/web/LoopbackServer.h"
+#include "platform/web/Picture.h"
+#include "platform/web/TestPictures.h"
+#include "platform/web/WebRequest.h"
+
+namespace sh {
+namespace {
+
+using namespace std::chrono_literals;
+
+WebRequest Fetch(const std::string& url, WebRequest::Want want = WebRequest::Want::Text,
+                 WebLimits limits = WebLimits::Document(), bool allowFile = true) {
+    WebRequest r = WebRequest::Get(url, want, limits, allowFile);
+    r.Wait();
+    return r;
+}
+
+TEST(WebRequestTest, GetsTheBodyAndNamesTheGameAndItsVersion) {
+    test::LoopbackServer server;
+    server.Serve("/doc.json", R"({"a": 1})");
+    WebRequest r = Fetch(server.Url("/doc.json"));
+    EXPECT_EQ(r.error(), "");
+    EXPECT_EQ(r.responseCode(), 200);
+    EXPECT_EQ(r.text(), R"({"a": 1})");
+    ASSERT_EQ(server.Count("/doc.json"), 1);
+    EXPECT_EQ(server.seen()[0].userAgent, std::string("SafeHands/") + SAFEHANDS_VERSION + " (Linux)");
+}
+
+// Every way a request fails ends in an error text and no body.
+TEST(WebRequestTest, FailuresGiveAnErrorAndNoBody) {
+    test::LoopbackServer server;
+    server.Serve("/missing", "gone", "text/plain", 404);
+    server.Serve("/broken", "oops", "text/plain", 500);
+    server.Serve("/big", std::string(300 * 1024, 'x'), "text/plain");
+    server.Redirect("/to-file", "file:///etc/passwd");
+    server.Redirect("/loop", "/loop");
+    server.Serve("/ok", "fine");
+    server.Redirect("/hop3", "/hop2");
+    server.Redirect("/hop2", "/hop1");
+    server.Redirect("/hop1", "/ok");
+    struct Case {
+        std::string url;
+        std::string errorHas;
+        bool allowFile = true;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/x", "onnect"},
+        {server.Url("/missing"), "HTTP error 404"},
+        {server.Url("/broken"), "HTTP error 500"},
+        {server.Url("/big"), "larger than 262144 bytes"},
+        {server.Url("/to-file"), "file"},
+        {server.Url("/loop"), "edirect"},
+        {"ftp://127.0.0.1/x", "ftp"},
+        {"file:///etc/hostname", "not allowed", false},
+        {"", "no address"},
+    };
+    for (const Case& c : cases) {
+        WebRequest r = Fetch(c.url, WebRequest::Want::Text, WebLimits::Document(), c.allowFile);
+        EXPECT_NE(r.error().find(c.errorHas), std::string::npos) << c.url << ": " << r.error();
+        EXPECT_EQ(r.text(), "") << c.url;
+    }
+    // Three redirects are allowed; a fourth is not.
+    EXPECT_EQ(Fetch(server.Url("/hop3")).text(), "fine");
+    server.Redirect("/hop4", "/hop3");
+    EXPECT_NE(Fetch(server.Url("/hop4")).error(), "");
+}
+
+// A server whose certificate nobody vouches for is refused.
+TEST(WebRequestTest, HttpsChecksTheServersCertificate) {
+    const auto dir = test::MakeTempDir("tls");
+    const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    const std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" + key + "' -out '" +
+        cert + "' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl command to make a certificate";
+    httplib::SSLServer server(cert.c_str(), key.c_str());
+    ASSERT_TRUE(server.is_valid());
+    server.Get("/doc.json", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("secret", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread t([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(1ms);
+    WebRequest r = Fetch("https://127.0.0.1:" + std::to_string(port) + "/doc.json");
+    EXPECT_NE(r.error().find("certificate"), std::string::npos) << r.error();
+    EXPECT_EQ(r.text(), "");
+    server.stop();
+    t.join();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WebRequestTest, AFileAddressIsReadOnlyWhenItIsTheAddressAsked) {
+    const auto dir = test::MakeTempDir("web");
+    std::ofstream(dir / "doc.json") << "from a file";
+    WebRequest r = Fetch("file://" + (dir / "doc.json").string());
+    EXPECT_EQ(r.error(), "");
+    EXPECT_EQ(r.text(), "from a file");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WebRequestTest, AServerThatNeverAnswersIsEndedByTheTimeout) {
+    test::LoopbackServer server;
+    server.Hold("/slow", "late");
+    WebLimits limits;
+    limits.totalSeconds = 0.5;
+    WebRequest r = Fetch(server.Url("/slow"), WebRequest::Want::Text, limits);
+    EXPECT_NE(r.error().find("timed out"), std::string::npos) << r.error();
+    EXPECT_EQ(r.text(), "");
+}
+
+// A routine that waits on a request, as the game's do.
+class Fetcher : public Component {
+  public:
+    std::string url;
+    std::string got;
+    bool resumed = false;
+    void Start() override { StartCoroutine(Run()); }
+    Routine Run() {
+        WebRequest r = WebRequest::Get(url);
+        co_await r;
+        resumed = true;
+        got = r.error().empty() ? r.text() : "error: " + r.error();
+    }
+};
+
+class WebRequestAppTest : public test::AppTest {};
+
+// Frames keep running while the server holds the answer; the routine resumes once it comes.
+TEST_F(WebRequestAppTest, ASlowServerDoesNotHoldUpFrames) {
+    test::LoopbackServer server;
+    server.Hold("/slow", "at last");
+    auto& f = world().CreateObject("Fetcher").AddComponent<Fetcher>();
+    f.url = server.Url("/slow");
+    Frames(1);
+    ASSERT_TRUE(server.WaitUntilHolding());
+    const long before = Time::frameCount;
+    Frames(200);
+    EXPECT_EQ(Time::frameCount - before, 200);
+    EXPECT_FALSE(f.resumed);
+    server.Release();
+    for (int i = 0; i < 5000 && !f.resumed; ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(f.resumed);
+    EXPECT_EQ(f.got, "at last");
+}
+
+// A request whose routine is stopped is cancelled, even while its server keeps it waiting.
+TEST_F(WebRequestAppTest, AStoppedRoutineCancelsItsRequest) {
+    test::LoopbackServer server;
+    server.Hold("/slow", "never read");
+    const int before = WebRequest::InFlight();
+    GameObject& go = world().CreateObject("Fetcher");
+    auto& f = go.AddComponent<Fetcher>();
+    f.url = server.Url("/slow");
+    Frames(1);
+    ASSERT_TRUE(server.WaitUntilHolding());
+    EXPECT_EQ(WebRequest::InFlight(), before + 1);
+    f.StopAllCoroutines();
+    for (int i = 0; i < 5000 && WebRequest::InFlight() != before; ++i) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(WebRequest::InFlight(), before);
+    EXPECT_FALSE(f.resumed);
+}
+
+std::vector<uint8_t> Bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
+
+TEST(PictureTest, DecodesPngAndJpegAndRefusesTheRestBeforeDecoding) {
+    DecodedPicture png = DecodePicture(Bytes(test::PngBytes(40, 20)));
+    ASSERT_TRUE(png) << png.error;
+    EXPECT_EQ(png.texture->width, 40);
+    EXPECT_EQ(png.texture->height, 20);
+    DecodedPicture jpeg = DecodePicture(Bytes(test::JpegBytes(16, 8)));
+    ASSERT_TRUE(jpeg) << jpeg.error;
+    EXPECT_EQ(jpeg.texture->width, 16);
+
+    struct Case {
+        std::string bytes;
+        std::string errorHas;
+    };
+    const std::string png40 = test::PngBytes(40, 20);
+    const Case bad[] = {
+        {"", "empty"},
+        {"<html>not a picture</html>", "not a PNG or JPEG"},
+        {"GIF89a\x01\x00\x01\x00", "not a PNG or JPEG"},
+        {test::PngHeaderClaiming(60000, 60000), "60000x60000 pixels"},
+        {test::PngHeaderClaiming(8193, 10), "8193x10 pixels"},
+        {test::PngHeaderClaiming(4097, 4096), "4097x4096 pixels"},
+        {png40.substr(0, png40.size() / 2), "does not decode"},
+    };
+    for (const Case& c : bad) {
+        DecodedPicture p = DecodePicture(Bytes(c.bytes));
+        EXPECT_FALSE(p) << c.errorHas;
+        EXPECT_NE(p.error.find(c.errorHas), std::string::npos) << p.error;
+    }
+}
+
+TEST(PictureTest, PngEncodingRoundTripsAndTheNoPictureTextureNeverChanges) {
+    DecodedPicture p = DecodePicture(Bytes(test::PngBytes(33, 17, 5)));
+    ASSERT_TRUE(p);
+    DecodedPicture again = DecodePicture(EncodePNG(*p.texture));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again.texture->pixels, p.texture->pixels);
+    EXPECT_EQ(EncodePNG(*NoPictureTexture()), EncodePNG(*NoPictureTexture()));
+    EXPECT_FALSE(EncodePNG(*NoPictureTexture()).empty());
+    EXPECT_NE(EncodePNG(*NoPictureTexture()), EncodePNG(*p.texture));
+}
+
+// Picture requests yield the picture, or the one "no picture" texture with the reason.
+TEST(PictureTest, APictureRequestYieldsThePictureOrTheNoPictureTexture) {
+    test::LoopbackServer server;
+    server.Serve("/a.png", test::PngBytes(24, 12), "image/png");
+    server.Serve("/a.jpg", test::JpegBytes(10, 6), "image/jpeg");
+    server.Serve("/text.png", "this is text", "image/png");
+    server.Serve("/huge.png", test::PngHeaderClaiming(60000, 60000), "image/png");
+    const std::vector<uint8_t> none = EncodePNG(*NoPictureTexture());
+
+    WebRequest png = WebRequest::GetTexture(server.Url("/a.png"));
+    WebRequest jpg = WebRequest::GetTexture(server.Url("/a.jpg"));
+    png.Wait();
+    jpg.Wait();
+    EXPECT_TRUE(png.pictureDecoded());
+    EXPECT_EQ(png.texture()->width, 24);
+    EXPECT_TRUE(jpg.pictureDecoded());
+    EXPECT_EQ(jpg.texture()->height, 6);
+    for (const char* path : {"/text.png", "/huge.png", "/missing.png"}) {
+        WebRequest r = WebRequest::GetTexture(server.Url(path));
+        r.Wait();
+        EXPECT_FALSE(r.pictureDecoded()) << path;
+        EXPECT_NE(r.pictureError(), "") << path;
+        EXPECT_EQ(EncodePNG(*r.texture()), none) << path;
+    }
+}
+
+}  // namespace
+}  // namespace sh

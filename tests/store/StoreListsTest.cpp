@@ -1,0 +1,125 @@
+// The item lists on a desktop and a phone screen: every product can be reached and tapped, and the
+// wheel, a drag and a finger scroll them without buying or selecting by accident.
+#include "StoreFixture.h"
+#include "platform/ui/UICamera.h"
+#include "store/ProductManager.h"
+
+namespace sh::test {
+namespace {
+
+using StoreListsTest = StoreTest;
+
+std::vector<GameProduct*> AllProducts() {
+    std::vector<GameProduct*> out;
+    for (const auto& go : World::Current().objects())
+        if (auto* pm = go->GetComponent<ProductManager>())
+            for (const auto& p : pm->products) out.push_back(p.get());
+    return out;
+}
+
+TEST_F(StoreListsTest, EveryProductFitsAndCanBeTappedOnDesktopAndPhoneScreens) {
+    struct Screen {
+        int w, h;
+        int columns;
+    };
+    for (const Screen s : {Screen{1920, 1080, 5}, Screen{1080, 1920, 5}}) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        sh::Screen::width = s.w;
+        sh::Screen::height = s.h;
+        OpenStore(0);
+        EXPECT_EQ(Scroll().columns(), s.columns);
+        const std::vector<GameProduct*> products = AllProducts();
+        ASSERT_EQ(products.size(), 20u + 7u + 5u + 3u + 2u);
+        const UIRoot* root = UIRoot::For(*Object("Lists"));
+        const float halfW = root->visibleRect().width * 0.5f;
+        for (GameProduct* p : products) {
+            SCOPED_TRACE(p->name);
+            const bool glovesTab = p->kind == ProductKind::Glove || p->kind == ProductKind::Player;
+            Click(glovesTab ? "ItemGloves" : "ItemSoccer");
+            Tap(p->name);
+            EXPECT_EQ(StoreManager::SelectedProduct(), p);
+            // Inside the screen's width, and inside the list's view once scrolled to.
+            const Vector2 ui = root->ScreenToUI(ScreenPos(p->gameObject()));
+            EXPECT_LT(std::abs(ui.x) + 60.0f, halfW);
+            EXPECT_GE(ui.y, Scroll().view.y);
+            EXPECT_LE(ui.y, Scroll().view.yMax());
+        }
+    }
+    sh::Screen::width = 1920;
+    sh::Screen::height = 1080;
+}
+
+TEST_F(StoreListsTest, WheelAndDragScrollAndADragSelectsNothing) {
+    OpenStore(0);
+    StoreScrollView& scroll = Scroll();
+    ASSERT_GT(scroll.maxOffset(), 0.0f);
+    const UIRoot* root = UIRoot::For(*Object("Lists"));
+    const Vector2 mid = root->UIToScreen(
+        Vector2(scroll.view.x + scroll.view.width * 0.5f, scroll.view.y + scroll.view.height * 0.5f));
+    Input::MoveMouse(mid.x, mid.y);
+    Input::ScrollMouse(-2.0f);  // toward the player: further down the list
+    Frames(1);
+    EXPECT_FLOAT_EQ(scroll.offset(), 2.0f * scroll.wheelStep);
+    Input::ScrollMouse(100.0f);
+    Frames(1);
+    EXPECT_EQ(scroll.offset(), 0.0f);  // not above the top
+
+    // Press on an entry, drag it up by 150 pixels, let go there.
+    Input::SetMouseButton(0, true);
+    Frames(1);
+    for (int i = 1; i <= 5; ++i) {
+        Input::MoveMouse(mid.x, mid.y + 30.0f * static_cast<float>(i));
+        Frames(1);
+    }
+    Input::SetMouseButton(0, false);
+    Frames(1);
+    EXPECT_NEAR(scroll.offset(), 150.0f * root->pixelSizeAdjustment(), 0.5f);
+    EXPECT_EQ(StoreManager::SelectedProduct(), nullptr);
+    // A plain tap still selects.
+    ClickAt(Vector2(mid.x, mid.y + 150.0f));
+    EXPECT_NE(StoreManager::SelectedProduct(), nullptr);
+}
+
+TEST(StoreTouchTest, AFingerScrollsTheListOnATouchScreen) {
+    const auto dir = MakeTempDir("storetouch");
+    {
+        AppOptions o = TestOptions(dir);
+        o.platform = RuntimePlatform::Android;
+        App app(o);
+        SceneManager::LoadScene("Store");
+        app.RunFrames(3);
+        StoreScrollView* scroll = nullptr;
+        for (const auto& go : World::Current().objects())
+            if (auto* s = go->GetComponent<StoreScrollView>()) scroll = s;
+        ASSERT_NE(scroll, nullptr);
+        const UIRoot* root = UIRoot::For(scroll->gameObject());
+        const Vector2 mid = root->UIToScreen(
+            Vector2(scroll->view.x + scroll->view.width * 0.5f, scroll->view.y + scroll->view.height * 0.5f));
+        Input::SetTouches({Touch{3, mid, TouchPhase::Began}});
+        app.RunFrames(1);
+        for (int i = 1; i <= 4; ++i) {
+            Input::SetTouches(
+                {Touch{3, mid + Vector2(0.0f, 50.0f * static_cast<float>(i)), TouchPhase::Moved}});
+            app.RunFrames(1);
+        }
+        Input::SetTouches({Touch{3, mid + Vector2(0.0f, 200.0f), TouchPhase::Ended}});
+        app.RunFrames(1);
+        Input::ClearTouches();
+        app.RunFrames(1);
+        EXPECT_NEAR(scroll->offset(), 200.0f * root->pixelSizeAdjustment(), 0.5f);
+        EXPECT_EQ(StoreManager::SelectedProduct(), nullptr);
+        // A tap with a finger still selects.
+        Input::SetTouches({Touch{4, mid, TouchPhase::Began}});
+        app.RunFrames(1);
+        Input::SetTouches({Touch{4, mid, TouchPhase::Ended}});
+        app.RunFrames(1);
+        Input::ClearTouches();
+        app.RunFrames(1);
+        EXPECT_NE(StoreManager::SelectedProduct(), nullptr);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace
+}  // namespace sh::test
