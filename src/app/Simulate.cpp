@@ -29,10 +29,12 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
+#include "platform/sdk/AdMediation.h"
 #include "platform/sdk/Analytics.h"
 #include "round/DataManager.h"
 #include "round/GameManager.h"
 #include "round/LevelManager.h"
+#include "scenes/AdsScene.h"
 
 namespace sh {
 namespace {
@@ -51,6 +53,7 @@ struct SimOptions {
     std::string trace;
     std::optional<int32_t> seed;
     std::filesystem::path dataDir;
+    bool adverts = true;
 };
 
 const char* KeeperName(KeeperKind k) {
@@ -272,6 +275,8 @@ std::optional<int> ParseSimFlags(const std::vector<std::string>& args, SimOption
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) return UsageError("--data-dir needs a folder");
             o.dataDir = v;
+        } else if (a == "--no-adverts") {
+            o.adverts = false;
         } else if (a == "--trace") {
             if (!value(v) || v.empty()) return UsageError("--trace needs a file name");
             o.trace = v;
@@ -350,6 +355,7 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
         appOptions.dataDir = scratch.path();
     }
     App app(appOptions);
+    AdsSceneOptions::enabled = o.adverts;
     if (o.level) {
         PlayerPrefs::SetInt("CurrentLevel", *o.level);
         PlayerPrefs::SetInt("CurrentEXP", 0);
@@ -469,6 +475,12 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
                        {"lives", DataManager::lives},
                        {"level", LevelManager::CurrentLevel},
                        {"exp", LevelManager::CurrentEXP}};
+    // Headless, every advert closes by itself after its length.
+    const AdMediation* ads = app.Find<AdMediation>();
+    out["adverts"] = {{"full_screen_shown", ads ? ads->fullScreenShown() : 0},
+                      {"videos_shown", ads ? ads->videosShown() : 0},
+                      {"rewards_granted", Analytics::CountDesignEvents("FinishedDoubleRewardWatchVideo") +
+                                              Analytics::CountDesignEvents("FinishedWatchRewardVideo")}};
     std::printf("%s\n", out.dump(2).c_str());
     return 0;
 }

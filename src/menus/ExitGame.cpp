@@ -1,5 +1,6 @@
 #include "menus/ExitGame.h"
 
+#include "ads/AD.h"
 #include "menus/LanguageSelect.h"
 #include "menus/MenuManager.h"
 #include "platform/engine/Application.h"
@@ -26,10 +27,12 @@ void ExitGame::Update() {
     }
 }
 
-// The farewell video comes with the advert manager; until then the game quits at once, as it
-// does when no video can be shown.
+// A farewell video, then the quit; with no advert manager there is nothing to wait for.
 void ExitGame::DoQuit() {
-    Application::Quit();
+    if (AD* ad = AD::Instance())
+        ad->ShowRewardVideoAndExit();
+    else
+        Application::Quit();
 }
 
 void ExitGame::GetButtonClick(std::string_view button) {

@@ -1,5 +1,6 @@
 #include "round/StateHandlers.h"
 
+#include "ads/AD.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Time.h"
@@ -19,13 +20,18 @@ void StateHandler::OnDisable() {
 void NotStartState::OnEnterState(GameState state) {
     if (state != GameState::NotStart) return;
     Time::timeScale = 1.0f;
-    if (isFirstTime) isFirstTime = false;
+    if (isFirstTime) {
+        isFirstTime = false;
+    } else if (AD* ad = AD::Instance()) {
+        ad->ShowFullScreenAD();
+    }
     GameManager::Reset();
 }
 
 void PlayingState::OnEnterState(GameState state) {
     if (state != GameState::Playing) return;
     Time::timeScale = 1.0f;
+    if (AD* ad = AD::Instance()) ad->HideADBanner();
     const bool arcade = DataManager::mode == GameMode::Arcade;
     if (mySoccerManagerArcade) mySoccerManagerArcade->SetEnabled(arcade);
     if (mySoccerManagerEndless) mySoccerManagerEndless->SetEnabled(!arcade);
@@ -48,11 +54,19 @@ void PlayingState::DisableLifeLabel() {
 void PauseState::OnEnterState(GameState state) {
     if (state != GameState::Pause) return;
     Time::timeScale = 1e-11f;  // not 0: the world is all but frozen
+    if (AD* ad = AD::Instance()) {
+        ad->ShowADBanner();
+        ad->ShowFullScreenAD();
+    }
     GameManager::ClearAllLabelSprite();
 }
 
 void OverState::OnEnterState(GameState state) {
     if (state != GameState::Over) return;
+    if (AD* ad = AD::Instance()) {
+        ad->ShowADBanner();
+        ad->ShowFullScreenAD();
+    }
     GameManager::ClearAllLabelSprite();
 }
 

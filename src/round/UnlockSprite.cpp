@@ -1,5 +1,6 @@
 #include "round/UnlockSprite.h"
 
+#include "ads/AD.h"
 #include "feedback/Display.h"
 #include "platform/engine/GameObject.h"
 #include "round/GameManager.h"
@@ -22,6 +23,7 @@ bool BannerChainsOn(const Component& banner) {
 
 void UnlockSprite::OnDestroy() {
     if (!BannerChainsOn(*this)) return;
+    if (AD* ad = AD::Instance()) ad->ShowFullScreenAD();
     Display::ShowReady(-240);
 }
 

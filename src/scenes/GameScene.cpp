@@ -6,6 +6,7 @@
 #include "round/DataManager.h"
 #include "round/GameManager.h"
 #include "round/StateHandlers.h"
+#include "scenes/AdsScene.h"
 #include "scenes/BallScene.h"
 #include "scenes/FeedbackScene.h"
 #include "scenes/HouseAdsScene.h"
@@ -49,6 +50,7 @@ void BuildGameScene(World& world) {
     BuildFeedback(world, refs);
     BuildHouseAds(world, refs);  // before the menus: their open button subscribes to it
     BuildMenus(world, refs);
+    BuildAds(world, refs);
     BuildServices(world, refs);
     // What the round hands the spawners and the head-up display.
     PlayingState& playing = *refs.playingState;

@@ -65,6 +65,10 @@ class LayoutWindowTest : public ::testing::TestWithParam<Size> {
         if (pid_ == 0) {
             setenv("DISPLAY", xvfb_.display().c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            // A network with no adverts to give, so none covers the controls this test reads.
+            const std::string settings = (dir_ / "deployment.json").string();
+            std::ofstream(settings) << R"({"ads": {"standIn": {"fillRate": 0}}})";
+            setenv("SAFEHANDS_DEPLOYMENT", settings.c_str(), 1);
             int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, 1);
             dup2(devnull, 2);

@@ -78,6 +78,8 @@ TEST_F(ScriptedPlayerTest, LogoToQuitThroughARoundOfArcade) {
     EXPECT_TRUE(ShownPanels().empty());
     EXPECT_EQ(Caption("QuitDialog", "Yes"), "예");
     Click("QuitDialog", "Yes");
+    // The farewell video, when one is ready, plays to its end first.
+    for (int i = 0; i < 6 * 60 && !Application::quitRequested(); ++i) Frame();
     EXPECT_TRUE(Application::quitRequested());
 
     for (const char* e : {"GameStart", "Arcade:Start", "Restart"})

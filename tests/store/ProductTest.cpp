@@ -2,6 +2,7 @@
 // removal of adverts, the price beside the buy button.
 #include "StoreFixture.h"
 #include "ads/AD.h"
+#include "scenes/AdsScene.h"
 #include "store/PriceDisplay.h"
 
 namespace sh::test {
@@ -128,10 +129,8 @@ TEST_F(ProductTest, MaxLifeWithNothingSavedIsForSaleAtTheStartingPrice) {
 }
 
 TEST_F(ProductTest, RemovingAdvertsHidesTheBannerAndShowsOwnedAtOnce) {
-    GameObject& ad = world().CreateObject("AD");
-    ad.AddComponent<AD>();
-    DontDestroyOnLoad(&ad);
-    AD::bannerShowed = true;
+    BuildAdManager(world());  // the real manager with its adapters; it shows the banner
+    ASSERT_TRUE(AD::bannerShowed);
     OpenStore(3000);
     ASSERT_NE(AD::Instance(), nullptr);
     Tap("RemoveAD");

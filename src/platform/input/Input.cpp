@@ -132,6 +132,13 @@ void Input::BeginFrame() {
     s.touchCount = s.pendingTouchCount;
 }
 
+void Input::TakeFrame() {
+    InputState& s = S();
+    for (int b = 0; b < kButtons; ++b) s.down[b] = s.up[b] = s.held[b] = false;
+    for (int k = 0; k < kKeys; ++k) s.keyDown[k] = s.keyUp[k] = s.keyHeld[k] = false;
+    s.touchCount = 0;
+}
+
 void Input::ResetState() {
     S() = InputState{};
 }

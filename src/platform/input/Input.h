@@ -44,6 +44,9 @@ class Input {
 
     // Called by App at the start of every frame.
     static void BeginFrame();
+    // Something drawn over the game (an advert) has used this frame's presses, keys and touches:
+    // the game sees none of them. The pointer keeps its position.
+    static void TakeFrame();
     static void ResetState();
 };
 

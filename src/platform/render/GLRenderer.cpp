@@ -830,6 +830,7 @@ void GLRenderer::DrawGUI(int width, int height) {
         DrawLabel(l.rect, l.text, l.fontSize, TextEffect::Shadow, l.color, Color(0, 0, 0, 0.8f * l.color.a),
                   0.0f, 0.0f);
     }
+    if (overlay) overlay(*this, width, height);
     End2D();
     text_->EndFrame();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ class GLRenderer {
     void DrawWorld(int width, int height);
     void DrawUI(int width, int height);
     void DrawGUI(int width, int height);  // this frame's GUI labels, over everything
+    // Drawn last, over the GUI too (the adverts of the ad-mediation stand-in).
+    std::function<void(GLRenderer&, int width, int height)> overlay;
 
     // Screen-space drawing, pixels from the top left (also used by the UI drawer).
     void DrawRect(const Rect& r, const Color& color, float cornerRadius = 0.0f);

@@ -1,0 +1,48 @@
+#include "ads/RewardButtons.h"
+
+#include "ads/AD.h"
+#include "menus/MenuManager.h"
+#include "platform/engine/Debug.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/sdk/Analytics.h"
+
+namespace sh {
+
+void BtnRewardVideo::OnClick() {
+    if (AD* ad = AD::Instance()) ad->ShowRewardVideo();
+    Analytics::NewDesignEvent("Click:WatchRewardVideo");
+    PlayerPrefs::SetInt("RewardVideo", 1);
+}
+
+void BtnDoubleReward::OnClick() {
+    PlayerPrefs::SetInt("DoubleRewardClick", 1);
+    if (AD* ad = AD::Instance()) ad->ShowRewardVideo();
+    Analytics::NewDesignEvent("Click:WatchDoubleRewardVideo");
+    MenuManager::EnterMenuState(MenuState::GameOverMenu);
+}
+
+void BtnShowFreeCoins::OnClick() {
+    MenuManager::EnterMenuState(MenuState::FreeCoinsMenu);
+    Analytics::NewDesignEvent("Click:ShowFreeCoinPanel");
+}
+
+void BtnFreeCoinsBack::OnClick() {
+    MenuManager::EnterMenuState(MenuState::MainMenu);
+}
+
+void BtnHideAdmob::OnClick() {
+    PlayerPrefs::SetInt("HideAdmob", 1);
+    AD::hideAdmob = true;
+    if (AD* ad = AD::Instance()) ad->HideADBanner();
+}
+
+void ShowBanner::OnEnable() {
+    Debug::Log("Showing Banner!");
+    if (AD* ad = AD::Instance()) ad->ShowADBanner();
+}
+
+void HideBanner::Awake() {
+    if (AD* ad = AD::Instance()) ad->HideADBanner();
+}
+
+}  // namespace sh

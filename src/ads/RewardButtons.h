@@ -1,0 +1,47 @@
+#pragma once
+// The menus' controls for rewarded videos and the banner. The video buttons only leave the flag
+// that picks the reward and ask for a video; the advert manager pays when the video says so.
+#include "platform/engine/Component.h"
+
+namespace sh {
+
+class BtnRewardVideo : public Component {
+  public:
+    void OnClick() override;
+};
+
+class BtnDoubleReward : public Component {
+  public:
+    void OnClick() override;
+};
+
+class BtnShowFreeCoins : public Component {
+  public:
+    void OnClick() override;
+};
+
+class BtnFreeCoinsBack : public Component {
+  public:
+    void OnClick() override;
+};
+
+class BtnHideAdmob : public Component {
+  public:
+    void OnClick() override;
+};
+
+// Shows the banner whenever its object comes on.
+class ShowBanner : public Component {
+  public:
+    void OnEnable() override;
+};
+
+// Hides the banner when its object is made.
+class HideBanner : public Component {
+  public:
+    void Awake() override;
+};
+
+class TestShowHideBanner : public Component {};
+
+}  // namespace sh
