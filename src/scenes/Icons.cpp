@@ -163,9 +163,12 @@ TextureRef Speaker(int size, bool on) {
     });
 }
 
+void RegisterEmblem() {
+    if (!UISpriteAtlas::Find(kEmblem)) UISpriteAtlas::SetTexture(kEmblem, Emblem(256));
+}
+
 void Register() {
-    if (UISpriteAtlas::Find(kEmblem)) return;
-    UISpriteAtlas::SetTexture(kEmblem, Emblem(256));
+    if (UISpriteAtlas::Find(kHeart)) return;
     UISpriteAtlas::SetTexture(kHeart, Heart(64));
     UISpriteAtlas::SetTexture(kPause, Pause(64));
     UISpriteAtlas::SetTexture(kSettings, Gear(64));

@@ -18,7 +18,9 @@ TextureRef Pause(int size);
 TextureRef Gear(int size);
 TextureRef Speaker(int size, bool on);
 
-// Registers every picture above in the sprite atlas (once per app: the atlas is cleared with it).
+// Registers the icons, or the logo's emblem, in the sprite atlas (once per app: the atlas is
+// cleared with it). The emblem is the largest picture and only the logo screen shows it.
 void Register();
+void RegisterEmblem();
 
 }  // namespace sh::icons

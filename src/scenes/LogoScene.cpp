@@ -62,7 +62,7 @@ void BuildLogoScene(World& world) {
     back.width = 4000.0f;
     back.height = 1000.0f;
     back.color = Color(0.05f, 0.16f, 0.1f, 1.0f);
-    icons::Register();
+    icons::RegisterEmblem();
     GameObject& emblem = world.CreateObject("Emblem", &card.transform());
     emblem.transform().localPosition = Vector3(0.0f, 120.0f, 0.0f);
     auto& picture = emblem.AddComponent<UISprite>();
