@@ -21,6 +21,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TrailRenderer.h"
+#include "scenes/Effects.h"
 
 namespace sh {
 namespace balls {
@@ -94,7 +95,8 @@ MeshRef BallMesh(const Look& look) {
 
 // The ball object under a group root: tag, body, shape, constant force, looks.
 template <class Ball>
-Ball& AddBall(GameObject& root, const char* name, MeshRef mesh, const Look& look, const PrefabRef& hint) {
+Ball& AddBall(GameObject& root, const char* name, MeshRef mesh, const Look& look, const PrefabRef& hint,
+              const effects::BallEffects& fx) {
     root.AddComponent<BallGroup>();
     GameObject& ball = World::Current().CreateObject(name, &root.transform());
     ball.tag = "Soccer";
@@ -113,6 +115,7 @@ Ball& AddBall(GameObject& root, const char* name, MeshRef mesh, const Look& look
     lookData.stretch = look.stretch;
     Ball& soccer = ball.AddComponent<Ball>();
     soccer.hintPoint = hint;
+    effects::AddBallFeedback(ball, fx);
     return soccer;
 }
 
@@ -120,8 +123,10 @@ template <class Ball>
 PrefabRef BallPrefab(const Look& look, const PrefabRef& hint) {
     MeshRef mesh = BallMesh(look);
     std::string name = look.name;
-    return MakePrefab(
-        name, [mesh, look, hint](GameObject& root) { AddBall<Ball>(root, "Ball", mesh, look, hint); });
+    const effects::BallEffects fx;
+    return MakePrefab(name, [mesh, look, hint, fx](GameObject& root) {
+        AddBall<Ball>(root, "Ball", mesh, look, hint, fx);
+    });
 }
 
 MeshRef ShoeMesh() {
@@ -246,8 +251,9 @@ PrefabRef MakeShoe() {
     MeshRef mesh = ShoeMesh();
     const PrefabRef hint = MakeHintPoint();
     const Look look{"Shoe", "shoe", Color(0.1f, 0.1f, 0.12f, 1.0f), kWhite};
-    return MakePrefab("SoccerShoe", [mesh, look, hint](GameObject& root) {
-        AddBall<SoccerShoe>(root, "Shoe", mesh, look, hint);
+    const effects::BallEffects fx;
+    return MakePrefab("SoccerShoe", [mesh, look, hint, fx](GameObject& root) {
+        AddBall<SoccerShoe>(root, "Shoe", mesh, look, hint, fx);
     });
 }
 

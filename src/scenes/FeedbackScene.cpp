@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "feedback/AutoDestroy.h"
+#include "feedback/ComboGrow.h"
 #include "feedback/Display.h"
 #include "feedback/FadeInOut.h"
 #include "feedback/GameUIManager.h"
@@ -25,6 +26,7 @@
 #include "round/LevelUpSprite.h"
 #include "round/UnlockSprite.h"
 #include "scenes/GameScene.h"
+#include "scenes/Icons.h"
 #include "scenes/Sounds.h"
 
 namespace sh {
@@ -81,12 +83,14 @@ void FadeAway(GameObject& go, float life) {
 }
 
 // A short text that pops up and fades: slogans, coins, lives, combo, notices.
-PrefabRef FloatingText(const std::string& name, int fontSize, const Color& color, bool localized) {
+PrefabRef FloatingText(const std::string& name, int fontSize, const Color& color, bool localized,
+                       bool growsWithCombo = false) {
     return MakePrefab(name, [=](GameObject& root) {
         root.tag = "LabelSprite";
         AddLabel(root, fontSize, color, kMessageDepth);
         if (localized) root.AddComponent<UILocalize>();
         Pop(root, 0.6f, 0.15f);
+        if (growsWithCombo) root.AddComponent<ComboGrow>();
         FadeAway(root, kFloatingLife);
         Lifetime(root, kFloatingLife);
     });
@@ -146,10 +150,10 @@ PrefabRef UnlockBanner(int index) {
 void BuildDisplay(World& world, GameSceneRefs& refs) {
     auto& display = world.CreateObject("Display").AddComponent<Display>();
     display.textLabel = FloatingText("TextLabel", 40, kWhite, false);
-    display.comboLabel = FloatingText("ComboLabel", 44, kOrange, false);
+    display.comboLabel = FloatingText("ComboLabel", 44, kOrange, false, true);
     display.addCoinsLabel = FloatingText("AddCoinsLabel", 44, kGold, false);
     display.addLifeLabel = FloatingText("AddLifeLabel", 48, kGreen, false);
-    display.sloganSprite = FloatingText("SloganSprite", 64, kWhite, true);
+    display.sloganSprite = FloatingText("SloganSprite", 64, kWhite, true, true);
     display.bananaSprite = Announcement("SpriteBanana", "Kick/Banana Ball");
     display.thunderSprite = Announcement("SpriteThunder", "Kick/Thunder Ball");
     display.cornerBallSprite = Announcement("SpriteCornerBall", "Kick/Corner Ball");
@@ -266,6 +270,16 @@ void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
     AnchorAt(lives.gameObject(), {0.0f, 1.0f}, {190.0f, top});
     lives.gameObject().AddComponent<LabelLife>();
     HudCaption(world, lives.gameObject(), "Menu/Lives");
+    // A heart before the number of lives.
+    icons::Register();
+    GameObject& heart = world.CreateObject("Heart Icon", &lives.transform());
+    heart.transform().localPosition = Vector3(-48.0f, 0.0f, 0.0f);
+    auto& heartSprite = heart.AddComponent<UISprite>();
+    heartSprite.kind = UISpriteKind::Texture;
+    heartSprite.spriteName = icons::kHeart;
+    heartSprite.width = 38.0f;
+    heartSprite.height = 38.0f;
+    heartSprite.depth = kHudDepth;
     ui.lives = &lives;
     refs.lifeLabel = &lives.gameObject();
     UILabel& coins = HudLabel(world, hud, "Coins", {200.0f, kHudTop, 0.0f}, UILabelAlignment::Center);

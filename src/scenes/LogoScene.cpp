@@ -1,12 +1,16 @@
 #include "scenes/LogoScene.h"
 
+#include "feedback/LoadingBar.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UILocalize.h"
 #include "platform/ui/UIRoot.h"
+#include "platform/ui/UISlider.h"
 #include "platform/ui/UISprite.h"
+#include "platform/ui/UISpriteAtlas.h"
+#include "scenes/Icons.h"
 #include "scenes/Sounds.h"
 #include "startup/LogoManager.h"
 #include "startup/OnlyOneOfThisObject.h"
@@ -15,13 +19,19 @@
 namespace sh {
 namespace {
 
+// Narrow enough for an upright phone (405 units across); long titles shrink to fit.
+constexpr float kCaptionWidth = 390.0f;
+constexpr float kBarWidth = 360.0f;
+
 void Caption(World& world, GameObject& parent, const char* name, float y, const char* term, int size,
              Color color) {
     GameObject& go = world.CreateObject(name, &parent.transform());
     go.transform().localPosition = Vector3(0.0f, y, 0.0f);
     auto& l = go.AddComponent<UILabel>();
     l.fontSize = size;
-    l.width = 900.0f;
+    l.width = kCaptionWidth;
+    l.overflow = UILabelOverflow::ShrinkContent;
+    l.bold = true;
     l.height = static_cast<float>(size) * 1.3f;
     l.color = color;
     l.depth = 2;
@@ -52,11 +62,47 @@ void BuildLogoScene(World& world) {
     back.width = 4000.0f;
     back.height = 1000.0f;
     back.color = Color(0.05f, 0.16f, 0.1f, 1.0f);
-    Caption(world, card, "Title", 40.0f, "Sharing/Title", 96, Color(1.0f));
-    Caption(world, card, "Loading", -90.0f, "Menu/Loading...", 32, Color(1.0f, 1.0f, 1.0f, 0.7f));
+    icons::RegisterEmblem();
+    GameObject& emblem = world.CreateObject("Emblem", &card.transform());
+    emblem.transform().localPosition = Vector3(0.0f, 120.0f, 0.0f);
+    auto& picture = emblem.AddComponent<UISprite>();
+    picture.kind = UISpriteKind::Texture;
+    picture.spriteName = icons::kEmblem;
+    picture.width = 240.0f;
+    picture.height = 240.0f;
+    picture.depth = 1;
+    Caption(world, card, "Title", -50.0f, "Sharing/Title", 80, Color(1.0f));
+    Caption(world, card, "Loading", -125.0f, "Menu/Loading...", 30, Color(1.0f, 1.0f, 1.0f, 0.7f));
+
+    // The loading bar fills as the jingle plays.
+    GameObject& bar = world.CreateObject("LoadingBar", &card.transform());
+    bar.transform().localPosition = Vector3(0.0f, -175.0f, 0.0f);
+    auto& track = bar.AddComponent<UISprite>();
+    track.kind = UISpriteKind::Rounded;
+    track.width = kBarWidth;
+    track.height = 18.0f;
+    track.cornerRadius = 9.0f;
+    track.color = Color(0.0f, 0.0f, 0.0f, 0.45f);
+    track.depth = 1;
+    GameObject& fillGo = world.CreateObject("Fill", &bar.transform());
+    fillGo.transform().localPosition = Vector3(-kBarWidth * 0.5f, 0.0f, 0.0f);
+    auto& fill = fillGo.AddComponent<UISprite>();
+    fill.kind = UISpriteKind::Rounded;
+    fill.pivot = UIPivot::Left;
+    fill.width = kBarWidth;
+    fill.height = 18.0f;
+    fill.cornerRadius = 9.0f;
+    fill.color = Color(0.98f, 0.78f, 0.18f, 1.0f);
+    fill.depth = 2;
+    auto& progress = bar.AddComponent<UISlider>();
+    progress.SetForeground(&fill);
+    progress.SetValue(0.0f);
 
     GameObject& logo = world.CreateObject("LogoManager");
     auto& audio = logo.AddComponent<AudioSource>();
+    auto& loading = bar.AddComponent<LoadingBar>();
+    loading.source = &audio;
+    loading.bar = &progress;
     auto& manager = logo.AddComponent<LogoManager>();
     manager.myAudio = &audio;
     manager.logoSound = SoundBank::Logo();

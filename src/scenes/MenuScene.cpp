@@ -2,6 +2,7 @@
 #include <string>
 
 #include "feedback/HudExtras.h"
+#include "feedback/SoundIcon.h"
 #include "menus/ExitGame.h"
 #include "menus/FlowButtons.h"
 #include "menus/GameSettings.h"
@@ -23,8 +24,10 @@
 #include "platform/ui/UISprite.h"
 #include "round/DataManager.h"
 #include "round/LevelManager.h"
+#include "scenes/ButtonArt.h"
 #include "scenes/GameScene.h"
 #include "scenes/HouseAdsScene.h"
+#include "scenes/Icons.h"
 #include "scenes/Sounds.h"
 #include "startup/StartupObjects.h"
 
@@ -175,6 +178,7 @@ GameObject& Button(World& world, GameObject& parent, const std::string& name, Ve
     auto& button = go.AddComponent<UIButton>();
     button.hover = Scaled(color, 0.82f);
     button.pressed = Scaled(color, 0.65f);
+    DressButton(world, go, size, color, depth);
     if (!term.empty())
         Text(world, go, "Caption", {0.0f, 0.0f, 0.0f}, term, fontSize, depth + 1, size.x - 20.0f);
     return go;
@@ -252,6 +256,8 @@ void BuildMainMenu(World& world, GameObject& menus, MenuManager& mm, LanguageSel
     GameObject& gear = Button(world, b.root(), "Settings", {500.0f, -250.0f, 0.0f}, small, kButtonGrey,
                               "Menu/Settings", d, 30);
     gear.AddComponent<BtnSetting>().languageSelect = &settings;
+    icons::Register();
+    ButtonIcon(world, gear, icons::kSettings, -small.x * 0.5f + 26.0f, 30.0f, d + 1);
     Anchor(gear, {1.0f, 0.0f}, {-140.0f, 110.0f});
     b.Fly(gear, UIMoveDirection::Right, 2 * kStagger);
 
@@ -291,8 +297,8 @@ void BuildPlayingMenu(World& world, GameObject& menus, MenuManager& mm, GameScen
     PanelBuilder b = Panel(world, menus, "PlayingMenu");
     GameObject& pause =
         Button(world, b.root(), "Pause", {-330.0f, 300.0f, 0.0f}, {84.0f, 84.0f}, kCard, "", kMenuDepth);
-    for (float x : {-12.0f, 12.0f})
-        Sprite(Node(world, pause, "Bar", {x, 0.0f, 0.0f}), 12.0f, 40.0f, kWhite, kMenuDepth + 1);
+    icons::Register();
+    ButtonIcon(world, pause, icons::kPause, 0.0f, 56.0f, kMenuDepth + 1);
     pause.AddComponent<BtnPause>();
     Anchor(pause, {0.0f, 1.0f}, {62.0f, -62.0f});
     b.Fly(pause, UIMoveDirection::Up);
@@ -464,6 +470,11 @@ LanguageSelect& BuildSettings(World& world, GameObject& uiRoot) {
                                [] { GameSettings::SetSoundOn(!GameSettings::SoundOn); });
     sound.transform().Find("Caption")->gameObject().AddComponent<MenuValueLabel>().source =
         MenuValueLabel::Source::SoundSetting;
+    icons::Register();
+    auto& speaker = ButtonIcon(world, sound, icons::kSoundOn, -150.0f, 40.0f, kOverlayDepth + 3)
+                        .AddComponent<SoundIcon>();
+    speaker.onSprite = icons::kSoundOn;
+    speaker.offSprite = icons::kSoundOff;
     Text(world, overlay, "LanguageCaption", {0.0f, 45.0f, 0.0f}, "Menu/Language", 32, kOverlayDepth + 2,
          400.0f);
     Handle<LanguageSelect> selectHandle(&select);

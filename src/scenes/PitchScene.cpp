@@ -22,6 +22,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "scenes/Stadium.h"
 
 namespace sh {
 namespace pitch {
@@ -268,6 +269,7 @@ void BuildPitchAndKeeper(World& world, GameSceneRefs& refs) {
     ground.friction = 0.8f;
     GameObject& lines = Child(world, "Lines", pitchGo, Unit(0.0f, 0.0f, 0.0f));
     AddMesh(lines, LinesMesh(), Material(Color(1.0f)));
+    BuildStadium(world);
 
     // Goal frame.
     Material netMat(kNetColor, ShaderKind::Transparent);

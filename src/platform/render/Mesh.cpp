@@ -240,4 +240,20 @@ std::shared_ptr<Mesh> Mesh::Quad(const Vector2& size) {
     return m;
 }
 
+std::shared_ptr<Mesh> Mesh::Ring(float innerRadius, float outerRadius, int segments) {
+    segments = std::max(segments, 3);
+    auto m = std::make_shared<Mesh>();
+    m->name = "Ring";
+    auto at = [&](float r, int s) {
+        const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * kPi;
+        return Vector3(r * std::cos(a), r * std::sin(a), 0.0f);
+    };
+    for (int s = 0; s < segments; ++s) {
+        AddQuad(*m, at(innerRadius, s), at(innerRadius, s + 1), at(outerRadius, s + 1), at(outerRadius, s),
+                {0, 0, -1});
+    }
+    m->RecalculateBounds();
+    return m;
+}
+
 }  // namespace sh

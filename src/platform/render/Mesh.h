@@ -47,6 +47,8 @@ struct Mesh {
     static std::shared_ptr<Mesh> Plane(const Vector2& size = Vector2(10.0f), int subdivisions = 1);
     // In the x-y plane, facing -z (towards a camera that looks along +z).
     static std::shared_ptr<Mesh> Quad(const Vector2& size = Vector2(1.0f));
+    // A flat ring between two radii, in the x-y plane facing -z like Quad.
+    static std::shared_ptr<Mesh> Ring(float innerRadius, float outerRadius, int segments = 32);
 
     mutable uint32_t gpuHandle = 0;
     static inline void (*onRelease)(uint32_t handle) = nullptr;

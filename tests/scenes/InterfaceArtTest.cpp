@@ -1,0 +1,138 @@
+// The interface's drawn art: buttons that sink when pressed, the sound icon, the logo screen.
+#include <string>
+
+#include "feedback/ButtonPress.h"
+#include "feedback/LoadingBar.h"
+#include "menus/GameSettings.h"
+#include "menus/MenuSceneFixture.h"
+#include "platform/engine/Time.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIProgressBar.h"
+#include "platform/ui/UISprite.h"
+#include "platform/ui/UISpriteAtlas.h"
+#include "scenes/Icons.h"
+
+namespace sh {
+namespace {
+
+class InterfaceArtTest : public test::MenuSceneTest {
+  protected:
+    void SetUp() override {
+        MenuSceneTest::SetUp();
+        LoadGame();
+    }
+    static float Drop(const GameObject& button, const char* layer) {
+        return button.transform().Find(layer)->localPosition.y;
+    }
+};
+
+TEST_F(InterfaceArtTest, ButtonsStandOnALipAndSinkOntoItWhilePressed) {
+    for (const char* name : {"Arcade", "Store", "Settings"}) {
+        SCOPED_TRACE(name);
+        GameObject& button = *Control("MainMenu", name);
+        const int face = button.GetComponent<UISprite>()->depth;
+        for (const char* layer : {"Lip", "Shadow"}) {
+            EXPECT_LT(button.transform().Find(layer)->gameObject().GetComponent<UISprite>()->depth, face);
+        }
+        const float lip = Drop(button, "Lip"), shadow = Drop(button, "Shadow");
+        EXPECT_LT(lip, 0.0f);
+        EXPECT_LT(shadow, lip);
+        const Vector2 at = ScreenPos(button);
+        Input::MoveMouse(at.x, at.y);
+        Input::SetMouseButton(0, true);
+        Frame();
+        ASSERT_EQ(button.GetComponent<UIButton>()->state(), UIButton::State::Pressed);
+        Frame();
+        EXPECT_GT(Drop(button, "Lip"), lip);
+        EXPECT_GT(Drop(button, "Shadow"), shadow);
+        Input::MoveMouse(5, 5);  // slide off before letting go, so nothing is clicked
+        Frame();
+        Input::SetMouseButton(0, false);
+        Frame();
+        EXPECT_FLOAT_EQ(Drop(button, "Lip"), lip);
+        EXPECT_FLOAT_EQ(Drop(button, "Shadow"), shadow);
+    }
+}
+
+TEST_F(InterfaceArtTest, SpeakerIconShowsTheSoundState) {
+    Click("MainMenu", "Settings");
+    GameObject* sound = Control("Settings", "Sound");
+    ASSERT_NE(sound, nullptr);
+    Transform* iconAt = sound->transform().Find(std::string("Icon ") + icons::kSoundOn);
+    ASSERT_NE(iconAt, nullptr);
+    const UISprite* icon = iconAt->gameObject().GetComponent<UISprite>();
+    for (bool on : {false, true, false}) {
+        GameSettings::SetSoundOn(on);
+        Frame();
+        EXPECT_EQ(icon->spriteName, on ? icons::kSoundOn : icons::kSoundOff);
+        const UISpriteAtlas::Entry* art = UISpriteAtlas::Find(icon->spriteName);
+        ASSERT_NE(art, nullptr);
+        ASSERT_NE(art->texture, nullptr);
+    }
+}
+
+// Ink where the shape is and none in the corners, for every picture drawn in code.
+TEST(IconArtTest, EveryIconHasItsShapeOnAClearGround) {
+    struct Case {
+        const char* what;
+        TextureRef art;
+        bool centreInked;
+    };
+    const Case cases[] = {
+        {"emblem", icons::Emblem(128), true},
+        {"heart", icons::Heart(64), true},
+        {"pause", icons::Pause(64), false},
+        {"gear", icons::Gear(64), false},  // its hole
+        {"sound on", icons::Speaker(64, true), false},
+        {"sound off", icons::Speaker(64, false), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Texture& t = *c.art;
+        int inked = 0;
+        for (int y = 0; y < t.height; ++y)
+            for (int x = 0; x < t.width; ++x) inked += t.GetPixel(x, y).a > 0.5f ? 1 : 0;
+        const int all = t.width * t.height;
+        EXPECT_GT(inked, all / 10);
+        EXPECT_LT(inked, all * 9 / 10);
+        EXPECT_LT(t.GetPixel(0, 0).a, 0.05f);
+        EXPECT_LT(t.GetPixel(t.width - 1, t.height - 1).a, 0.05f);
+        EXPECT_EQ(t.GetPixel(t.width / 2, t.height / 2).a > 0.5f, c.centreInked);
+    }
+    // The two speakers differ: waves for on, a cross for off.
+    const auto on = icons::Speaker(64, true), off = icons::Speaker(64, false);
+    EXPECT_NE(on->pixels, off->pixels);
+}
+
+class LogoSceneTest : public test::AppTest {};
+
+TEST_F(LogoSceneTest, LoadingBarFillsWithTheJingleThenTheGameLoads) {
+    SceneManager::LoadScene("Logo");
+    Frames(1);
+    GameObject* bar = GameObject::Find("LoadingBar");
+    ASSERT_NE(bar, nullptr);
+    auto* progress = bar->GetComponent<UIProgressBar>();
+    ASSERT_NE(progress, nullptr);
+    const UISprite* emblem = GameObject::Find("Emblem")->GetComponent<UISprite>();
+    ASSERT_NE(UISpriteAtlas::Find(emblem->spriteName), nullptr);
+    EXPECT_NE(UISpriteAtlas::Find(emblem->spriteName)->texture, nullptr);
+    float last = progress->value();
+    EXPECT_LT(last, 0.1f);
+    float highest = last;
+    bool halfway = false;  // filled bit by bit, not all at once
+    while (SceneManager::activeSceneName() == "Logo" && Time::realtimeSinceStartup < 10.0) {
+        Frames(1);
+        if (SceneManager::activeSceneName() != "Logo" || !bar) break;
+        EXPECT_GE(progress->value() + 1e-6f, last);
+        last = progress->value();
+        highest = std::max(highest, last);
+        halfway = halfway || (last > 0.3f && last < 0.7f);
+    }
+    EXPECT_TRUE(halfway);
+    EXPECT_GT(highest, 0.9f);
+    EXPECT_EQ(SceneManager::activeSceneName(), "Game");
+}
+
+}  // namespace
+}  // namespace sh

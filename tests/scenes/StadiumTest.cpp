@@ -1,0 +1,108 @@
+#include <algorithm>
+
+#include "TestApp.h"
+#include "feedback/CrowdMotion.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
+#include "scenes/Stadium.h"
+
+namespace sh::test {
+namespace {
+
+class StadiumTest : public AppTest {
+  protected:
+    GameObject& Build() {
+        world().BeginBuild();
+        BuildStadium(world());
+        world().EndBuild();
+        Frames(1);
+        return *GameObject::Find("Stadium");
+    }
+};
+
+// The stadium is looks only: no ball can touch it and it leaves the round's random numbers alone,
+// so a seeded round plays out the same with it.
+TEST_F(StadiumTest, LeavesPhysicsAndTheRandomStreamAlone) {
+    Random::InitState(3);
+    const float first = Random::value();
+    Random::InitState(3);
+    GameObject& stadium = Build();
+    EXPECT_EQ(Random::value(), first);
+    EXPECT_TRUE(stadium.GetComponentsInChildren<Collider>(true).empty());
+    // Everything stands beyond the pitch's end or its touchlines.
+    for (const MeshRenderer* r : stadium.GetComponentsInChildren<MeshRenderer>()) {
+        int inside = 0;
+        for (const Vector3& v : r->mesh->vertices) {
+            const Vector3 w = r->transform().TransformPoint(v);
+            if (w.z < 52.0f && std::abs(w.x) < 35.0f) ++inside;
+        }
+        EXPECT_EQ(inside, 0) << r->gameObject().name;
+    }
+}
+
+TEST_F(StadiumTest, CrowdFillsTheStandsInManyColours) {
+    GameObject& stadium = Build();
+    float left = 1e9f, right = -1e9f, top = -1e9f;
+    const Texture* art = nullptr;
+    for (const MeshRenderer* r : stadium.GetComponentsInChildren<MeshRenderer>()) {
+        if (r->gameObject().name != "Crowd" ||
+            r->gameObject().transform().parent()->gameObject().name != "BackStand")
+            continue;
+        left = std::min(left, r->mesh->bounds.min.x);
+        right = std::max(right, r->mesh->bounds.max.x);
+        top = std::max(top, r->mesh->bounds.max.y);
+        art = r->material().texture.get();
+    }
+    // Wider than the view behind the kicker on a wide screen, and up to the back rows.
+    EXPECT_LT(left, -70.0f);
+    EXPECT_GT(right, 70.0f);
+    EXPECT_GT(top, 10.0f);
+    ASSERT_NE(art, nullptr);
+    std::vector<Color> colours;
+    for (int x = 0; x < art->width && colours.size() <= 30; ++x) {
+        const Color c = art->GetPixel(x, art->height / 2);
+        if (std::none_of(colours.begin(), colours.end(),
+                         [&](const Color& k) { return glm::length(k - c) < 0.02f; }))
+            colours.push_back(c);
+    }
+    EXPECT_GT(colours.size(), 20u);
+}
+
+// The sections hop apart, a little, and keep going behind a paused round.
+TEST_F(StadiumTest, CrowdSectionsHopALittleOnTheirOwnBeat) {
+    GameObject& stadium = Build();
+    auto* motion = stadium.GetComponent<CrowdMotion>();
+    ASSERT_NE(motion, nullptr);
+    ASSERT_GE(motion->sections.size(), 4u);
+    Time::timeScale = 1e-11f;
+    const size_t n = motion->sections.size();
+    std::vector<float> low(n, 1e9f), high(n, -1e9f);
+    bool apart = false;  // some frame finds sections at different heights
+    for (int i = 0; i < 90; ++i) {
+        Frames(1);
+        float top = -1e9f, bottom = 1e9f;
+        for (size_t k = 0; k < n; ++k) {
+            const CrowdMotion::Section& s = motion->sections[k];
+            const float y = s.part->transform().localPosition.y - s.baseY;
+            low[k] = std::min(low[k], y);
+            high[k] = std::max(high[k], y);
+            top = std::max(top, y);
+            bottom = std::min(bottom, y);
+        }
+        if (top - bottom > motion->height * 0.3f) apart = true;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GE(low[k], 0.0f);                             // never below the seats
+        EXPECT_LE(high[k], motion->height + 1e-5f);          // a little
+        EXPECT_GT(high[k] - low[k], motion->height * 0.5f);  // but moving
+    }
+    EXPECT_TRUE(apart);
+}
+
+}  // namespace
+}  // namespace sh::test
