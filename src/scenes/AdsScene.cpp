@@ -17,6 +17,7 @@
 #include "platform/ui/UILocalize.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
+#include "scenes/ButtonArt.h"
 #include "scenes/MenuScene.h"
 
 namespace sh {
@@ -62,7 +63,11 @@ GameObject& SmallButton(World& world, GameObject& parent, const std::string& nam
     s.depth = kDepth;
     s.cornerRadius = 18.0f;
     go.AddComponent<UIBoxCollider>();
-    go.AddComponent<UIButton>();
+    // The menus' look: darker under the pointer, never paler, so the caption stays readable.
+    auto& button = go.AddComponent<UIButton>();
+    button.hover = Color(Vector3(color) * 0.82f, color.a);
+    button.pressed = Color(Vector3(color) * 0.65f, color.a);
+    DressButton(world, go, size, color, kDepth);
     return go;
 }
 

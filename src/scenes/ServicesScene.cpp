@@ -12,6 +12,7 @@
 #include "platform/ui/UILocalize.h"
 #include "platform/ui/UISprite.h"
 #include "platform/ui/UISpriteAtlas.h"
+#include "scenes/ButtonArt.h"
 #include "scenes/MenuScene.h"
 #include "services/NativeShareImpl.h"
 #include "services/Notification.h"
@@ -80,7 +81,11 @@ GameObject& MenuButton(World& world, GameObject& parent, const std::string& name
     GameObject& go = Node(world, parent, name, pos);
     Sprite(go, size, color, depth);
     go.AddComponent<UIBoxCollider>();
-    go.AddComponent<UIButton>();
+    // The menus' look: darker under the pointer, never paler, so the caption stays readable.
+    auto& button = go.AddComponent<UIButton>();
+    button.hover = Color(Vector3(color) * 0.82f, color.a);
+    button.pressed = Color(Vector3(color) * 0.65f, color.a);
+    DressButton(world, go, size, color, depth);
     Text(world, go, "Caption", {0.0f, 0.0f, 0.0f}, term, 28, depth + 1, size.x - 16.0f);
     return go;
 }

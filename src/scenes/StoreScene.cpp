@@ -22,6 +22,7 @@
 #include "platform/ui/UISprite.h"
 #include "round/DataManager.h"
 #include "scenes/BallScene.h"
+#include "scenes/ButtonArt.h"
 #include "scenes/FeedbackScene.h"
 #include "scenes/GameScene.h"
 #include "scenes/PitchScene.h"
@@ -123,7 +124,11 @@ GameObject& Button(World& world, GameObject& parent, const std::string& name, Ve
     GameObject& go = Node(world, parent, name, pos);
     Sprite(go, size.x, size.y, color, kDepth + 2);
     go.AddComponent<UIBoxCollider>();
-    go.AddComponent<UIButton>();
+    // The menus' look: darker under the pointer, never paler, so the caption stays readable.
+    auto& button = go.AddComponent<UIButton>();
+    button.hover = Color(Vector3(color) * 0.82f, color.a);
+    button.pressed = Color(Vector3(color) * 0.65f, color.a);
+    DressButton(world, go, size, color, kDepth + 2);
     if (!term.empty()) Text(world, go, "Caption", Vector3(0.0f), term, fontSize, kDepth + 3, size.x - 16.0f);
     return go;
 }

@@ -55,6 +55,25 @@ TEST_F(InterfaceArtTest, ButtonsStandOnALipAndSinkOntoItWhilePressed) {
     }
 }
 
+// Whichever builder made a button, it wears the game's one look. The store's two tabs are left out:
+// they show which tab is open instead.
+TEST_F(InterfaceArtTest, EveryMenuButtonWearsTheSameLook) {
+    auto undressed = [] {
+        std::string names;
+        for (const auto& go : World::Current().objects()) {
+            if (!go->GetComponent<UIButton>() || go->GetComponent<ButtonPress>()) continue;
+            if (go->transform().Find("Caption") == nullptr) continue;  // pictures and cards, not buttons
+            if (go->name == "ItemSoccer" || go->name == "ItemGloves") continue;
+            names += go->name + " ";
+        }
+        return names;
+    };
+    EXPECT_EQ(undressed(), "");
+    SceneManager::LoadScene("Store");
+    Frame();
+    EXPECT_EQ(undressed(), "");
+}
+
 TEST_F(InterfaceArtTest, SpeakerIconShowsTheSoundState) {
     Click("MainMenu", "Settings");
     GameObject* sound = Control("Settings", "Sound");
