@@ -17,7 +17,7 @@
 
 namespace sh {
 
-std::string BestScore::Key(GameMode mode) {
+const char* BestScore::Key(GameMode mode) {
     return mode == GameMode::Endless ? "BestScoreEndless" : "BestScoreArcade";
 }
 

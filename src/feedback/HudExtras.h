@@ -13,7 +13,7 @@ class UILabel;
 // passes the best is saved the moment it does, so a round cut short by a killed game keeps it.
 class BestScore : public Component {
   public:
-    static std::string Key(GameMode mode);
+    static const char* Key(GameMode mode);
     static int Best(GameMode mode);
     // The round under way (or the one just over) has passed the best it started with.
     static inline bool beatenThisRound = false;

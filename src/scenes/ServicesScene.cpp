@@ -104,16 +104,17 @@ RatingButton& DialogButton(World& world, GameObject& parent, const std::string& 
 void RegisterStar() {
     if (const UISpriteAtlas::Entry* e = UISpriteAtlas::Find(kStarSprite); e && e->texture) return;
     constexpr int kSize = 96;
-    auto inside = [](float x, float y) {
-        // Even-odd test against the ten corners of the star.
-        constexpr float kPi = 3.14159265f;
-        float px[10], py[10];
-        for (int i = 0; i < 10; ++i) {
-            const float r = (i % 2 == 0) ? 0.48f : 0.2f;
-            const float a = kPi / 2.0f + static_cast<float>(i) * kPi / 5.0f;
-            px[i] = 0.5f + r * std::cos(a);
-            py[i] = 0.53f - r * std::sin(a);
-        }
+    // The ten corners of the star, worked out once for every sample below.
+    constexpr float kPi = 3.14159265f;
+    float px[10], py[10];
+    for (int i = 0; i < 10; ++i) {
+        const float r = (i % 2 == 0) ? 0.48f : 0.2f;
+        const float a = kPi / 2.0f + static_cast<float>(i) * kPi / 5.0f;
+        px[i] = 0.5f + r * std::cos(a);
+        py[i] = 0.53f - r * std::sin(a);
+    }
+    auto inside = [&px, &py](float x, float y) {
+        // Even-odd test against the corners.
         bool in = false;
         for (int i = 0, j = 9; i < 10; j = i++) {
             if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i])

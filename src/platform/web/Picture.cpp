@@ -90,6 +90,10 @@ DecodedPicture DecodePicture(std::span<const uint8_t> bytes, const std::string& 
 }
 
 std::vector<uint8_t> EncodePNG(const Texture& texture) {
+    // Pictures are encoded at start to compare and cache the house advert: one filter for every row
+    // and short matching keep that to a few milliseconds, at the cost of a slightly larger file.
+    stbi_write_force_png_filter = 4;
+    stbi_write_png_compression_level = 5;
     std::vector<uint8_t> out;
     if (texture.width <= 0 || texture.height <= 0 ||
         texture.pixels.size() < static_cast<size_t>(texture.width) * texture.height * 4) {
