@@ -22,7 +22,10 @@ const char* BestScore::Key(GameMode mode) {
 }
 
 int BestScore::Best(GameMode mode) {
-    return std::max(0, PlayerPrefs::GetInt(Key(mode), 0));  // a damaged negative value counts as none
+    int& known = known_[mode == GameMode::Endless ? 1 : 0];
+    if (known < 0)
+        known = std::max(0, PlayerPrefs::GetInt(Key(mode), 0));  // a damaged negative value counts as none
+    return known;
 }
 
 // A restart passes through NotStart within one frame, so rounds are told apart by the broadcast.
@@ -49,12 +52,14 @@ void BestScore::Update() {
     if (DataManager::score > best_) {
         best_ = DataManager::score;
         PlayerPrefs::SetInt(Key(DataManager::mode), best_);
+        known_[DataManager::mode == GameMode::Endless ? 1 : 0] = best_;
         beatenThisRound = true;
     }
 }
 
 void BestScore::ResetStatics() {
     beatenThisRound = false;
+    known_[0] = known_[1] = -1;
 }
 
 SH_REGISTER_STATICS(&BestScore::ResetStatics);

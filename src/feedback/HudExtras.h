@@ -26,6 +26,8 @@ class BestScore : public Component {
   private:
     bool inRound_ = false;
     int best_ = 0;
+    // What the store holds for each mode, read once per App: the menus ask every frame.
+    static inline int known_[2] = {-1, -1};
 };
 
 // The first round teaches: a hint with a moving hand until the player first drags the gloves,
