@@ -20,6 +20,7 @@
 
 #include "TestApp.h"
 #include "e2e/window/Xvfb.h"
+#include "e2e/window/XwdDump.h"
 
 namespace sh {
 namespace {
@@ -37,46 +38,6 @@ std::string Capture(const std::string& cmd) {
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
     return out;
 }
-
-// An X window dump (xwd) read back as RGB.
-struct Dump {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    bool Load(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), {});
-        if (d.size() < 100) return false;
-        auto u32 = [&](size_t i) {
-            return static_cast<uint32_t>(d[i * 4] << 24 | d[i * 4 + 1] << 16 | d[i * 4 + 2] << 8 |
-                                         d[i * 4 + 3]);
-        };
-        const uint32_t headerSize = u32(0), byteOrder = u32(7), bpp = u32(11), stride = u32(12);
-        const uint32_t redMask = u32(14), greenMask = u32(15), blueMask = u32(16), ncolors = u32(19);
-        w = static_cast<int>(u32(4));
-        h = static_cast<int>(u32(5));
-        const size_t offset = headerSize + ncolors * 12;
-        if (bpp != 32 || d.size() < offset + static_cast<size_t>(stride) * h) return false;
-        auto shiftOf = [](uint32_t m) {
-            int s = 0;
-            while (m && !(m & 1)) m >>= 1, ++s;
-            return s;
-        };
-        rgb.resize(static_cast<size_t>(w) * h * 3);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const unsigned char* p = &d[offset + static_cast<size_t>(y) * stride + x * 4];
-                uint32_t v = byteOrder == 0
-                                 ? (p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24)
-                                 : (static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
-                unsigned char* o = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-                o[0] = static_cast<unsigned char>((v & redMask) >> shiftOf(redMask));
-                o[1] = static_cast<unsigned char>((v & greenMask) >> shiftOf(greenMask));
-                o[2] = static_cast<unsigned char>((v & blueMask) >> shiftOf(blueMask));
-            }
-        }
-        return true;
-    }
-};
 
 class HouseAdsWindowTest : public ::testing::Test {
   protected:
@@ -103,7 +64,8 @@ class HouseAdsWindowTest : public ::testing::Test {
         pid_ = -1;
     }
     void Launch() {
-        const std::string path = bin_.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+        const std::string path =
+            bin_.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
         const std::string data = (dir_ / "data").string();
         pid_ = fork();
         if (pid_ == 0) {
@@ -113,8 +75,8 @@ class HouseAdsWindowTest : public ::testing::Test {
             int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, 1);
             dup2(devnull, 2);
-            execl(SAFEHANDS_BINARY, SAFEHANDS_BINARY, "--data-dir", data.c_str(), "--lang", "en", "play", "--size",
-                  "1280x720", static_cast<char*>(nullptr));
+            execl(SAFEHANDS_BINARY, SAFEHANDS_BINARY, "--data-dir", data.c_str(), "--lang", "en", "play",
+                  "--size", "1280x720", static_cast<char*>(nullptr));
             _exit(127);
         }
         window_ = Capture(env_ + "xdotool search --sync --onlyvisible --name 'Safe Hands' | head -n1");
@@ -193,7 +155,8 @@ TEST_F(HouseAdsWindowTest, TheShippedAdvertPaysOnceAndStaysHiddenAfterARestart) 
     ClickUI(kButtonX, kButtonY);
     std::this_thread::sleep_for(700ms);
     EXPECT_EQ(Sql("analytics.db", "SELECT count(*) FROM events WHERE event_id='KVAD:ShowAD'"), "1");
-    EXPECT_FALSE(IsGiftPink(ColourAt(kButtonX, kButtonY, "panel.xwd"))) << "the panel does not cover the menu";
+    EXPECT_FALSE(IsGiftPink(ColourAt(kButtonX, kButtonY, "panel.xwd")))
+        << "the panel does not cover the menu";
 
     const std::string before = Sql("prefs.db", "SELECT value FROM prefs WHERE key='Coins'");
     const int coinsBefore = before.empty() ? 0 : std::stoi(before);
@@ -215,7 +178,8 @@ TEST_F(HouseAdsWindowTest, TheShippedAdvertPaysOnceAndStaysHiddenAfterARestart) 
     ASSERT_TRUE(WaitFor("Player already clicked on this ad for reward before, disabling kvad.")) << Log();
     ASSERT_TRUE(WaitFor("Enter Game StateNotStart", 2)) << Log();
     std::this_thread::sleep_for(1500ms);
-    EXPECT_FALSE(IsGiftPink(ColourAt(kButtonX, kButtonY, "restart.xwd"))) << "the claimed advert is offered again";
+    EXPECT_FALSE(IsGiftPink(ColourAt(kButtonX, kButtonY, "restart.xwd")))
+        << "the claimed advert is offered again";
     EXPECT_EQ(Count("KVAD AD downloaded and is ready to be shown."), 1);
     EXPECT_EQ(Sql("prefs.db", "SELECT value FROM prefs WHERE key='Coins'"), std::to_string(coinsBefore + 50));
 }
