@@ -94,9 +94,10 @@ double GlovesCentreX(const Shot& s) {
 }
 
 TEST_F(GameWindowTest, AroundLooksLikeAGoalAndTheGlovesFollowThePointer) {
-    const std::string round = "play --autostart arcade --quit-after 3.5";
-    Shot left = Take("left.png", round, "sleep 1.5 mousemove --window %1 300 500 mousedown 1");
-    Shot right = Take("right.png", round, "sleep 1.5 mousemove --window %1 980 500 mousedown 1");
+    // Generous waits: a sanitizer build on a busy machine takes seconds to show its first frame.
+    const std::string round = "play --autostart arcade --quit-after 6";
+    Shot left = Take("left.png", round, "sleep 3 mousemove --window %1 300 500 mousedown 1");
+    Shot right = Take("right.png", round, "sleep 3 mousemove --window %1 980 500 mousedown 1");
     ASSERT_EQ(left.w, kW);
     ASSERT_EQ(left.h, kH);
 
@@ -135,8 +136,9 @@ TEST_F(GameWindowTest, AroundLooksLikeAGoalAndTheGlovesFollowThePointer) {
 }
 
 TEST_F(GameWindowTest, KoreanMenusAreDrawnInKorean) {
-    Shot english = Take("en.png", "--lang en play --quit-after 4.5");
-    Shot korean = Take("ko.png", "--lang ko play --quit-after 4.5");
+    // Well past the logo, even for a sanitizer build on a busy machine.
+    Shot english = Take("en.png", "--lang en play --quit-after 7");
+    Shot korean = Take("ko.png", "--lang ko play --quit-after 7");
     ASSERT_EQ(english.rgb.size(), korean.rgb.size());
     // The same menu in another script: many pixels differ, all of them where the texts are.
     long differ = 0;
