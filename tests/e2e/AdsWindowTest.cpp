@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "TestApp.h"
+#include "e2e/window/Session.h"
 #include "e2e/window/Xvfb.h"
 #include "platform/sdk/AdMediation.h"
 
@@ -28,16 +29,7 @@ using namespace std::chrono_literals;
 constexpr int kW = 1280, kH = 720;  // one UI unit is one pixel at this height
 const std::string kFull = "5afe0000000000f5", kVideo = "5afe0000000000e7";
 
-std::string Capture(const std::string& cmd) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
+using test::Capture;
 
 // The window as RGB, from an X window dump (32 bits per pixel, as Xvfb gives at depth 24).
 struct Shot {
@@ -122,25 +114,11 @@ class AdsWindowTest : public ::testing::Test {
         window_ = Capture(env_ + "xdotool search --sync --onlyvisible --name 'Safe Hands' | head -n1");
         ASSERT_FALSE(window_.empty());
     }
-    std::string Log() const {
-        std::ifstream in(dir_ / "safehands.log");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    int Count(const std::string& line) const {
-        const std::string log = Log();
-        int n = 0;
-        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
-        return n;
-    }
+    std::filesystem::path LogFile() const { return dir_ / "safehands.log"; }
+    std::string Log() const { return test::ReadLog(LogFile()); }
+    int Count(const std::string& line) const { return test::CountInLog(LogFile(), line); }
     bool WaitFor(const std::string& line, int times = 1, std::chrono::seconds limit = 30s) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            if (Count(line) >= times) return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
+        return test::WaitForLog(LogFile(), line, times, limit);
     }
     void Xdo(const std::string& args) {
         (void)std::system((env_ + "xdotool " + args + " >/dev/null 2>&1").c_str());

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "TestApp.h"
+#include "e2e/window/Session.h"
 #include "e2e/window/Xvfb.h"
 #include "e2e/window/XwdDump.h"
 
@@ -28,16 +29,7 @@ namespace {
 using namespace std::chrono_literals;
 constexpr int kW = 1280, kH = 720;  // one UI unit is one pixel at this height
 
-std::string Capture(const std::string& cmd) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
+using test::Capture;
 
 class HouseAdsWindowTest : public ::testing::Test {
   protected:
@@ -82,25 +74,11 @@ class HouseAdsWindowTest : public ::testing::Test {
         window_ = Capture(env_ + "xdotool search --sync --onlyvisible --name 'Safe Hands' | head -n1");
         ASSERT_FALSE(window_.empty());
     }
-    std::string Log() const {
-        std::ifstream in(dir_ / "data" / "safehands.log");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    int Count(const std::string& line) const {
-        const std::string log = Log();
-        int n = 0;
-        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
-        return n;
-    }
+    std::filesystem::path LogFile() const { return dir_ / "data" / "safehands.log"; }
+    std::string Log() const { return test::ReadLog(LogFile()); }
+    int Count(const std::string& line) const { return test::CountInLog(LogFile(), line); }
     bool WaitFor(const std::string& line, int times = 1, std::chrono::seconds limit = 30s) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            if (Count(line) >= times) return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
+        return test::WaitForLog(LogFile(), line, times, limit);
     }
     bool WaitForFile(const std::filesystem::path& file, std::chrono::seconds limit = 10s) {
         const auto until = std::chrono::steady_clock::now() + limit;
