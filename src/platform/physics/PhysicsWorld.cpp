@@ -379,7 +379,9 @@ struct PhysicsWorldImpl {
         const bool poseChanged = version != o.syncedVersion;
         o.syncedVersion = version;
         o.syncedComponents = GameObject::componentsGeneration();
-        if (!poseChanged && !(o.rigid && o.kinematic)) {
+        // A kinematic body left where it was keeps the pose Bullet holds (it never moves one), and
+        // Bullet then derives a zero velocity from it, as it would from the same pose set again.
+        if (!poseChanged) {
             o.before = o.object->getWorldTransform();
             return;
         }
@@ -506,28 +508,30 @@ struct PhysicsWorldImpl {
         if (!o.isDynamicBody() || !o.collider || o.trigger) return;
         const btTransform& after = o.object->getWorldTransform();
         if ((after.getOrigin() - o.before.getOrigin()).length() <= o.ccdThreshold) return;
-        // Most steps the path crosses no trigger's box at all: no need to ask the broadphase.
+        // The box the step swept, a little wider than the shape.
         btVector3 lo = after.getOrigin(), hi = lo;
         lo.setMin(o.before.getOrigin());
         hi.setMax(o.before.getOrigin());
         const btScalar reach = o.shapeReach + 0.05f;
         lo -= btVector3(reach, reach, reach);
         hi += btVector3(reach, reach, reach);
-        bool near = false;
-        for (const auto& other : objects) {
-            if (!other->trigger || !other->object) continue;
-            const btBroadphaseProxy* proxy = other->object->getBroadphaseHandle();
-            if (proxy && TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) {
-                near = true;
-                break;
-            }
-        }
-        if (!near) return;
+        // The few triggers near the path are swept one by one, as the broadphase walk would hand
+        // them over, without walking the whole tree for them.
         TriggerSweep sweep;
         sweep.impl = this;
         sweep.mover = &o;
-        btTransform from(after.getBasis(), o.before.getOrigin());
-        world.convexSweepTest(static_cast<btConvexShape*>(o.shape.get()), from, after, sweep);
+        const btTransform from(after.getBasis(), o.before.getOrigin());
+        const auto* cast = static_cast<const btConvexShape*>(o.shape.get());
+        for (size_t i = 0; i < objects.size(); ++i) {
+            PhysicsObject& other = *objects[i];
+            if (!other.trigger || !other.object) continue;
+            btCollisionObject* target = other.object.get();
+            btBroadphaseProxy* proxy = target->getBroadphaseHandle();
+            if (!proxy || !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+            if (!sweep.needsCollision(proxy)) continue;
+            btCollisionWorld::objectQuerySingle(cast, from, after, target, target->getCollisionShape(),
+                                                target->getWorldTransform(), sweep, 0.0f);
+        }
     }
 
     void CollectContacts() {
