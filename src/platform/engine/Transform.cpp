@@ -70,15 +70,27 @@ bool SameBits(const T& a, const T& b) {
 
 }  // namespace
 
+bool Transform::CacheHolds() const {
+    // Bitwise comparison: a changed sign of zero or a NaN must rebuild exactly as before.
+    return version_ != 0 && cachedParent_ == parent_ &&
+           cachedParentVersion_ == (parent_ ? parent_->version_ : 0) &&
+           SameBits(cachedPosition_, localPosition) && SameBits(cachedRotation_, localRotation) &&
+           SameBits(cachedScale_, localScale);
+}
+
 const glm::mat4& Transform::WorldMatrix() const {
+    // Nearly always nothing on the way up has changed: check that in one loop, without the
+    // recursion that rebuilds from the first changed ancestor down.
+    const Transform* t = this;
+    while (t && t->CacheHolds()) t = t->parent_;
+    if (!t) return world_;
+    return RebuildWorldMatrix();
+}
+
+const glm::mat4& Transform::RebuildWorldMatrix() const {
     const glm::mat4* parentWorld = parent_ ? &parent_->WorldMatrix() : nullptr;
     const uint64_t parentVersion = parent_ ? parent_->version_ : 0;
-    // Bitwise comparison: a changed sign of zero or a NaN must rebuild exactly as before.
-    if (version_ != 0 && cachedParent_ == parent_ && cachedParentVersion_ == parentVersion &&
-        SameBits(cachedPosition_, localPosition) && SameBits(cachedRotation_, localRotation) &&
-        SameBits(cachedScale_, localScale)) {
-        return world_;
-    }
+    if (CacheHolds()) return world_;
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
                       glm::scale(glm::mat4(1.0f), localScale);
     world_ = parentWorld ? *parentWorld * local : local;

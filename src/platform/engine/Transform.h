@@ -60,6 +60,8 @@ class Transform {
     friend class GameObject;
     // The world matrix, rebuilt only when this pose or an ancestor's has changed since last time.
     const glm::mat4& WorldMatrix() const;
+    const glm::mat4& RebuildWorldMatrix() const;
+    bool CacheHolds() const;  // this level's matrix still matches its pose and its parent's
     const glm::mat4& InverseWorldMatrix() const;
 
     GameObject& owner_;
