@@ -78,13 +78,37 @@ bool Transform::CacheHolds() const {
            SameBits(cachedScale_, localScale);
 }
 
+namespace {
+uint64_t lastReadScope = 0;  // only grows, so a scope's number is never seen again
+}  // namespace
+
+Transform::ReadScope::ReadScope() : outer_(readScope_ == 0) {
+    if (outer_) readScope_ = ++lastReadScope;
+}
+
+Transform::ReadScope::~ReadScope() {
+    if (outer_) readScope_ = 0;
+}
+
 const glm::mat4& Transform::WorldMatrix() const {
+    const uint64_t scope = readScope_;
+    if (scope != 0 && confirmedIn_ == scope) return world_;
     // Nearly always nothing on the way up has changed: check that in one loop, without the
     // recursion that rebuilds from the first changed ancestor down.
-    const Transform* t = this;
-    while (t && t->CacheHolds()) t = t->parent_;
-    if (!t) return world_;
-    return RebuildWorldMatrix();
+    bool holds = true;
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (scope != 0 && t->confirmedIn_ == scope) break;  // it and all above it hold
+        if (!t->CacheHolds()) {
+            holds = false;
+            break;
+        }
+    }
+    const glm::mat4& world = holds ? world_ : RebuildWorldMatrix();
+    if (scope != 0) {
+        for (const Transform* t = this; t && t->confirmedIn_ != scope; t = t->parent_)
+            t->confirmedIn_ = scope;
+    }
+    return world;
 }
 
 const glm::mat4& Transform::RebuildWorldMatrix() const {

@@ -710,9 +710,12 @@ struct PhysicsWorldImpl {
             }
         }
         ApplyConstantForces();
-        for (auto& o : objects) {
-            SyncObject(*o);
-            Integrate(*o, dt);
+        {
+            const Transform::ReadScope reading;  // no transform is written until the write-back
+            for (auto& o : objects) {
+                SyncObject(*o);
+                Integrate(*o, dt);
+            }
         }
         world.stepSimulation(dt, 1, dt);
         ++steps;

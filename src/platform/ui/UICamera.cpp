@@ -28,6 +28,7 @@ bool ButtonAllows(const UIBoxCollider& area) {
 GameObject* UICamera::Raycast(const Vector2& screenPixels) const {
     const UIRoot* root = UIRoot::For(gameObject());
     if (!root) return nullptr;
+    const Transform::ReadScope reading;  // the areas share their ancestors: check each once
     const Vector2 ui = root->ScreenToUI(screenPixels);
     const UIBoxCollider* best = nullptr;
     for (const UIBoxCollider* area : UIBoxCollider::live()) {
