@@ -201,17 +201,28 @@ void World::DestroyNow(GameObject* root) {
     }
     listsDirty_ = true;
     root->transform().SetParent(nullptr, true);
-    // Children first, so no transform outlives its parent's bookkeeping.
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        GameObject* go = *it;
-        auto found =
-            std::find_if(objects_.begin(), objects_.end(), [go](const auto& p) { return p.get() == go; });
-        if (found != objects_.end()) {
-            std::unique_ptr<GameObject> doomed = std::move(*found);
-            objects_.erase(found);
-            doomed.reset();
+    // Out of the object list in one pass (it keeps its order), then freed children first, so no
+    // transform outlives its parent's bookkeeping.
+    std::vector<std::unique_ptr<GameObject>> localDoomed;
+    std::vector<std::unique_ptr<GameObject>>& doomed = destroyingNow_ == 1 ? doomed_ : localDoomed;
+    const size_t count = subtree.size();
+    doomed.clear();
+    doomed.resize(count);
+    for (size_t i = 0; i < count; ++i) subtree[i]->removalIndex_ = i + 1;
+    size_t kept = 0;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* go = objects_[i].get();
+        const size_t at = go->removalIndex_;
+        if (at != 0 && at <= count && subtree[at - 1] == go) {
+            doomed[at - 1] = std::move(objects_[i]);
+        } else {
+            if (kept != i) objects_[kept] = std::move(objects_[i]);
+            ++kept;
         }
     }
+    objects_.resize(kept);
+    for (size_t i = count; i-- > 0;) doomed[i].reset();
+    doomed.clear();
     --destroyingNow_;
 }
 
@@ -233,14 +244,12 @@ void World::FlushDestroys() {
                        list.end());
             owner->ForgetLookups();
         }
-        std::vector<GameObject*>& objects = destroyBatch_;
+        std::vector<Handle<GameObject>>& objects = destroyBatch_;
         objects.clear();
         objects.swap(pendingDestroy_);
-        for (GameObject* go : objects) {
-            // Skip objects already removed as part of an earlier subtree.
-            bool present =
-                std::any_of(objects_.begin(), objects_.end(), [go](const auto& p) { return p.get() == go; });
-            if (present) DestroyNow(go);
+        for (const Handle<GameObject>& handle : objects) {
+            // Null when already removed as part of an earlier subtree.
+            if (GameObject* go = handle.get()) DestroyNow(go);
         }
     }
     flushing_ = false;

@@ -140,6 +140,43 @@ TEST_F(LifecycleTest, UpdateSwitchingOthersActsWithinTheSamePass) {
     EXPECT_EQ(Take(), (Calls{"b.Update", "c.Update", "d.Update", "b.LateUpdate", "c.LateUpdate", "d.LateUpdate"}));
 }
 
+class FreedLast : public Component {
+  public:
+    explicit FreedLast(std::string id) : id_(std::move(id)) {}
+    ~FreedLast() override { g_calls.push_back(id_ + ".freed"); }
+
+  private:
+    std::string id_;
+};
+
+// A destroyed group leaves the object list in one go, the others keep their order, and its
+// objects are freed children first; a group destroyed twice in a frame goes once.
+TEST_F(LifecycleTest, DestroyedGroupsAreFreedChildrenFirstAndTheRestKeepTheirOrder) {
+    GameObject& first = world().CreateObject("First");
+    GameObject& doomed = world().CreateObject("Doomed");
+    GameObject& child = world().CreateObject("Child", &doomed.transform());
+    GameObject& grandchild = world().CreateObject("Grandchild", &child.transform());
+    GameObject& middle = world().CreateObject("Middle");
+    GameObject& last = world().CreateObject("Last");
+    doomed.AddComponent<FreedLast>("doomed");
+    child.AddComponent<FreedLast>("child");
+    grandchild.AddComponent<FreedLast>("grandchild");
+    app().Frame();
+    Take();
+    world().Destroy(&child);
+    world().Destroy(&doomed);
+    world().Destroy(&child);
+    app().Frame();
+    EXPECT_EQ(Take(), (Calls{"grandchild.freed", "child.freed", "doomed.freed"}));
+    std::vector<GameObject*> left;
+    for (const auto& go : world().objects()) {
+        if (go.get() == &first || go.get() == &middle || go.get() == &last) left.push_back(go.get());
+    }
+    EXPECT_EQ(left, (std::vector<GameObject*>{&first, &middle, &last}));
+    EXPECT_EQ(GameObject::Find("Grandchild"), nullptr);
+    EXPECT_EQ(GameObject::Find("Middle"), &middle);
+}
+
 TEST_F(LifecycleTest, ActivationRunsEnableHooksAndInactiveObjectsSleepUntilActivated) {
     GameObject& parent = world().CreateObject("Parent");
     GameObject& child = world().CreateObject("Child", &parent.transform());
