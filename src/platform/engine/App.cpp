@@ -77,7 +77,9 @@ void App::Frame() {
     ++Time::frameCount;
 
     Input::BeginFrame();
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].system->BeginFrame();
+    for (size_t i = 0; i < subsystems_.size(); ++i) {
+        if (!subsystems_[i].system->Idle(Subsystem::kBeginFrame)) subsystems_[i].system->BeginFrame();
+    }
     world_->RunPendingStarts();
 
     fixedAccumulator_ += scaled;
@@ -87,21 +89,29 @@ void App::Frame() {
         Time::deltaTime = Time::fixedDeltaTime;
         Time::inFixedStep = true;
         world_->RunFixedUpdate();
-        for (size_t i = 0; i < subsystems_.size(); ++i)
-            subsystems_[i].system->FixedStep(Time::fixedDeltaTime);
+        for (size_t i = 0; i < subsystems_.size(); ++i) {
+            if (!subsystems_[i].system->Idle(Subsystem::kFixedStep))
+                subsystems_[i].system->FixedStep(Time::fixedDeltaTime);
+        }
         Time::inFixedStep = false;
     }
     Time::deltaTime = scaled;
 
     world_->RunUpdate();
     world_->RunTimers();
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].system->AfterUpdate();
+    for (size_t i = 0; i < subsystems_.size(); ++i) {
+        if (!subsystems_[i].system->Idle(Subsystem::kAfterUpdate)) subsystems_[i].system->AfterUpdate();
+    }
     world_->RunLateUpdate();
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].system->Render();
+    for (size_t i = 0; i < subsystems_.size(); ++i) {
+        if (!subsystems_[i].system->Idle(Subsystem::kRender)) subsystems_[i].system->Render();
+    }
     world_->RunGUI();
     world_->FlushDestroys();
     if (SceneManager::HasPendingLoad()) SceneManager::CarryOutPendingLoad(*world_);
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].system->EndFrame();
+    for (size_t i = 0; i < subsystems_.size(); ++i) {
+        if (!subsystems_[i].system->Idle(Subsystem::kEndFrame)) subsystems_[i].system->EndFrame();
+    }
 }
 
 void App::RunFrames(int count) {

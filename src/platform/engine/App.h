@@ -18,11 +18,20 @@ class App;
 class Subsystem {
   public:
     virtual ~Subsystem() = default;
-    virtual void BeginFrame() {}
-    virtual void FixedStep(float dt) {}
-    virtual void AfterUpdate() {}  // after delayed calls and routines, before LateUpdate
-    virtual void Render() {}
-    virtual void EndFrame() {}
+    // The defaults do nothing and note it, so the frame stops calling phases a subsystem leaves alone.
+    virtual void BeginFrame() { idle_ |= kBeginFrame; }
+    virtual void FixedStep(float dt) { idle_ |= kFixedStep; }
+    virtual void AfterUpdate() {
+        idle_ |= kAfterUpdate;
+    }  // after delayed calls and routines, before LateUpdate
+    virtual void Render() { idle_ |= kRender; }
+    virtual void EndFrame() { idle_ |= kEndFrame; }
+
+    enum Phase : unsigned { kBeginFrame = 1, kFixedStep = 2, kAfterUpdate = 4, kRender = 8, kEndFrame = 16 };
+    bool Idle(Phase phase) const { return (idle_ & phase) != 0; }
+
+  private:
+    unsigned idle_ = 0;
 };
 
 struct AppOptions {

@@ -91,23 +91,27 @@ Transform::ReadScope::~ReadScope() {
 }
 
 const glm::mat4& Transform::WorldMatrix() const {
-    const uint64_t scope = readScope_;
-    if (scope != 0 && confirmedIn_ == scope) return world_;
+    if (readScope_ != 0) return ScopedWorldMatrix();
     // Nearly always nothing on the way up has changed: check that in one loop, without the
     // recursion that rebuilds from the first changed ancestor down.
-    bool holds = true;
     for (const Transform* t = this; t; t = t->parent_) {
-        if (scope != 0 && t->confirmedIn_ == scope) break;  // it and all above it hold
+        if (!t->CacheHolds()) return RebuildWorldMatrix();
+    }
+    return world_;
+}
+
+const glm::mat4& Transform::ScopedWorldMatrix() const {
+    const uint64_t scope = readScope_;
+    if (confirmedIn_ == scope) return world_;
+    bool holds = true;
+    for (const Transform* t = this; t && t->confirmedIn_ != scope; t = t->parent_) {
         if (!t->CacheHolds()) {
             holds = false;
             break;
         }
     }
     const glm::mat4& world = holds ? world_ : RebuildWorldMatrix();
-    if (scope != 0) {
-        for (const Transform* t = this; t && t->confirmedIn_ != scope; t = t->parent_)
-            t->confirmedIn_ = scope;
-    }
+    for (const Transform* t = this; t && t->confirmedIn_ != scope; t = t->parent_) t->confirmedIn_ = scope;
     return world;
 }
 

@@ -75,6 +75,7 @@ class Transform {
     // The world matrix, rebuilt only when this pose or an ancestor's has changed since last time.
     const glm::mat4& WorldMatrix() const;
     const glm::mat4& RebuildWorldMatrix() const;
+    const glm::mat4& ScopedWorldMatrix() const;
     bool CacheHolds() const;  // this level's matrix still matches its pose and its parent's
     const glm::mat4& InverseWorldMatrix() const;
 

@@ -90,6 +90,18 @@ void World::Register(Component* c, unsigned hooks) {
     if (hooks & kHookOnGUI) guis_.push_back(c);
 }
 
+void World::Unregister(Component* c) {
+    // Only the lists it was added to, once each; the latest made are at the end.
+    auto clear = [c](std::vector<Component*>& list) {
+        auto found = std::find(list.rbegin(), list.rend(), c);
+        if (found != list.rend()) *found = nullptr;
+    };
+    if (c->hooks_ & kHookUpdate) clear(updates_);
+    if (c->hooks_ & kHookFixedUpdate) clear(fixedUpdates_);
+    if (c->hooks_ & kHookLateUpdate) clear(lateUpdates_);
+    if (c->hooks_ & kHookOnGUI) clear(guis_);
+}
+
 void World::Wake(Component* c) {
     if (c->destroying_) return;
     if (buildDepth_ > 0) {
@@ -150,13 +162,7 @@ void World::DestroyComponentNow(Component* c) {
     if (c->awoken_) c->OnDestroy();
     CancelTimers(c, {}, true);
     StopRoutines(c);
-    auto clear = [c](std::vector<Component*>& list) {
-        std::replace(list.begin(), list.end(), c, (Component*)nullptr);
-    };
-    clear(updates_);
-    clear(fixedUpdates_);
-    clear(lateUpdates_);
-    clear(guis_);
+    Unregister(c);
     EraseValue(pendingStart_, c);
     EraseValue(pendingWake_, c);
     listsDirty_ = true;
@@ -188,13 +194,7 @@ void World::DestroyNow(GameObject* root) {
             }
             CancelTimers(raw, {}, true);
             StopRoutines(raw);
-            auto clear = [raw](std::vector<Component*>& list) {
-                std::replace(list.begin(), list.end(), raw, (Component*)nullptr);
-            };
-            clear(updates_);
-            clear(fixedUpdates_);
-            clear(lateUpdates_);
-            clear(guis_);
+            Unregister(raw);
             EraseValue(pendingStart_, raw);
             EraseValue(pendingWake_, raw);
         }
@@ -209,12 +209,22 @@ void World::DestroyNow(GameObject* root) {
     doomed.clear();
     doomed.resize(count);
     for (size_t i = 0; i < count; ++i) subtree[i]->removalIndex_ = i + 1;
-    size_t kept = 0;
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        GameObject* go = objects_[i].get();
-        const size_t at = go->removalIndex_;
-        if (at != 0 && at <= count && subtree[at - 1] == go) {
-            doomed[at - 1] = std::move(objects_[i]);
+    auto doomedHere = [&](size_t i) {
+        const size_t at = objects_[i]->removalIndex_;
+        return at != 0 && at <= count && subtree[at - 1] == objects_[i].get();
+    };
+    // Groups made lately sit at the end: look from there for where the first one is.
+    size_t from = objects_.size(), found = 0;
+    for (size_t i = objects_.size(); i-- > 0 && found < count;) {
+        if (doomedHere(i)) {
+            from = i;
+            ++found;
+        }
+    }
+    size_t kept = from;
+    for (size_t i = from; i < objects_.size(); ++i) {
+        if (doomedHere(i)) {
+            doomed[objects_[i]->removalIndex_ - 1] = std::move(objects_[i]);
         } else {
             if (kept != i) objects_[kept] = std::move(objects_[i]);
             ++kept;

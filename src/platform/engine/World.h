@@ -61,6 +61,7 @@ class World {
     friend class GameObject;
     friend class Component;
     void Register(Component* c, unsigned hooks);
+    void Unregister(Component* c);
     void Wake(Component* c);  // Awake/OnEnable/OnDisable as the component's state asks
     void QueueDestroy(GameObject* go);
     void DestroyNow(GameObject* go);

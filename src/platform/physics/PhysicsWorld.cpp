@@ -710,12 +710,9 @@ struct PhysicsWorldImpl {
             }
         }
         ApplyConstantForces();
-        {
-            const Transform::ReadScope reading;  // no transform is written until the write-back
-            for (auto& o : objects) {
-                SyncObject(*o);
-                Integrate(*o, dt);
-            }
+        for (auto& o : objects) {
+            SyncObject(*o);
+            Integrate(*o, dt);
         }
         world.stepSimulation(dt, 1, dt);
         ++steps;
