@@ -102,6 +102,14 @@ class App {
     std::filesystem::path dataDir_;
     std::unique_ptr<World> world_;
     std::vector<Entry> subsystems_;
+    struct PhaseList {
+        std::vector<Subsystem*> systems;
+        size_t seen = 0;  // subsystems_.size() when made
+        bool stale = true;
+    };
+    PhaseList phases_[5];
+    template <class Call>
+    void RunPhase(Subsystem::Phase phase, int index, Call call);
     double fixedAccumulator_ = 0.0;
     double virtualNow_ = 0.0;
     bool realClock_ = false;

@@ -122,11 +122,12 @@ TEST_F(LifecycleTest, UpdateSwitchingOthersActsWithinTheSamePass) {
     // b switches c off: c is skipped at once, d still runs.
     second.onUpdate = [&] { c.SetActive(false); };
     app().Frame();
-    EXPECT_EQ(Take(), (Calls{"a.Update", "b.Update", "c.OnDisable", "d.Update", "a.LateUpdate", "b.LateUpdate",
-                             "d.LateUpdate"}));
+    EXPECT_EQ(Take(), (Calls{"a.Update", "b.Update", "c.OnDisable", "d.Update", "a.LateUpdate",
+                             "b.LateUpdate", "d.LateUpdate"}));
     second.onUpdate = nullptr;
     app().Frame();
-    EXPECT_EQ(Take(), (Calls{"a.Update", "b.Update", "d.Update", "a.LateUpdate", "b.LateUpdate", "d.LateUpdate"}));
+    EXPECT_EQ(Take(),
+              (Calls{"a.Update", "b.Update", "d.Update", "a.LateUpdate", "b.LateUpdate", "d.LateUpdate"}));
 
     // a switches c back on: started before, so it updates later in this very pass; d switching
     // a off acts on the late pass that follows.
@@ -137,7 +138,8 @@ TEST_F(LifecycleTest, UpdateSwitchingOthersActsWithinTheSamePass) {
                              "b.LateUpdate", "c.LateUpdate", "d.LateUpdate"}));
     fourth.onUpdate = nullptr;
     app().Frame();
-    EXPECT_EQ(Take(), (Calls{"b.Update", "c.Update", "d.Update", "b.LateUpdate", "c.LateUpdate", "d.LateUpdate"}));
+    EXPECT_EQ(Take(),
+              (Calls{"b.Update", "c.Update", "d.Update", "b.LateUpdate", "c.LateUpdate", "d.LateUpdate"}));
 }
 
 class FreedLast : public Component {
