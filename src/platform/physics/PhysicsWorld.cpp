@@ -367,9 +367,21 @@ struct PhysicsWorldImpl {
         return attached != o.attached || (attached && attached->isKinematic == o.dynamic);
     }
 
+    // Most colliders stand still and keep their shape: that case is answered here without the
+    // full sync below.
     void SyncObject(PhysicsObject& o) {
         Transform& t = TransformOf(o);
         const uint64_t version = t.worldVersion();
+        if (version == o.syncedVersion && !NeedsRebuild(o, t, false)) {
+            ApplyMaterial(o);
+            o.syncedComponents = GameObject::componentsGeneration();
+            o.beforeOrigin = o.object->getWorldTransform().getOrigin();
+            return;
+        }
+        SyncChanged(o, t, version);
+    }
+
+    [[gnu::noinline]] void SyncChanged(PhysicsObject& o, Transform& t, uint64_t version) {
         if (NeedsRebuild(o, t, version != o.syncedVersion)) {
             Unbuild(o);
             Build(o);
@@ -382,7 +394,7 @@ struct PhysicsWorldImpl {
         // A kinematic body left where it was keeps the pose Bullet holds (it never moves one), and
         // Bullet then derives a zero velocity from it, as it would from the same pose set again.
         if (!poseChanged) {
-            o.before = o.object->getWorldTransform();
+            o.beforeOrigin = o.object->getWorldTransform().getOrigin();
             return;
         }
         const Vector3 pos = t.position();
@@ -404,7 +416,7 @@ struct PhysicsWorldImpl {
         }
         o.lastPos = pos;
         o.lastRot = rot;
-        o.before = co.getWorldTransform();
+        o.beforeOrigin = co.getWorldTransform().getOrigin();
     }
 
     void Integrate(PhysicsObject& o, float dt) {
@@ -507,11 +519,11 @@ struct PhysicsWorldImpl {
     void SweepTriggers(PhysicsObject& o) {
         if (!o.isDynamicBody() || !o.collider || o.trigger) return;
         const btTransform& after = o.object->getWorldTransform();
-        if ((after.getOrigin() - o.before.getOrigin()).length() <= o.ccdThreshold) return;
+        if ((after.getOrigin() - o.beforeOrigin).length() <= o.ccdThreshold) return;
         // The box the step swept, a little wider than the shape.
         btVector3 lo = after.getOrigin(), hi = lo;
-        lo.setMin(o.before.getOrigin());
-        hi.setMax(o.before.getOrigin());
+        lo.setMin(o.beforeOrigin);
+        hi.setMax(o.beforeOrigin);
         const btScalar reach = o.shapeReach + 0.05f;
         lo -= btVector3(reach, reach, reach);
         hi += btVector3(reach, reach, reach);
@@ -520,7 +532,7 @@ struct PhysicsWorldImpl {
         TriggerSweep sweep;
         sweep.impl = this;
         sweep.mover = &o;
-        const btTransform from(after.getBasis(), o.before.getOrigin());
+        const btTransform from(after.getBasis(), o.beforeOrigin);
         const auto* cast = static_cast<const btConvexShape*>(o.shape.get());
         for (size_t i = 0; i < objects.size(); ++i) {
             PhysicsObject& other = *objects[i];
