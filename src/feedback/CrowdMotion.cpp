@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -28,7 +29,11 @@ const std::array<float, kSteps + 2>& HopTable() {
 // Half a sine: a hop up and back over the first half turn, then a rest on the seat.
 float Hop(float angle) {
     const float turns = angle * (1.0f / kTwoPi);
-    const float f = turns - std::floor(turns);  // 0..1 of a turn
+    if (!(std::abs(turns) < 1e15f)) return 0.0f;  // a clock run wild sits the crowd down
+    // The fraction of the turn; a cut toward zero is cheaper than floor and the same for the
+    // positive angles the crowd has.
+    float f = turns - static_cast<float>(static_cast<int64_t>(turns));
+    if (f < 0.0f) f += 1.0f;
     if (!(f < 0.5f)) return 0.0f;
     const float x = f * (2.0f * kSteps);
     const int i = static_cast<int>(x);

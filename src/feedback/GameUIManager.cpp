@@ -1,24 +1,20 @@
 #include "feedback/GameUIManager.h"
 
-#include "platform/ui/UILabel.h"
+#include "feedback/LabelText.h"
 #include "round/DataManager.h"
 
 namespace sh {
 namespace {
 
-// Written only when the label shows something else, so an unchanged number costs a compare.
-void Show(const Handle<UILabel>& label, const std::string& text) {
-    if (UILabel* l = label.get(); l && l->text != text) l->text = text;
+inline void Show(const Handle<UILabel>& label, const std::string& text) {
+    if (UILabel* l = label.get()) SetLabelText(*l, text);
 }
 
 }  // namespace
 
-const std::string& GameUIManager::Number::Of(int v) {
-    if (text.empty() || v != value) {
-        value = v;
-        text = std::to_string(v);
-    }
-    return text;
+void GameUIManager::Number::Make(int v) {
+    value = v;
+    text = std::to_string(v);
 }
 
 void GameUIManager::Update() {

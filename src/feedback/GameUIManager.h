@@ -24,7 +24,11 @@ class GameUIManager : public Component {
     struct Number {
         int value = 0;
         std::string text;
-        const std::string& Of(int v);
+        const std::string& Of(int v) {
+            if (text.empty() || v != value) Make(v);
+            return text;
+        }
+        void Make(int v);
     };
     Number score_, lives_, coins_, totalCoins_;
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "feedback/LabelText.h"
 #include "feedback/SoundManager.h"
 #include "houseads/KVADPlugin.h"
 #include "menus/MenuManager.h"
@@ -45,7 +46,7 @@ void ShowAmount(const Handle<UILabel>& text, RewardAmountText& made) {
         made.amount = amount;
         made.text = "+$" + std::to_string(amount);
     }
-    if (label->text != made.text) label->text = made.text;
+    SetLabelText(*label, made.text);
 }
 
 }  // namespace

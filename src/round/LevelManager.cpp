@@ -5,6 +5,7 @@
 #include <string>
 
 #include "feedback/Display.h"
+#include "feedback/LabelText.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/World.h"
@@ -186,9 +187,9 @@ void LevelManager::SetLevelUI() {
             expText_ = std::to_string(shownEXP_) + " / " + std::to_string(need);
         }
         for (const auto& label : _levelLabel) {
-            if (UILabel* l = label.get(); l && l->text != levelText_) l->text = levelText_;
+            if (UILabel* l = label.get()) SetLabelText(*l, levelText_);
         }
-        if (UILabel* exp = _levelLabelEXP.get(); exp && exp->text != expText_) exp->text = expText_;
+        if (UILabel* exp = _levelLabelEXP.get()) SetLabelText(*exp, expText_);
     }
     const float fraction = static_cast<float>(shownEXP_) / static_cast<float>(need);
     for (const auto& bar : _levelProgressBar) {
