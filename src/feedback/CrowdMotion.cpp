@@ -26,15 +26,17 @@ const std::array<float, kSteps + 2>& HopTable() {
     return table;
 }
 
-// Half a sine: a hop up and back over the first half turn, then a rest on the seat.
-float Hop(float angle) {
+// The part of a turn an angle has gone through, 0..1; a cut toward zero is cheaper than floor and
+// the same for the positive angles the crowd has.
+float TurnFraction(float angle) {
     const float turns = angle * (1.0f / kTwoPi);
-    if (!(std::abs(turns) < 1e15f)) return 0.0f;  // a clock run wild sits the crowd down
-    // The fraction of the turn; a cut toward zero is cheaper than floor and the same for the
-    // positive angles the crowd has.
-    float f = turns - static_cast<float>(static_cast<int64_t>(turns));
-    if (f < 0.0f) f += 1.0f;
-    if (!(f < 0.5f)) return 0.0f;
+    if (!(std::abs(turns) < 1e15f)) return 0.75f;  // a clock run wild sits the crowd down
+    const float f = turns - static_cast<float>(static_cast<int64_t>(turns));
+    return f < 0.0f ? f + 1.0f : f;
+}
+
+// Half a sine over the first half of a turn: a hop up and back.
+float Hop(float f) {
     const float x = f * (2.0f * kSteps);
     const int i = static_cast<int>(x);
     const auto& t = HopTable();
@@ -46,11 +48,24 @@ float Hop(float angle) {
 
 void CrowdMotion::Update() {
     clock_ += static_cast<float>(Time::unscaledDeltaTime);
-    for (const Section& s : sections) {
+    for (Section& s : sections) {
+        if (clock_ < s.seatedUntil) continue;  // on the seat until its next hop
         GameObject* part = s.part.get();
         if (!part) continue;
+        const float angle = clock_ * s.speed + s.phase;
+        const float f = TurnFraction(angle);
         Vector3& p = part->transform().localPosition;
-        p.y = s.baseY + height * Hop(clock_ * s.speed + s.phase);
+        if (f < 0.5f) {
+            p.y = s.baseY + height * Hop(f);
+            continue;
+        }
+        // The second half of the turn is a rest: down on the seat, and nothing to do till the
+        // next turn begins.
+        p.y = s.baseY;
+        if (s.speed > 0.0f && std::abs(angle) < 1e15f) {
+            const float turn = std::floor(angle * (1.0f / kTwoPi)) + 1.0f;
+            s.seatedUntil = (turn * kTwoPi - s.phase) / s.speed;
+        }
     }
 }
 
