@@ -224,18 +224,24 @@ class KeeperBot {
     }
 
     // Where and when a ball from p at v, pushed by a, crosses the goal line, if within 3 s.
-    static BallWatcher::Prediction Fly(Vector3 p, Vector3 v, const Vector3& a) {
-        BallWatcher::Prediction out{p, v, a};
-        float t = 0.0f;
+    // The three axes step together in one register: lane by lane the very sums and products of a
+    // step of vectors, so the answer is the same to the bit, in fewer instructions.
+    static BallWatcher::Prediction Fly(const Vector3& p0, const Vector3& v0, const Vector3& a) {
+        using Lanes = float __attribute__((vector_size(16)));
+        BallWatcher::Prediction out{p0, v0, a};
         const float dt = 0.01f;
-        while (p.z > 0.0f && t < 3.0f) {
-            v += a * dt;
-            p += v * dt;
+        const Lanes step = {a.x * dt, a.y * dt, a.z * dt, 0.0f};
+        const Lanes dts = {dt, dt, dt, dt};
+        Lanes p = {p0.x, p0.y, p0.z, 0.0f}, v = {v0.x, v0.y, v0.z, 0.0f};
+        float t = 0.0f;
+        while (p[2] > 0.0f && t < 3.0f) {
+            v += step;
+            p += v * dts;
             t += dt;
         }
-        out.crosses = !(p.z > 0.0f);
+        out.crosses = !(p[2] > 0.0f);
         out.t = t;
-        out.at = p;
+        out.at = Vector3(p[0], p[1], p[2]);
         return out;
     }
 
