@@ -12,7 +12,7 @@ class GameObject;
 // Position, rotation and scale relative to the parent; world values are derived on request.
 class Transform {
   public:
-    explicit Transform(GameObject& owner) : owner_(owner) {}
+    explicit Transform(GameObject& owner);
     ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;

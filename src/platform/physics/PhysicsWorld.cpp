@@ -125,7 +125,7 @@ struct PhysicsWorldImpl {
     std::vector<Collider*> colliders;
     std::vector<Rigidbody*> bodies;
     std::vector<ConstantForce*> forces;
-    std::vector<std::unique_ptr<PhysicsObject>> objects;
+    std::vector<std::unique_ptr<PhysicsObject>> objects, spare;
     bool topologyDirty = false;
     uint32_t nextId = 1;
     uint32_t seenMatrix = 0;
@@ -178,7 +178,13 @@ struct PhysicsWorldImpl {
     }
 
     PhysicsObject* Create(Collider* collider, Rigidbody* body) {
-        auto owned = std::make_unique<PhysicsObject>();
+        std::unique_ptr<PhysicsObject> owned;
+        if (spare.empty()) {
+            owned = std::make_unique<PhysicsObject>();
+        } else {
+            owned = std::move(spare.back());
+            spare.pop_back();
+        }
         PhysicsObject* o = owned.get();
         o->collider = collider;
         o->body = body;
@@ -194,7 +200,13 @@ struct PhysicsWorldImpl {
         if (o->collider && o->collider->object_ == o) o->collider->object_ = nullptr;
         if (o->body && o->body->object_ == o) o->body->object_ = nullptr;
         auto it = std::find_if(objects.begin(), objects.end(), [o](const auto& p) { return p.get() == o; });
-        if (it != objects.end()) objects.erase(it);
+        if (it != objects.end()) {
+            // Kept, wiped, for the next collider: balls come and go all round.
+            std::unique_ptr<PhysicsObject> done = std::move(*it);
+            objects.erase(it);
+            *done = PhysicsObject{};
+            spare.push_back(std::move(done));
+        }
     }
 
     void RebuildTopology() {
