@@ -317,10 +317,17 @@ void RunWindowed(benchmark::State& state, SceneKind kind) {
         // (the app's clock is virtual, so the same build gives the same picture every run).
         if (const char* shots = std::getenv("SAFEHANDS_BENCH_SHOTS")) {
             const char* names[] = {"trivial", "reference", "game"};
-            window.SaveScreenshot(std::filesystem::path(shots) / (std::string(names[static_cast<int>(kind)]) +
-                                                                  "-" + std::to_string(options.width) + "x" +
-                                                                  std::to_string(options.height) + ".png"));
+            const std::string stem = std::string(names[static_cast<int>(kind)]) + "-" +
+                                     std::to_string(options.width) + "x" + std::to_string(options.height);
+            window.SaveScreenshot(std::filesystem::path(shots) / (stem + ".png"));
             app.Frame();
+            // Later in the round too: a ball in flight, the crowd in mid-hop.
+            for (int i = 1; gameScene && i <= 4; ++i) {
+                app.RunFrames(23);
+                window.SaveScreenshot(std::filesystem::path(shots) /
+                                      (stem + "-" + std::to_string(i) + ".png"));
+                app.Frame();
+            }
         }
         // Created now, after every subsystem the scene asked for, so it runs last.
         auto& last = app.Get<LastProbe>();
