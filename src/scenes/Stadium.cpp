@@ -168,8 +168,12 @@ TextureRef CrowdArt(std::mt19937& rng) {
 void BuildStand(World& world, GameObject& root, Mesh& structure, const Material& crowdLook,
                 CrowdMotion& motion, std::mt19937& rng, const char* name, const Vector3& origin,
                 const Vector3& out, const Vector3& along, float halfWidth, int tiers, int sections) {
-    // Each tier shows only its riser, its tread and its two ends: the faces a box would add behind
-    // and under the tier in front are never seen but would still be rasterised and depth-tested.
+    // Only the faces that can be seen from the pitch: hidden ones would still be rasterised and
+    // depth-tested on every frame. Each row of supporters hides the riser behind it (its top stands
+    // above that riser's), the treads above eye level face away, and the faces a box would have
+    // under and behind the tier in front are inside the stand. What is left: the front wall, the
+    // first tread and the second riser (seen under the front row when it hops), the ends, and the
+    // back wall above the last tier.
     const Vector3 up(0.0f, 1.0f, 0.0f);
     const Vector3 across = along * (2.0f * halfWidth), deep = out * kTierDepth;
     for (int i = 0; i < tiers; ++i) {
@@ -177,18 +181,22 @@ void BuildStand(World& world, GameObject& root, Mesh& structure, const Material&
         const float below = i == 0 ? 0.0f : top - kTierRise;
         const Vector3 front = origin + out * (kTierDepth * static_cast<float>(i));
         const Color c = i % 2 ? kSeatB : kSeatA;
-        AppendFace(structure, front - along * halfWidth + up * below, across, up * (top - below), -out, c);
-        AppendFace(structure, front - along * halfWidth + up * top, across, deep, up, c);
+        if (i <= 1) {
+            AppendFace(structure, front - along * halfWidth + up * below, across, up * (top - below), -out,
+                       c);
+        }
+        if (i == 0) AppendFace(structure, front - along * halfWidth + up * top, across, deep, up, c);
         AppendFace(structure, front + along * halfWidth, deep, up * top, along, c);
         AppendFace(structure, front - along * halfWidth + deep, -deep, up * top, -along, c);
     }
-    // The back wall, higher than the last tier.
-    const float wallTop = kFrontWall + static_cast<float>(tiers) * kTierRise + 3.0f;
-    AppendBox(
-        structure,
-        origin + out * (kTierDepth * static_cast<float>(tiers) + 0.5f) + Vector3(0.0f, wallTop * 0.5f, 0.0f),
-        glm::abs(out) * 1.0f + glm::abs(along) * (2.0f * halfWidth) + Vector3(0.0f, wallTop, 0.0f),
-        kConcrete);
+    // The back wall, higher than the last tier; its back faces away from the pitch.
+    const float lastTop = kFrontWall + static_cast<float>(tiers - 1) * kTierRise;
+    const float wallTop = lastTop + kTierRise + 3.0f;
+    const Vector3 wall = origin + out * (kTierDepth * static_cast<float>(tiers)) - along * halfWidth;
+    AppendFace(structure, wall + up * lastTop, across, up * (wallTop - lastTop), -out, kConcrete);
+    AppendFace(structure, wall + up * wallTop, across, out, up, kConcrete);
+    AppendFace(structure, wall + across, out, up * wallTop, along, kConcrete);
+    AppendFace(structure, wall + out, -out, up * wallTop, -along, kConcrete);
 
     GameObject& stand = world.CreateObject(name, &root.transform());
     std::vector<std::shared_ptr<Mesh>> crowd(static_cast<size_t>(sections));
