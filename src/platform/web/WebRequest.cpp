@@ -39,6 +39,7 @@ struct WebRequest::State {
     TextureRef texture;
     std::string pictureError;
 
+    std::string plainPath;  // a local file read without curl
     CURL* easy = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
@@ -156,30 +157,45 @@ std::string PlainFilePath(const std::string& url) {
     return path;
 }
 
-// Reads a plain file address as curl would, without curl: only a regular file that fits the
-// limit. False leaves the request to curl, which also words every failure.
-bool ReadPlainFile(WebRequest::State& s) {
-    const std::string path = PlainFilePath(s.url);
-    if (path.empty()) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+// The local file behind a plain file address when it is a regular file within the limit: such a
+// file is read without curl. Anything else (a missing file, a folder, an odd address) is left to
+// curl, which words every failure.
+std::string PlainFileToRead(const std::string& url, size_t maxBytes) {
+    std::string path = PlainFilePath(url);
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-              static_cast<uint64_t>(st.st_size) <= s.limits.maxBytes;
-    if (ok) {
-        std::string body(static_cast<size_t>(st.st_size), '\0');
-        size_t got = 0;
-        while (got < body.size()) {
-            const ssize_t n = ::read(fd, body.data() + got, body.size() - got);
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<uint64_t>(st.st_size) > maxBytes)
+        return {};
+    return path;
+}
+
+// Reads the whole file as curl would; a file that went or grew since it was looked at fails as it
+// would have in curl.
+void ReadPlainFile(WebRequest::State& s) {
+    const int fd = ::open(s.plainPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        s.error = "Couldn't open file " + s.plainPath;
+        return;
+    }
+    std::string body;
+    char buf[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            s.error = "Couldn't open file " + s.plainPath;
+            break;
         }
-        char extra;
-        ok = got == body.size() && ::read(fd, &extra, 1) == 0;  // the file did not change size
-        if (ok) s.body = std::move(body);
+        if (n == 0) break;
+        if (body.size() + static_cast<size_t>(n) > s.limits.maxBytes) {
+            s.error = "the answer is larger than " + std::to_string(s.limits.maxBytes) + " bytes";
+            break;
+        }
+        body.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
-    return ok;
+    if (s.error.empty()) s.body = std::move(body);
 }
 
 void Finish(const std::shared_ptr<WebRequest::State>& s) {
@@ -231,6 +247,30 @@ class Worker {
     }
     void Wake() { Poke(); }
 
+    // Loads curl, on the thread of the first request that needs it (as a linked curl would have
+    // been set up there); false, with the reason in `error`, when it cannot.
+    bool StartCurl(std::string& error) {
+        std::lock_guard<std::mutex> once(curlMutex_);
+        if (curlError_.empty() && !curlStarted_) {
+            curlError_ = curl_.Load();
+            if (curlError_.empty()) {
+                curl_.global_init(CURL_GLOBAL_DEFAULT);
+                CURLM* multi = curl_.multi_init();
+                if (multi) {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    multi_ = multi;
+                } else {
+                    curl_.global_cleanup();
+                    curlError_ = "curl cannot start";
+                }
+            }
+            curlStarted_ = true;
+        }
+        if (curlError_.empty()) return true;
+        error = "cannot start a web request (" + curlError_ + ")";
+        return false;
+    }
+
   private:
     // Wakes the worker whether it sleeps on its own signal or inside curl.
     void Poke() {
@@ -240,28 +280,11 @@ class Worker {
         if (multi_) curl_.multi_wakeup(multi_);
     }
 
-    // Loads curl on the first request that needs it; false (with the reason in `error`) when it cannot.
-    bool StartCurl(std::string& error) {
-        if (multi_) return true;
-        if (curlError_.empty()) {
-            curlError_ = curl_.Load();
-            if (curlError_.empty()) {
-                curl_.global_init(CURL_GLOBAL_DEFAULT);
-                CURLM* multi = curl_.multi_init();
-                if (multi) {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    multi_ = multi;
-                    return true;
-                }
-                curlError_ = "curl cannot start";
-            }
-        }
-        error = "cannot start a web request (" + curlError_ + ")";
-        return false;
-    }
-
     bool Begin(WebRequest::State& s) {
-        if (!StartCurl(s.error)) return false;
+        if (!multi_) {
+            s.error = "cannot start a web request";
+            return false;
+        }
         CURL* e = curl_.easy_init();
         if (!e) {
             s.error = "cannot start a web request";
@@ -333,7 +356,8 @@ class Worker {
                 if (s->cancelled) {
                     s->error = "the request was cancelled";
                     Finish(s);
-                } else if (s->allowFile && StartsWith(s->url, "file://") && ReadPlainFile(*s)) {
+                } else if (!s->plainPath.empty()) {
+                    ReadPlainFile(*s);
                     Finish(s);
                 } else if (Begin(*s)) {
                     active.push_back(std::move(s));
@@ -372,6 +396,8 @@ class Worker {
     }
 
     Curl curl_;
+    std::mutex curlMutex_;
+    bool curlStarted_ = false;
     std::string curlError_;
     CURLM* multi_ = nullptr;  // set once, under the mutex, when curl is loaded
     std::thread thread_;
@@ -410,6 +436,11 @@ WebRequest WebRequest::Get(std::string url, Want want, WebLimits limits, bool al
     }
     if (StartsWith(s.url, "file://") && !allowFile) {
         s.error = "a file address is not allowed here: " + s.url;
+        Finish(r.state_);
+        return r;
+    }
+    if (allowFile && StartsWith(s.url, "file://")) s.plainPath = PlainFileToRead(s.url, limits.maxBytes);
+    if (s.plainPath.empty() && !TheWorker().StartCurl(s.error)) {
         Finish(r.state_);
         return r;
     }
