@@ -48,15 +48,18 @@ TEST(HeadlessStartTest, TheShippedAdvertIsFetchedWithoutLoadingCurl) {
     std::filesystem::remove_all(data);
 }
 
-int Synchronous(const sh::SqliteFile& f) {
+std::string Pragma(const sh::SqliteFile& f, const std::string& name) {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(f.handle(), "PRAGMA synchronous", -1, &st, nullptr);
-    const int value = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_prepare_v2(f.handle(), ("PRAGMA " + name).c_str(), -1, &st, nullptr);
+    std::string value = "(none)";
+    if (sqlite3_step(st) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
     return value;
 }
 
-TEST(HeadlessStartTest, OnlyTheScratchFolderSkipsFsync) {
+// A scratch save is thrown away with its folder: no fsync, no WAL or shared-memory files beside it,
+// and no locking between statements, since only this run opens it. The player's save keeps all three.
+TEST(HeadlessStartTest, OnlyTheScratchFolderSkipsFsyncAndSharedJournals) {
     const auto scratch = sh::test::MakeTempDir("scratch");
     const auto real = sh::test::MakeTempDir("real");
     sh::SqliteFile::SetScratchFolder(scratch);
@@ -64,8 +67,25 @@ TEST(HeadlessStartTest, OnlyTheScratchFolderSkipsFsync) {
         sh::SqliteFile thrownAway(scratch / "prefs.db", "Test", "CREATE TABLE IF NOT EXISTS t(x)");
         sh::SqliteFile kept(real / "prefs.db", "Test", "CREATE TABLE IF NOT EXISTS t(x)");
         ASSERT_TRUE(thrownAway.isOpen() && kept.isOpen());
-        EXPECT_EQ(Synchronous(thrownAway), 0);  // OFF
-        EXPECT_EQ(Synchronous(kept), 1);        // NORMAL
+        EXPECT_EQ(Pragma(thrownAway, "synchronous"), "0");  // OFF
+        EXPECT_EQ(Pragma(kept, "synchronous"), "1");        // NORMAL
+        EXPECT_EQ(Pragma(thrownAway, "journal_mode"), "memory");
+        EXPECT_EQ(Pragma(kept, "journal_mode"), "wal");
+        EXPECT_EQ(Pragma(thrownAway, "locking_mode"), "exclusive");
+        EXPECT_EQ(Pragma(kept, "locking_mode"), "normal");
+        ASSERT_EQ(sqlite3_exec(thrownAway.handle(), "INSERT INTO t VALUES (42)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        EXPECT_FALSE(std::filesystem::exists(scratch / "prefs.db-wal"));
+        EXPECT_FALSE(std::filesystem::exists(scratch / "prefs.db-shm"));
+    }
+    {
+        // What the run wrote is in the file itself, for anything that opens it again.
+        sh::SqliteFile again(scratch / "prefs.db", "Test", "CREATE TABLE IF NOT EXISTS t(x)");
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(again.handle(), "SELECT x FROM t", -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 42);
+        sqlite3_finalize(st);
     }
     sh::SqliteFile::SetScratchFolder({});
     std::filesystem::remove_all(scratch);
