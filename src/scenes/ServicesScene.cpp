@@ -134,14 +134,18 @@ void RegisterStar() {
             }
         }
     }
+    std::vector<float> columns(static_cast<size_t>(kSize) * kSamples);
+    for (int x = 0; x < kSize; ++x)
+        for (int sx = 0; sx < kSamples; ++sx)
+            columns[static_cast<size_t>(x) * kSamples + sx] = sampleAt(x, sx);
     UISpriteAtlas::SetTexture(kStarSprite, Texture::Generate(kStarSprite, kSize, kSize, [&](int x, int y) {
                                   int hits = 0;
+                                  const float* fx = &columns[static_cast<size_t>(x) * kSamples];
                                   for (int sy = 0; sy < kSamples; ++sy) {
                                       const Row& row = rows[static_cast<size_t>(y) * kSamples + sy];
                                       for (int sx = 0; sx < kSamples; ++sx) {
-                                          const float fx = sampleAt(x, sx);
                                           bool in = false;
-                                          for (int k = 0; k < row.count; ++k) in ^= fx < row.cross[k];
+                                          for (int k = 0; k < row.count; ++k) in ^= fx[sx] < row.cross[k];
                                           hits += in;
                                       }
                                   }
