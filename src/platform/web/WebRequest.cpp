@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -68,7 +69,7 @@ int Progress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 // libcurl and the TLS, LDAP and Kerberos libraries behind it cost a few milliseconds to load, and most
-// runs never ask the web for anything: it is loaded on the worker thread by the first web request.
+// runs never ask the web for anything: it is loaded by the first request that needs it.
 struct Curl {
     decltype(&curl_global_init) global_init = nullptr;
     decltype(&curl_global_cleanup) global_cleanup = nullptr;
@@ -148,12 +149,18 @@ std::string PlainFilePath(const std::string& url) {
             if (v <= 0 || v == '/' || v >= 0x80) return {};
             path.push_back(static_cast<char>(v));
             i += 2;
-        } else if (std::isalnum(c) || std::strchr("/-._~!$&'()*+,;=:@", c)) {
+        } else if (std::isalnum(c) || (c != 0 && std::strchr("/-._~!$&'()*+,;=:@", c))) {
             path.push_back(static_cast<char>(c));
         } else {
             return {};
         }
     }
+    // curl drops "." and ".." segments by their spelling, which a symbolic link makes differ from the
+    // file system's reading: those addresses are left to it.
+    const std::string_view p = path;
+    for (std::string_view dots : {"/./", "/../"})
+        if (p.find(dots) != std::string_view::npos) return {};
+    if (p.ends_with("/.") || p.ends_with("/..")) return {};
     return path;
 }
 
@@ -183,6 +190,7 @@ void ReadPlainFile(WebRequest::State& s) {
     char buf[64 * 1024];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             s.error = "Couldn't open file " + s.plainPath;
             break;

@@ -140,7 +140,8 @@ TEST(WebRequestTest, FileAddressesReadAsCurlReadsThem) {
         {"file://example.com" + escaped + "/a%20b/doc.json", "", "URL"},
         {"file://" + escaped + "/a%00b/doc.json", "", "URL"},
         {"file://" + escaped + "/big.txt", "", "larger than 262144 bytes"},
-        {"file://" + escaped + "/a%20b", "", ""},  // a folder reads as nothing
+        {"file://" + escaped + "/a%20b", "", ""},                            // a folder reads as nothing
+        {"file://" + escaped + "/nowhere/../a%20b/doc.json", "spaced", ""},  // dot segments by spelling
     };
     for (const Case& c : cases) {
         WebRequest r = Fetch(c.url);
