@@ -73,11 +73,26 @@ void BtnFreeReward::Start() {
     }
 }
 
+int64_t BtnFreeReward::LocalTicksNow() {
+    const int64_t utc = LocalClock::UtcTicksNow();
+    // The zone's offset is a matter of the whole second (that is all the zone rules are asked
+    // about), so it is asked again only when the second changes, not every frame.
+    const int64_t second = (utc - LocalClock::kUnixEpochTicks) / LocalClock::kTicksPerSecond;
+    if (!offsetSecond_ || *offsetSecond_ != second) {
+        offset_ = LocalClock::UtcOffsetTicks(utc);
+        offsetSecond_ = second;
+    }
+    return utc + offset_;
+}
+
 void BtnFreeReward::Update() {
-    const int64_t remaining = timelimit - (LocalClock::LocalTicksNow() - lastclick);
+    const int64_t remaining = timelimit - (LocalTicksNow() - lastclick);
     const bool waiting = remaining > 0;
     if (UILabel* timer = freeclicktimer.get()) {
-        if (waiting) {
+        // The text changes once a second: formatted only then.
+        const int64_t seconds = remaining / LocalClock::kTicksPerSecond;
+        if (waiting && seconds != shownSeconds_) {
+            shownSeconds_ = seconds;
             std::string text = FormatRemaining(remaining);
             if (text != shown_) {
                 shown_ = text;

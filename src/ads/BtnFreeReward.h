@@ -36,7 +36,12 @@ class BtnFreeReward : public Component {
     static void ResetStatics() { lastclick = 0; }
 
   private:
+    int64_t LocalTicksNow();
+
     std::string shown_;
+    int64_t shownSeconds_ = -1;
+    int64_t offset_ = 0;
+    std::optional<int64_t> offsetSecond_;  // the second `offset_` was read for
 };
 
 }  // namespace sh

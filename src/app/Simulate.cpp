@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -91,9 +92,21 @@ class BallWatcher : public Component {
     std::function<void(BallWatcher&)> onKick, onEnd;
 
     std::optional<Vector2> cross, glovesAtCross;
+    Handle<Soccer> soccer;  // the ball it rides on, found once
+
+    // The bot's view of the ball: when it first saw it fly, and its last prediction with the state
+    // it was made from (the ball keeps its state between physics steps, and so does the answer).
+    std::optional<double> firstSeen;
+    struct Prediction {
+        Vector3 p{0.0f}, v{0.0f}, a{0.0f};
+        bool crosses = false;
+        float t = 0.0f;
+        Vector3 at{0.0f};
+    };
+    std::optional<Prediction> prediction;
 
     void LateUpdate() override {
-        Soccer* ball = GetComponent<Soccer>();
+        Soccer* ball = soccer.get();
         // Where the ball crossed the goal line, and where the gloves were then.
         if (kicked && !cross && transform().position().z <= 0.0f) {
             Vector3 p = transform().position();
@@ -115,7 +128,7 @@ class BallWatcher : public Component {
     }
 
     void OnCollisionEnter(const Collision& c) override {
-        Soccer* ball = GetComponent<Soccer>();
+        Soccer* ball = soccer.get();
         if (ball && c.collider && c.collider->gameObject().CompareTag("Gloves") &&
             lastState == BallState::Moving && ball->CurrentState() == BallState::Out && end != End::Goal) {
             end = End::Block;
@@ -123,7 +136,7 @@ class BallWatcher : public Component {
         Observe();
     }
     void OnTriggerEnter(Collider& other) override {
-        Soccer* ball = GetComponent<Soccer>();
+        Soccer* ball = soccer.get();
         if (!ball) return;
         if (other.gameObject().CompareTag("Goal"))
             end = End::Goal;
@@ -135,7 +148,7 @@ class BallWatcher : public Component {
         Observe();
     }
     void Observe() {
-        if (Soccer* ball = GetComponent<Soccer>()) lastState = ball->CurrentState();
+        if (Soccer* ball = soccer.get()) lastState = ball->CurrentState();
     }
 };
 
@@ -186,8 +199,8 @@ class KeeperBot {
             if (!ball || !body || ball->CurrentState() != BallState::Moving || ball->IsFake()) continue;
             BallWatcher* w = go->GetComponent<BallWatcher>();
             if (kind_ == KeeperKind::Human && w) {
-                auto seen = firstSeen_.try_emplace(w->id, now).first->second;
-                if (now - seen < kReaction) continue;
+                if (!w->firstSeen) w->firstSeen = now;
+                if (now - *w->firstSeen < kReaction) continue;
                 if (w->id != aimedAt_) {
                     aimedAt_ = w->id;
                     std::normal_distribution<float> n(0.0f, kAimError);
@@ -200,29 +213,59 @@ class KeeperBot {
             ConstantForce* cf = go->GetComponent<ConstantForce>();
             Vector3 a(0.0f, -9.81f, 0.0f);
             if (cf) a += cf->force / body->mass;
-            float t = 0.0f;
-            const float dt = 0.01f;
-            while (p.z > 0.0f && t < 3.0f) {
-                v += a * dt;
-                p += v * dt;
-                t += dt;
-            }
-            if (p.z > 0.0f) continue;
-            if (t < bestTime) {
-                bestTime = t;
-                best = p;
+            const BallWatcher::Prediction& guess = Flight(w, p, v, a);
+            if (!guess.crosses) continue;
+            if (guess.t < bestTime) {
+                bestTime = guess.t;
+                best = guess.at;
             }
         }
         return best;
     }
 
+    // Where and when a ball from p at v, pushed by a, crosses the goal line, if within 3 s.
+    // The three axes step together in one register: lane by lane the very sums and products of a
+    // step of vectors, so the answer is the same to the bit, in fewer instructions.
+    static BallWatcher::Prediction Fly(const Vector3& p0, const Vector3& v0, const Vector3& a) {
+        using Lanes = float __attribute__((vector_size(16)));
+        BallWatcher::Prediction out{p0, v0, a};
+        const float dt = 0.01f;
+        const Lanes step = {a.x * dt, a.y * dt, a.z * dt, 0.0f};
+        const Lanes dts = {dt, dt, dt, dt};
+        Lanes p = {p0.x, p0.y, p0.z, 0.0f}, v = {v0.x, v0.y, v0.z, 0.0f};
+        float t = 0.0f;
+        while (p[2] > 0.0f && t < 3.0f) {
+            v += step;
+            p += v * dts;
+            t += dt;
+        }
+        out.crosses = !(p[2] > 0.0f);
+        out.t = t;
+        out.at = Vector3(p[0], p[1], p[2]);
+        return out;
+    }
+
+    static bool Same(const Vector3& x, const Vector3& y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+
+    // The flight again only when the ball's state changed since the watcher's last prediction.
+    const BallWatcher::Prediction& Flight(BallWatcher* w, const Vector3& p, const Vector3& v,
+                                          const Vector3& a) {
+        if (!w) {
+            scratch_ = Fly(p, v, a);
+            return scratch_;
+        }
+        auto& known = w->prediction;
+        if (!known || !Same(known->p, p) || !Same(known->v, v) || !Same(known->a, a)) known = Fly(p, v, a);
+        return *known;
+    }
+
+    BallWatcher::Prediction scratch_;
     KeeperKind kind_;
     std::mt19937 rng_;
     bool pressed_ = false;
     Vector3 hand_{0.0f, 1.2f, 0.0f};
     Vector3 aimError_{0.0f};
     int aimedAt_ = -1;
-    std::map<int, double> firstSeen_;
     const std::vector<Handle<GameObject>>& balls_;  // every ball seen so far, in the order they were made
 };
 
@@ -443,6 +486,7 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
             }
             for (Soccer* ball : fresh) {
                 auto& w = ball->gameObject().AddComponent<BallWatcher>();
+                w.soccer = ball;
                 w.id = nextId++;
                 w.onKick = onKick;
                 w.onEnd = onEnd;

@@ -17,6 +17,7 @@ class CrowdMotion : public Component {
         float baseY = 0.0f;
         float phase = 0.0f;
         float speed = 1.0f;
+        float seatedUntil = -1.0f;  // the clock at the start of its next hop, while it rests
     };
     std::vector<Section> sections;
     float height = 0.12f;  // metres of a hop

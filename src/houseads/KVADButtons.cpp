@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "feedback/LabelText.h"
 #include "feedback/SoundManager.h"
 #include "houseads/KVADPlugin.h"
 #include "menus/MenuManager.h"
@@ -34,11 +35,18 @@ bool Ready() {
     return plugin && plugin->isReadyToShow;
 }
 
-void ShowAmount(const Handle<UILabel>& text) {
+// `made` keeps the text of the amount it was last made for: a frame with the same amount builds no
+// string.
+void ShowAmount(const Handle<UILabel>& text, RewardAmountText& made) {
     const KVADPlugin* plugin = KVADPlugin::Instance();
-    if (!text || !plugin) return;
-    std::string shown = "+$" + std::to_string(plugin->GetRewardAmount());
-    if (text->text != shown) text->text = std::move(shown);
+    UILabel* label = text.get();
+    if (!label || !plugin) return;
+    const int amount = plugin->GetRewardAmount();
+    if (made.text.empty() || made.amount != amount) {
+        made.amount = amount;
+        made.text = "+$" + std::to_string(amount);
+    }
+    SetLabelText(*label, made.text);
 }
 
 }  // namespace
@@ -103,7 +111,7 @@ void UpdateTextKVADRewardAmt::Awake() {
 }
 
 void UpdateTextKVADRewardAmt::Update() {
-    ShowAmount(text);
+    ShowAmount(text, made_);
 }
 
 void UpdateTextKVADRewardAmtNGUI::Awake() {
@@ -111,7 +119,7 @@ void UpdateTextKVADRewardAmtNGUI::Awake() {
 }
 
 void UpdateTextKVADRewardAmtNGUI::Update() {
-    ShowAmount(text);
+    ShowAmount(text, made_);
 }
 
 }  // namespace sh

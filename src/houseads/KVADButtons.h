@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
@@ -36,6 +37,11 @@ class KVADButtonNGUI : public Component {
     void ShowKVAD();
 };
 
+struct RewardAmountText {
+    int amount = 0;
+    std::string text;
+};
+
 // "+$50" for a reward of 50, on a text of the engine's own UI layer and on a toolkit label.
 class UpdateTextKVADRewardAmt : public Component {
   public:
@@ -43,6 +49,9 @@ class UpdateTextKVADRewardAmt : public Component {
     void Awake() override;
     void OnEnable() override { Update(); }
     void Update() override;
+
+  private:
+    RewardAmountText made_;
 };
 
 class UpdateTextKVADRewardAmtNGUI : public Component {
@@ -51,6 +60,9 @@ class UpdateTextKVADRewardAmtNGUI : public Component {
     void Awake() override;
     void OnEnable() override { Update(); }
     void Update() override;
+
+  private:
+    RewardAmountText made_;
 };
 
 }  // namespace sh

@@ -18,6 +18,9 @@ class GloveShadow : public Component {
   private:
     Handle<GameObject> gloves_;
     Handle<Renderer> renderer_;
+    // The shade last given to the material: nothing else tints the shadow, so an unchanged shade
+    // (gloves at the same height) needs no new colour.
+    float alpha_ = -1.0f;
 };
 
 }  // namespace sh

@@ -53,22 +53,7 @@ void TouchManager::Update() {
     Process();
 }
 
-void TouchManager::Process() {
-    if (touches.size() != static_cast<size_t>(maxTouch)) return;  // not started yet
-    DefineTouchCount();
-    DefineFingerID();
-    DefineTouchPosition();
-    DefineSwipeVelocity();
-    DefineTouchPhase();
-    DefineClicked();
-    DefineDeltaPosition();
-    DefineSwipeDirection();
-    DefineLastSwipeDirection();
-    DefineLastPostion();
-    DefineMyTouch();
-}
-
-void TouchManager::DefineTouchCount() {
+inline void TouchManager::DefineTouchCount() {
     if (touchPlatform_) {
         touchCount = std::min(Input::touchCount(), static_cast<int>(maxTouch));
     } else {
@@ -76,7 +61,7 @@ void TouchManager::DefineTouchCount() {
     }
 }
 
-void TouchManager::DefineFingerID() {
+inline void TouchManager::DefineFingerID() {
     if (touchPlatform_) {
         for (int i = 0; i < touchCount; ++i)
             touches[static_cast<size_t>(i)].fingerID = Input::GetTouch(i).fingerId;
@@ -85,7 +70,7 @@ void TouchManager::DefineFingerID() {
     }
 }
 
-void TouchManager::DefineTouchPosition() {
+inline void TouchManager::DefineTouchPosition() {
     if (touchCount == 0) return;
     if (touchPlatform_) {
         for (int i = 0; i < touchCount; ++i) {
@@ -97,7 +82,7 @@ void TouchManager::DefineTouchPosition() {
     }
 }
 
-void TouchManager::DefineSwipeVelocity() {
+inline void TouchManager::DefineSwipeVelocity() {
     // A zero step (a frozen clock) would make the speed meaningless; keep the last one then.
     const float dt = Time::deltaTime;
     if (dt <= 0.0f) return;
@@ -108,7 +93,7 @@ void TouchManager::DefineSwipeVelocity() {
     }
 }
 
-void TouchManager::DefineTouchPhase() {
+inline void TouchManager::DefineTouchPhase() {
     if (touchPlatform_) {
         for (MyTouch& t : touches) t.touchPhase = MyTouchPhase::NONE;
         for (int i = 0; i < touchCount; ++i) {
@@ -145,7 +130,7 @@ void TouchManager::DefineTouchPhase() {
     }
 }
 
-void TouchManager::DefineClicked() {
+inline void TouchManager::DefineClicked() {
     for (int i = 0; i < touchCount; ++i) {
         MyTouch& t = touches[static_cast<size_t>(i)];
         if (IsOver(t.touchPhase) && glm::distance(t.startTouchPosition, t.endTouchPosition) < clickZone) {
@@ -158,7 +143,7 @@ void TouchManager::DefineClicked() {
     }
 }
 
-void TouchManager::DefineDeltaPosition() {
+inline void TouchManager::DefineDeltaPosition() {
     for (int i = 0; i < touchCount; ++i) {
         MyTouch& t = touches[static_cast<size_t>(i)];
         if (IsOver(t.touchPhase) || t.touchPhase == MyTouchPhase::NONE) continue;
@@ -166,7 +151,7 @@ void TouchManager::DefineDeltaPosition() {
     }
 }
 
-void TouchManager::DefineSwipeDirection() {
+inline void TouchManager::DefineSwipeDirection() {
     for (int i = 0; i < touchCount; ++i) {
         MyTouch& t = touches[static_cast<size_t>(i)];
         const float dx = t.deltaTouchPosition.x;
@@ -187,22 +172,37 @@ void TouchManager::DefineSwipeDirection() {
     }
 }
 
-void TouchManager::DefineLastSwipeDirection() {
+inline void TouchManager::DefineLastSwipeDirection() {
     for (int i = 0; i < touchCount; ++i) {
         MyTouch& t = touches[static_cast<size_t>(i)];
         if (t.currentSwipeDirection != SwipeDirection::NONE) t.lastSwipeDirection = t.currentSwipeDirection;
     }
 }
 
-void TouchManager::DefineLastPostion() {
+inline void TouchManager::DefineLastPostion() {
     for (int i = 0; i < touchCount; ++i) {
         MyTouch& t = touches[static_cast<size_t>(i)];
         t.lastTouchPosition = t.touchPosition;
     }
 }
 
-void TouchManager::DefineMyTouch() {
+inline void TouchManager::DefineMyTouch() {
     myTouch = touches[0];
+}
+
+void TouchManager::Process() {
+    if (touches.size() != static_cast<size_t>(maxTouch)) return;  // not started yet
+    DefineTouchCount();
+    DefineFingerID();
+    DefineTouchPosition();
+    DefineSwipeVelocity();
+    DefineTouchPhase();
+    DefineClicked();
+    DefineDeltaPosition();
+    DefineSwipeDirection();
+    DefineLastSwipeDirection();
+    DefineLastPostion();
+    DefineMyTouch();
 }
 
 void TouchManager::ResetStatics() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "feedback/Display.h"
+#include "feedback/LabelText.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/World.h"
@@ -174,12 +175,21 @@ void LevelManager::SnapBar() {
 void LevelManager::SetLevelUI() {
     const int need = GetExpForLevel(shownLevel_);
     if (!_levelLabel.empty()) {
-        const std::string level = "LV " + std::to_string(shownLevel_);
-        for (const auto& label : _levelLabel) {
-            if (UILabel* l = label.get()) l->text = level;
+        // The texts are made again only when the numbers change; a label is written only when it
+        // shows something else.
+        if (levelText_.empty() || textLevel_ != shownLevel_) {
+            textLevel_ = shownLevel_;
+            levelText_ = "LV " + std::to_string(shownLevel_);
         }
-        if (UILabel* exp = _levelLabelEXP.get())
-            exp->text = std::to_string(shownEXP_) + " / " + std::to_string(need);
+        if (expText_.empty() || textEXP_ != shownEXP_ || textNeed_ != need) {
+            textEXP_ = shownEXP_;
+            textNeed_ = need;
+            expText_ = std::to_string(shownEXP_) + " / " + std::to_string(need);
+        }
+        for (const auto& label : _levelLabel) {
+            if (UILabel* l = label.get()) SetLabelText(*l, levelText_);
+        }
+        if (UILabel* exp = _levelLabelEXP.get()) SetLabelText(*exp, expText_);
     }
     const float fraction = static_cast<float>(shownEXP_) / static_cast<float>(need);
     for (const auto& bar : _levelProgressBar) {
@@ -227,6 +237,8 @@ void LevelManager::ResetStatics() {
     shownLevel_ = 0;
     shownEXP_ = 0;
     levelUpPending_ = false;
+    levelText_.clear();
+    expText_.clear();
     _levelLabel.clear();
     _levelLabelEXP.reset();
     _levelProgressBar.clear();

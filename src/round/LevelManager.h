@@ -69,6 +69,9 @@ class LevelManager : public Component {
     static inline int shownLevel_ = 0;
     static inline int shownEXP_ = 0;
     static inline bool levelUpPending_ = false;
+    // The bar's texts as last made, and the numbers they were made from.
+    static inline std::string levelText_, expText_;
+    static inline int textLevel_ = 0, textEXP_ = 0, textNeed_ = 0;
 };
 
 }  // namespace sh

@@ -219,13 +219,18 @@ const std::vector<Look>& ModelLooks() {
 }
 
 PrefabRef MakeHintPoint() {
-    return MakePrefab("HintPoint", [](GameObject& root) {
-        auto disc = std::make_shared<Mesh>();
-        disc->name = "HintPoint";
-        disc->Append(*Mesh::Cylinder(0.18f, 0.002f, 24),
-                     glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), Vector3(1.0f, 0.0f, 0.0f)));
-        disc->RecalculateBounds();
-        root.AddComponent<MeshRenderer>(std::move(disc),
+    // Made at the first kick and shared by every marker after it: a kick builds no geometry.
+    auto disc = std::make_shared<MeshRef>();
+    return MakePrefab("HintPoint", [disc](GameObject& root) {
+        if (!*disc) {
+            auto mesh = std::make_shared<Mesh>();
+            mesh->name = "HintPoint";
+            mesh->Append(*Mesh::Cylinder(0.18f, 0.002f, 24),
+                         glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), Vector3(1.0f, 0.0f, 0.0f)));
+            mesh->RecalculateBounds();
+            *disc = std::move(mesh);
+        }
+        root.AddComponent<MeshRenderer>(*disc,
                                         Material(Color(1.0f, 0.25f, 0.2f, 0.8f), ShaderKind::Transparent));
         root.AddComponent<HintPoint>();
     });
@@ -290,20 +295,31 @@ std::vector<PrefabRef> MakeKickers() {
         {"Player03", Color(0.98f, 0.85f, 0.1f, 1.0f), Color(0.1f, 0.5f, 0.2f, 1.0f),
          Color(0.8f, 0.6f, 0.45f, 1.0f)},
     };
+    // One body for every kit, coloured by the material: built at the first kick, so a kick after it
+    // builds no geometry.
+    struct Body {
+        MeshRef torso, head, shorts, limb;
+    };
+    auto shared = std::make_shared<Body>();
     std::vector<PrefabRef> out;
     for (const Kit& kit : kits) {
-        out.push_back(MakePrefab(kit.name, [kit](GameObject& root) {
+        out.push_back(MakePrefab(kit.name, [kit, shared](GameObject& root) {
+            if (!shared->torso) {
+                shared->torso = Mesh::Capsule(0.2f, 0.75f, 12);
+                shared->head = Mesh::Sphere(0.12f, 12);
+                shared->shorts = Mesh::Box(Vector3(0.36f, 0.2f, 0.24f));
+                shared->limb = Mesh::Capsule(0.07f, 0.8f, 8);
+            }
             auto& player = root.AddComponent<Player>();
             auto& anim = root.AddComponent<PlayerAnimation>();
             GameObject& body = Part(root, "Body", anim.runFrom, nullptr, kit.shirt);
-            Part(body, "Torso", Vector3(0.0f, 1.2f, 0.0f), Mesh::Capsule(0.2f, 0.75f, 12), kit.shirt);
-            Part(body, "Head", Vector3(0.0f, 1.72f, 0.0f), Mesh::Sphere(0.12f, 12), kit.skin);
-            Part(body, "Shorts", Vector3(0.0f, 0.82f, 0.0f), Mesh::Box(Vector3(0.36f, 0.2f, 0.24f)),
-                 kit.shorts);
-            Part(body, "Standing", Vector3(-0.1f, 0.4f, 0.0f), Mesh::Capsule(0.07f, 0.8f, 8), kit.skin);
+            Part(body, "Torso", Vector3(0.0f, 1.2f, 0.0f), shared->torso, kit.shirt);
+            Part(body, "Head", Vector3(0.0f, 1.72f, 0.0f), shared->head, kit.skin);
+            Part(body, "Shorts", Vector3(0.0f, 0.82f, 0.0f), shared->shorts, kit.shorts);
+            Part(body, "Standing", Vector3(-0.1f, 0.4f, 0.0f), shared->limb, kit.skin);
             // The kicking leg turns about the hip.
             GameObject& leg = Part(body, "Leg", Vector3(0.1f, 0.8f, 0.0f), nullptr, kit.skin);
-            Part(leg, "Shin", Vector3(0.0f, -0.4f, 0.0f), Mesh::Capsule(0.07f, 0.8f, 8), kit.skin);
+            Part(leg, "Shin", Vector3(0.0f, -0.4f, 0.0f), shared->limb, kit.skin);
             anim.body = &body;
             anim.leg = &leg;
             player.playerAnimation = &anim;

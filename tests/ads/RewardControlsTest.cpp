@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <memory>
+
 #include "AdsGameFixture.h"
+#include "ScopedEnv.h"
 #include "ads/BtnFreeReward.h"
 #include "platform/engine/LocalClock.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -82,6 +86,19 @@ constexpr int64_t kSecond = LocalClock::kTicksPerSecond;
 // 24 December 2026, 12:00:00 UTC.
 constexpr int64_t kNoon = 639'337'104'000'000'000;
 
+// The process's time zone for one test, put back (and re-read) afterwards.
+class TimeZone {
+  public:
+    explicit TimeZone(const char* tz) : env_(std::make_unique<test::ScopedEnv>("TZ", tz)) { tzset(); }
+    ~TimeZone() {
+        env_.reset();
+        tzset();
+    }
+
+  private:
+    std::unique_ptr<test::ScopedEnv> env_;
+};
+
 class FreeRewardTest : public test::AdsGameTest {
   protected:
     void SetUp() override {
@@ -143,6 +160,26 @@ TEST_F(FreeRewardTest, TheWaitRunsOnWhileTheGameIsClosedAndGrowsWhenTheClockGoes
     Frames(2);
     EXPECT_EQ(Timer(), "02:10:00");
     EXPECT_FALSE(Enabled());
+}
+
+// The local clock jumps an hour ahead when summer time starts: a claim waiting across that instant
+// is free from the very tick the zone moves on, not a frame or a second later.
+TEST_F(FreeRewardTest, TheWaitEndsOnTheTickTheTimeZoneMovesTheClockAhead) {
+    // Half a minute past the hour, so the change falls inside a minute.
+    const TimeZone zone("CET-1CEST,M3.5.0/2:00:30,M10.5.0/3");
+    const int64_t summer = LocalClock::kUnixEpochTicks + 1'774'746'030 * kSecond;  // 2026-03-29 01:00:30 UTC
+    LocalClock::overrideUtcTicks = summer - 200 * kSecond;
+    Frames(2);
+    ClickAt(ScreenPos(*Button()));
+    EXPECT_EQ(Timer(), "00:10:00");
+    Pass(199 * kSecond);
+    EXPECT_EQ(Timer(), "00:06:41");
+    Pass(kSecond - 1);  // the last tick of winter time
+    EXPECT_EQ(Timer(), "00:06:40");
+    EXPECT_FALSE(Enabled());
+    Pass(1);
+    EXPECT_TRUE(Enabled());
+    EXPECT_TRUE(ClaimShown());
 }
 
 TEST_F(FreeRewardTest, ASavedClaimTimeThatDoesNotParseCountsAsTheYearOneAndIsLogged) {

@@ -12,6 +12,8 @@
 #include "keeper/AutoAdjust.h"
 #include "platform/engine/Random.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "round/LevelManager.h"
 
@@ -402,6 +404,38 @@ TEST_F(SpawnerTest, KickerReachesTheBallAtTheKick) {
     const Vector3 near = anim->body->transform().position();
     EXPECT_LT(glm::length(near - pitch::kSpawnPoint), 0.5f);
     EXPECT_GT(glm::length(far - pitch::kSpawnPoint), 1.5f);
+}
+
+// Every kicker is built of the same body, made at the first kick: a later kick builds no geometry,
+// and each kit still wears its own colours on the body it always had.
+TEST_F(SpawnerTest, KickersShareOneBodyInTheirOwnColours) {
+    GameObject* first = Instantiate(arcade->players[0], pitch::kSpawnPoint);
+    GameObject* second = Instantiate(arcade->players[1], pitch::kSpawnPoint);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    auto parts = [](GameObject& kicker) {
+        std::map<std::string, const MeshRenderer*> out;
+        for (const MeshRenderer* r : kicker.GetComponentsInChildren<MeshRenderer>())
+            out[r->gameObject().name] = r;
+        return out;
+    };
+    const auto a = parts(*first), b = parts(*second);
+    const std::map<std::string, MeshRef> built = {
+        {"Torso", Mesh::Capsule(0.2f, 0.75f, 12)},
+        {"Head", Mesh::Sphere(0.12f, 12)},
+        {"Shorts", Mesh::Box(Vector3(0.36f, 0.2f, 0.24f))},
+        {"Standing", Mesh::Capsule(0.07f, 0.8f, 8)},
+        {"Shin", Mesh::Capsule(0.07f, 0.8f, 8)},
+    };
+    ASSERT_EQ(a.size(), built.size());
+    for (const auto& [name, mesh] : built) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(a.count(name) && b.count(name));
+        EXPECT_EQ(a.at(name)->mesh, b.at(name)->mesh);
+        EXPECT_EQ(a.at(name)->mesh->vertices, mesh->vertices);
+        EXPECT_EQ(a.at(name)->mesh->indices, mesh->indices);
+    }
+    EXPECT_NE(a.at("Torso")->material().color(), b.at("Torso")->material().color());
 }
 
 }  // namespace

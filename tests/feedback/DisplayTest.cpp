@@ -139,5 +139,23 @@ TEST_F(HudTest, ShowsTheRoundsCoinsAndTheBalanceEvenInTheMenus) {
     EXPECT_EQ(hud->totalCoins[0]->text, "7");
 }
 
+// A new number shows the frame it changes; a text changed by anything else is put right the next one.
+TEST_F(HudTest, ANumberShowsTheFrameItChangesAndAnOutsideTextIsPutRight) {
+    auto* hud = GameObject::Find("HUD")->GetComponent<GameUIManager>();
+    ASSERT_NE(hud, nullptr);
+    for (int score : {30, 31, 130, 130, 0, 7}) {
+        DataManager::score = score;
+        Frames(1);
+        EXPECT_EQ(hud->score->text, std::to_string(score));
+    }
+    hud->score->text = "70";
+    hud->lives->text = "";
+    hud->totalCoins[0]->text = "x";
+    Frames(1);
+    EXPECT_EQ(hud->score->text, "7");
+    EXPECT_EQ(hud->lives->text, "3");
+    EXPECT_EQ(hud->totalCoins[0]->text, "0");
+}
+
 }  // namespace
 }  // namespace sh::test

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "KeeperFixture.h"
 #include "keeper/AutoAdjust.h"
 #include "keeper/GlovesMove.h"
+#include "keeper/GlovesRotate.h"
 #include "keeper/TouchManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Screen.h"
@@ -100,6 +102,42 @@ TEST_F(GlovesTest, TiltTowardTheirSide) {
         float z = refs.gloves->transform().eulerAngles().z;
         if (z > 180.0f) z -= 360.0f;
         EXPECT_NEAR(z, c.tiltZ, 0.01f) << c.screenX;
+    }
+}
+
+// The lean is worked out without reading the angles back through trigonometry, to the bit the same
+// rotation as the full conversion gives: the physics and every round depend on it.
+TEST_F(GlovesTest, TheLeanIsToTheBitTheRotationTheFullConversionGives) {
+    ASSERT_GT(AutoAdjust::Xmax, 0.0f);
+    Transform& t = refs.gloves->transform();
+    auto* rotate = refs.gloves->GetComponent<GlovesRotate>();
+    ASSERT_NE(rotate, nullptr);
+    const Quaternion starts[] = {
+        kIdentity,
+        Quaternion(1.0f, -0.0f, -0.0f, 0.0f),
+        Quaternion(-1.0f, 0.0f, -0.0f, -0.0f),
+        EulerToQuat(Vector3(0.0f, 0.0f, 21.0f)),
+        EulerToQuat(Vector3(-0.0f, 0.0f, 340.0f)),
+        Quaternion(0.7f, -0.0f, 0.0f, -0.7f),     // not of unit length
+        EulerToQuat(Vector3(12.0f, 0.0f, 5.0f)),  // tilted some other way: the full conversion
+        EulerToQuat(Vector3(0.0f, -30.0f, 0.0f)),
+    };
+    const float xs[] = {0.0f, -0.0f, 0.37f, -1.2f, 1e-30f, -1.61f};
+    auto same = [](const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const Quaternion& start : starts) {
+        for (float x : xs) {
+            SCOPED_TRACE(testing::Message()
+                         << start.w << " " << start.x << " " << start.y << " " << start.z << " at " << x);
+            t.localRotation = start;
+            t.localPosition.x = x;
+            // Twice: the second step starts from the first one's answer (and repeats its angles).
+            for (int step = 0; step < 2; ++step) {
+                const Vector3 e = QuatToEuler(t.rotation());
+                const Quaternion want = EulerToQuat(Vector3(e.x, e.y, x / AutoAdjust::Xmax * -45.0f));
+                rotate->FixedUpdate();
+                EXPECT_TRUE(same(t.rotation(), want)) << "step " << step;
+            }
+        }
     }
 }
 

@@ -1,3 +1,6 @@
+#include <set>
+#include <string>
+
 #include "feedback/Display.h"
 #include "feedback/FeedbackFixture.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -85,6 +88,36 @@ TEST_F(LevelManagerTest, SavedTheMomentItIsEarnedWhileTheBarCatchesUpAndReaching
     EXPECT_EQ(GameObject::Find("Level")->GetComponent<UILabel>()->text, "LV 0");  // still filling
     Seconds(kAnimation);
     EXPECT_EQ(GameObject::Find("Level")->GetComponent<UILabel>()->text, "LV 1");
+}
+
+// The texts follow the bar frame by frame as it fills and turns over to the next level (a frame
+// shows where the bar stood at its start or, for a text set after the bar moved, where it stands
+// at its end), and a text changed by anything else is put right the next frame.
+TEST_F(LevelManagerTest, TheBarsTextsFollowTheBarEveryFrame) {
+    UILabel* level = GameObject::Find("Level")->GetComponent<UILabel>();
+    UILabel* exp = GameObject::Find("EXP")->GetComponent<UILabel>();
+    auto levelText = [] { return "LV " + std::to_string(LevelManager::ShownLevel()); };
+    auto expText = [] {
+        return std::to_string(LevelManager::ShownEXP()) + " / " +
+               std::to_string(LevelManager::GetExpForLevel(LevelManager::ShownLevel()));
+    };
+    DataManager::AddCoinAndEXP(26);  // past the 20 of level 0, into level 1
+    std::set<std::string> seen;
+    for (int i = 0; i < 80; ++i) {
+        const std::string levelBefore = levelText(), expBefore = expText();
+        Frames(1);
+        EXPECT_TRUE(level->text == levelBefore || level->text == levelText()) << i << ": " << level->text;
+        ASSERT_TRUE(exp->text == expBefore || exp->text == expText()) << i << ": " << exp->text;
+        seen.insert(exp->text);
+    }
+    EXPECT_GT(seen.size(), 10u);
+    EXPECT_EQ(level->text, "LV 1");
+    EXPECT_EQ(exp->text, "6 / 50");
+    level->text = "LV 9";
+    exp->text.clear();
+    Frames(1);
+    EXPECT_EQ(level->text, "LV 1");
+    EXPECT_EQ(exp->text, "6 / 50");
 }
 
 // A catch, a pause three frames later, the main menu: the bar is hidden with its animation frozen.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "TestApp.h"
 #include "feedback/CrowdMotion.h"
@@ -108,6 +109,29 @@ TEST_F(StadiumTest, CrowdSectionsHopALittleOnTheirOwnBeat) {
         EXPECT_GT(high[k] - low[k], motion->height * 0.5f);  // but moving
     }
     EXPECT_TRUE(apart);
+}
+
+// Each section rides half a sine of its own beat: up and back, then a rest on the seat. Sampled
+// from a table, it stays within microns of the sine over a long evening.
+TEST_F(StadiumTest, CrowdSectionsRideHalfASineOfTheirOwnBeat) {
+    GameObject& stadium = Build();
+    auto* motion = stadium.GetComponent<CrowdMotion>();
+    ASSERT_NE(motion, nullptr);
+    float worst = 0.0f;
+    int seated = 0, hopping = 0;
+    for (int i = 0; i < 600; ++i) {
+        Frames(1);
+        for (const CrowdMotion::Section& s : motion->sections) {
+            const double hop =
+                std::max(0.0, std::sin(static_cast<double>(motion->clock()) * s.speed + s.phase));
+            const float y = s.part->transform().localPosition.y;
+            worst = std::max(worst, std::abs(y - (s.baseY + motion->height * static_cast<float>(hop))));
+            (hop == 0.0 ? seated : hopping) += 1;
+        }
+    }
+    EXPECT_LT(worst, 2e-5f);
+    EXPECT_GT(seated, 1000);
+    EXPECT_GT(hopping, 1000);
 }
 
 }  // namespace
