@@ -2,14 +2,14 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/render/Renderer.h"
 
 namespace sh {
 
 void HintPoint::Start() {
-    renderers_ = gameObject().GetComponentsInChildren<Renderer>(true);
-    for (Renderer* r : renderers_) baseAlpha_.push_back(r->material().GetColor("_Color").a);
+    Collect(gameObject());
     ApplyAlpha(0.0f);
     World::Current().DestroyAfter(&gameObject(), kLifetime);
 }
@@ -24,12 +24,31 @@ float HintPoint::AlphaAt(float seconds) {
     return 1.0f - Mathf::Clamp01((seconds - kFadeOutDelay) / kFadeOut);
 }
 
-void HintPoint::ApplyAlpha(float factor) {
-    for (size_t i = 0; i < renderers_.size(); ++i) {
-        Color c = renderers_[i]->material().GetColor("_Color");
-        c.a = baseAlpha_[i] * factor;
-        renderers_[i]->material().SetColor("_Color", c);
+// Every renderer of the mark and its children, inactive ones too, in the order they are found.
+void HintPoint::Collect(const GameObject& go) {
+    for (const auto& c : go.components()) {
+        auto* r = dynamic_cast<Renderer*>(c.get());
+        if (!r) continue;
+        const Faded f{r, r->material().GetColor("_Color").a};
+        if (fewCount_ < kInline) {
+            few_[fewCount_++] = f;
+        } else {
+            more_.push_back(f);
+        }
     }
+    for (const Transform* child : go.transform().children()) Collect(child->gameObject());
+}
+
+void HintPoint::ApplyAlpha(float factor) {
+    auto apply = [factor](const Faded& f) {
+        Renderer* r = f.renderer.get();
+        if (!r) return;  // a child taken away before the mark went
+        Color c = r->material().GetColor("_Color");
+        c.a = f.baseAlpha * factor;
+        r->material().SetColor("_Color", c);
+    };
+    for (size_t i = 0; i < fewCount_; ++i) apply(few_[i]);
+    for (const Faded& f : more_) apply(f);
 }
 
 }  // namespace sh

@@ -1,11 +1,14 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
 
 namespace sh {
 
+class GameObject;
 class Renderer;
 
 // The mark left where a ball went into the goal: fades in, fades out, and goes.
@@ -23,10 +26,18 @@ class HintPoint : public Component {
     static float AlphaAt(float seconds);
 
   private:
+    struct Faded {
+        Handle<Renderer> renderer;
+        float baseAlpha;
+    };
+    void Collect(const GameObject& go);
     void ApplyAlpha(float factor);
 
-    std::vector<Renderer*> renderers_;  // own children, alive as long as this object
-    std::vector<float> baseAlpha_;
+    // A mark has one or two renderers: they live here, so a goal's mark needs no heap for them.
+    static constexpr size_t kInline = 2;
+    Faded few_[kInline];
+    size_t fewCount_ = 0;
+    std::vector<Faded> more_;
     float age_ = 0.0f;
 };
 

@@ -70,7 +70,7 @@ float SoccerManagerArcade::CaculateBananaForce() {
 float SoccerManagerArcade::GetThunderKickForce() {
     const float m = Mathf::Lerp(1000.0f, 1200.0f, (GameManager::playingTime - 300.0f) / 420.0f);
     const float f = Random::Range(m - 20.0f, m);
-    Debug::Log("Thunder Force = " + spawner::Format(f));
+    spawner::LogValue("Thunder Force = ", f);
     return f;
 }
 

@@ -66,7 +66,7 @@ float SoccerManagerEndless::GetKickForce() {
     Reseed();
     const float m = 600.0f + 400.0f * LevelShare();
     const float f = Random::Range(m - 50.0f, m);
-    Debug::Log("Kick Force = " + spawner::Format(f));
+    spawner::LogValue("Kick Force = ", f);
     return f;
 }
 
@@ -84,7 +84,7 @@ float SoccerManagerEndless::CaculateBananaForce() {
 float SoccerManagerEndless::GetThunderKickForce() {
     const float m = Mathf::Lerp(1000.0f, 1200.0f, (GameManager::playingTime - 240.0f) / 150.0f);
     const float f = Random::Range(m - 20.0f, m);
-    Debug::Log("Thunder Force = " + spawner::Format(f));
+    spawner::LogValue("Thunder Force = ", f);
     return f;
 }
 

@@ -33,6 +33,13 @@ inline std::string Format(float v) {
     return buf;
 }
 
+// The same line as Debug::Log(prefix + Format(v)), built on the stack: kicks log this every time.
+inline void LogValue(const char* prefix, float v) {
+    char buf[96];
+    const int n = std::snprintf(buf, sizeof buf, "%s%.7g", prefix, static_cast<double>(v));
+    Debug::Log(std::string_view(buf, n > 0 ? std::min(static_cast<size_t>(n), sizeof buf - 1) : 0));
+}
+
 inline std::string Format(const Vector3& v) {
     return "(" + Format(v.x) + ", " + Format(v.y) + ", " + Format(v.z) + ")";
 }
@@ -57,7 +64,7 @@ Vector3 DirectionTo(const M& m, const Vector3& target) {
 // Sign drawn as I(1, 100) > 50, so minus is a touch more likely (50 in 99).
 inline float SignedBanana(float magnitude) {
     const float f = Random::Range(1, 100) > 50 ? magnitude : -magnitude;
-    Debug::Log("Banana Force = " + Format(f));
+    LogValue("Banana Force = ", f);
     return f;
 }
 

@@ -2,28 +2,34 @@
 
 namespace sh {
 
-bool Material::HasProperty(std::string_view name) const {
-    for (const auto& [key, value] : colors_) {
-        if (key == name) return true;
+const Material::Property* Material::Find(std::string_view name) const {
+    for (size_t i = 0; i < count_; ++i) {
+        if (inline_[i].name == name) return &inline_[i];
     }
-    return false;
+    for (const Property& p : more_) {
+        if (p.name == name) return &p;
+    }
+    return nullptr;
+}
+
+bool Material::HasProperty(std::string_view name) const {
+    return Find(name) != nullptr;
 }
 
 Color Material::GetColor(std::string_view name) const {
-    for (const auto& [key, value] : colors_) {
-        if (key == name) return value;
-    }
-    return Color(1.0f);
+    const Property* p = Find(name);
+    return p ? p->value : Color(1.0f);
 }
 
 void Material::SetColor(std::string_view name, const Color& value) {
-    for (auto& [key, stored] : colors_) {
-        if (key == name) {
-            stored = value;
-            return;
-        }
+    if (const Property* p = Find(name)) {
+        const_cast<Property*>(p)->value = value;
+    } else if (count_ < kInline) {
+        inline_[count_].name.assign(name);
+        inline_[count_++].value = value;
+    } else {
+        more_.push_back({std::string(name), value});
     }
-    colors_.emplace_back(std::string(name), value);
 }
 
 Color Material::drawColor() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,7 +39,18 @@ struct Material {
     void SetColor(const Color& value) { SetColor("_Color", value); }
 
   private:
-    std::vector<std::pair<std::string, Color>> colors_;
+    struct Property {
+        std::string name;  // the names in use fit the string's own buffer
+        Color value;
+    };
+    // Materials are copied whenever a renderer is made: the usual one or two properties live in
+    // the material itself so a copy needs no heap, more go to `more_`.
+    static constexpr size_t kInline = 2;
+    const Property* Find(std::string_view name) const;
+
+    Property inline_[kInline];
+    size_t count_ = 0;  // properties in inline_
+    std::vector<Property> more_;
 };
 
 }  // namespace sh

@@ -7,9 +7,37 @@
 
 namespace sh {
 
+namespace {
+// Point lists of trails that are gone, kept for the next ones: a ball's trail comes and goes with
+// every kick, and its list would otherwise be bought anew each time.
+constexpr size_t kSpareLists = 32;
+std::vector<std::vector<TrailRenderer::Point>>& SpareLists() {
+    static std::vector<std::vector<TrailRenderer::Point>> spare = [] {
+        std::vector<std::vector<TrailRenderer::Point>> v;
+        v.reserve(kSpareLists);
+        return v;
+    }();
+    return spare;
+}
+}  // namespace
+
+TrailRenderer::~TrailRenderer() {
+    auto& spare = SpareLists();
+    if (points_.capacity() == 0 || spare.size() >= kSpareLists) return;
+    points_.clear();
+    spare.push_back(std::move(points_));
+}
+
 void TrailRenderer::OnEnable() {
     // Room for a second of points at 60 frames; a longer trail grows once and keeps its capacity.
-    if (points_.capacity() < 64) points_.reserve(64);
+    if (points_.capacity() >= 64) return;
+    auto& spare = SpareLists();
+    if (points_.empty() && !spare.empty()) {
+        points_.swap(spare.back());
+        spare.pop_back();
+        if (points_.capacity() >= 64) return;
+    }
+    points_.reserve(64);
 }
 
 float TrailRenderer::AgeFraction(int i) const {

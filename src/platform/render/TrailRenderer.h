@@ -32,6 +32,11 @@ class TrailRenderer : public Renderer {
     float AgeFraction(int i) const;
     float WidthAt(float fraction) const { return Mathf::LerpUnclamped(startWidth, endWidth, fraction); }
 
+    TrailRenderer() = default;
+    TrailRenderer(const TrailRenderer&) = delete;
+    TrailRenderer& operator=(const TrailRenderer&) = delete;
+    ~TrailRenderer() override;
+
     void OnEnable() override;
     void LateUpdate() override;
 
