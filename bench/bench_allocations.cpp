@@ -1,5 +1,9 @@
 // Heap allocations per frame of a whole round in progress (the Game scene, Endless, the gloves
-// sweeping across the goal mouth): a running scene should allocate only where objects are created.
+// sweeping across the goal mouth): a running round should not allocate at all.
+// Counted: every operator new (all forms) and, outside sanitizer builds, every malloc, calloc,
+// realloc, memalign, posix_memalign and aligned_alloc of the process, from any thread - so Bullet's
+// own allocator (btAlignedAlloc on malloc), SQLite and C libraries are seen too. Sanitizer builds
+// count operator new only: their runtime owns malloc.
 #include <benchmark/benchmark.h>
 
 // The replacements below pair malloc with free on purpose.
@@ -38,10 +42,58 @@ void Count() {
 }
 }  // namespace
 
-// Every allocation of the process goes through these.
+#if defined(__SANITIZE_ADDRESS__)
+#define SH_COUNT_MALLOC 0
+#else
+#define SH_COUNT_MALLOC 1
+#endif
+
+#if SH_COUNT_MALLOC
+// glibc's own entry points: the replacements below count, then hand over to them.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+
+void* malloc(std::size_t n) {
+    Count();
+    return __libc_malloc(n);
+}
+void* calloc(std::size_t count, std::size_t n) {
+    Count();
+    return __libc_calloc(count, n);
+}
+void* realloc(void* p, std::size_t n) {
+    Count();
+    return __libc_realloc(p, n);
+}
+void* memalign(std::size_t alignment, std::size_t n) {
+    Count();
+    return __libc_memalign(alignment, n);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t n) {
+    Count();
+    return __libc_memalign(alignment, n);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t n) {
+    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) return 22;  // EINVAL
+    Count();
+    void* p = __libc_memalign(alignment, n);
+    if (!p) return 12;  // ENOMEM
+    *out = p;
+    return 0;
+}
+}
+#define SH_RAW_MALLOC __libc_malloc
+#else
+#define SH_RAW_MALLOC std::malloc
+#endif
+
+// Every allocation of the process goes through these (counted once: they skip the counting malloc).
 void* operator new(std::size_t n) {
     Count();
-    if (void* p = std::malloc(n ? n : 1)) return p;
+    if (void* p = SH_RAW_MALLOC(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) {
@@ -49,7 +101,7 @@ void* operator new[](std::size_t n) {
 }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     Count();
-    return std::malloc(n ? n : 1);
+    return SH_RAW_MALLOC(n ? n : 1);
 }
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
     return ::operator new(n, std::nothrow);
