@@ -34,8 +34,8 @@ void Count() {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (!g_trace || g_inTrace) return;
     g_inTrace = true;
-    void* frames[8];
-    const int n = backtrace(frames, 8);
+    void* frames[24];
+    const int n = backtrace(frames, 24);
     backtrace_symbols_fd(frames + 1, n - 1, 2);
     std::fputs("--\n", stderr);
     g_inTrace = false;

@@ -9,6 +9,7 @@
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "platform/physics/BulletMemory.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/ConstantForce.h"
@@ -18,6 +19,8 @@
 
 namespace sh {
 namespace {
+// Before any world: Bullet's first block must already come from the pool.
+[[maybe_unused]] const bool kBulletMemory = InstallBulletMemory();
 
 PhysicsWorld* g_instance = nullptr;
 
@@ -112,6 +115,7 @@ float MaxAbs(float a, float b) {
 }  // namespace
 
 struct PhysicsWorldImpl {
+    bool pooledMemory = InstallBulletMemory();  // first: the members below already allocate
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
