@@ -3,6 +3,7 @@
 #include <string>
 
 #include "BallFixture.h"
+#include "TestApp.h"
 #include "ball/HintPoint.h"
 #include "ball/SoccerAddLife.h"
 #include "ball/SoccerShoe.h"
@@ -14,6 +15,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/sdk/Analytics.h"
 #include "round/LevelManager.h"
@@ -345,6 +347,36 @@ TEST(HintPointFade, InOutAndGone) {
     EXPECT_FLOAT_EQ(HintPoint::AlphaAt(0.2f), 1.0f);
     EXPECT_NEAR(HintPoint::AlphaAt(0.7f), 0.5f, 1e-5f);
     EXPECT_FLOAT_EQ(HintPoint::AlphaAt(1.5f), 0.0f);
+}
+
+// Every renderer of the mark fades from its own alpha, children and hidden ones too, however many.
+TEST_F(AppTest, HintPointFadesEachRendererFromItsOwnAlpha) {
+    GameObject& mark = world().CreateObject("HintPoint");
+    std::vector<std::pair<Renderer*, float>> faded;
+    auto add = [&](GameObject& go, float alpha) {
+        auto& r = go.AddComponent<MeshRenderer>();
+        r.material().SetColor("_Color", Color(1.0f, 0.2f, 0.2f, alpha));
+        faded.emplace_back(&r, alpha);
+    };
+    add(mark, 0.8f);
+    GameObject& ring = world().CreateObject("Ring", &mark.transform());
+    add(ring, 0.6f);
+    add(ring, 0.4f);
+    GameObject& hidden = world().CreateObject("Hidden", &ring.transform());
+    add(hidden, 1.0f);
+    hidden.SetActive(false);
+    mark.AddComponent<HintPoint>();
+
+    Seconds(0.1);  // halfway through the fade-in
+    const float factor = faded[0].first->material().color().a / faded[0].second;
+    EXPECT_GT(factor, 0.3f);
+    EXPECT_LT(factor, 0.7f);
+    for (const auto& [r, alpha] : faded) {
+        EXPECT_NEAR(r->material().color().a, alpha * factor, 1e-5f);
+        EXPECT_EQ(r->material().color().r, 1.0f);
+    }
+    Seconds(HintPoint::kLifetime);
+    EXPECT_EQ(GameObject::Find("HintPoint"), nullptr);
 }
 
 }  // namespace
