@@ -114,9 +114,19 @@ float MaxAbs(float a, float b) {
 
 }  // namespace
 
+// Bullet's default pools hold 4096 manifolds and 4096 algorithms: some 4 MB touched at every start
+// for a scene that keeps a few dozen pairs. A pool that runs out falls back to the heap, so a
+// smaller one only changes where a rare extra pair lives.
+static btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct PhysicsWorldImpl {
     bool pooledMemory = InstallBulletMemory();  // first: the members below already allocate
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{SmallPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
