@@ -1,16 +1,22 @@
 #include "feedback/ButtonPress.h"
 
+#include "feedback/FollowList.h"
 #include "platform/engine/GameObject.h"
-#include "platform/ui/UIButton.h"
 
 namespace sh {
 
-void ButtonPress::Update() {
-    if (!button) return;
-    const bool down = button->state() == UIButton::State::Pressed;
-    if (down == pressed_ && placed_) return;
-    placed_ = true;
-    pressed_ = down;
+void ButtonPress::OnEnable() {
+    lists_ = &FollowLists::Current();
+    lists_->Join(this);
+}
+
+void ButtonPress::OnDisable() {
+    if (lists_) lists_->Leave(this);
+    lists_ = nullptr;
+}
+
+void ButtonPress::Place(bool down) {
+    shown_ = down ? 1 : 0;
     auto drop = [](const Handle<GameObject>& go, float y) {
         if (!go) return;
         Vector3 p = go->transform().localPosition;

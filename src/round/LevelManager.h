@@ -56,6 +56,7 @@ class LevelManager : public Component {
     static void Upgrade();
     static void PayLevelReward(int level);
     static void SetLevelUI();
+    static void WriteLevelLabels();
     static void AnimateBar();
     static void AnimateValue(float fromV, float toV, void (*onComplete)());
     static void OnBarFilled();
@@ -69,9 +70,9 @@ class LevelManager : public Component {
     static inline int shownLevel_ = 0;
     static inline int shownEXP_ = 0;
     static inline bool levelUpPending_ = false;
-    // The bar's texts as last made, and the numbers they were made from.
+    // The bar's texts as last made, and the numbers (and language) they were made from.
     static inline std::string levelText_, expText_;
-    static inline int textLevel_ = 0, textEXP_ = 0, textNeed_ = 0;
+    static inline int textLevel_ = 0, textEXP_ = 0, textNeed_ = 0, textLanguage_ = -1;
 };
 
 }  // namespace sh

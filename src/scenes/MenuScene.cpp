@@ -1,6 +1,7 @@
 #include "scenes/MenuScene.h"
 #include <string>
 
+#include "feedback/FollowList.h"
 #include "feedback/HudExtras.h"
 #include "feedback/SoundIcon.h"
 #include "menus/ExitGame.h"
@@ -59,12 +60,22 @@ int MenuValueLabel::Value() const {
 
 void MenuValueLabel::OnEnable() {
     shown_ = -1;
-    Update();
+    Follow();
+    lists_ = &FollowLists::Current();
+    lists_->Join(this);
 }
 
-void MenuValueLabel::Update() {
+void MenuValueLabel::OnDisable() {
+    if (lists_) lists_->Leave(this);
+    lists_ = nullptr;
+}
+
+void MenuValueLabel::Follow() {
     const int v = Value();
-    if (v == shown_) return;
+    if (v != shown_) Show(v);
+}
+
+void MenuValueLabel::Show(int v) {
     shown_ = v;
     if (source == Source::SoundSetting) {
         if (auto* loc = GetComponent<UILocalize>()) loc->SetKey(v ? "Menu/Sound On" : "Menu/Sound Off");

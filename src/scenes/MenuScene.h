@@ -8,6 +8,7 @@ namespace sh {
 
 class ExitGame;
 class LanguageSelect;
+class FollowLists;
 
 // A button whose action is bound by the scene (the quit dialog's answers, the free-coins screen).
 class UIClickAction : public Component {
@@ -35,11 +36,15 @@ class MenuValueLabel : public Component {
     Source source = Source::TotalCoins;
 
     void OnEnable() override;
-    void Update() override;
+    void OnDisable() override;
+    // Shows the value if it changed; once a frame after the updates, from one list of every label.
+    void Follow();
 
   private:
     int Value() const;
+    void Show(int value);
     int shown_ = -1;
+    FollowLists* lists_ = nullptr;
 };
 
 // Marks the language option of the language in force: `mark` is on for it and off for the others.

@@ -1,4 +1,5 @@
 // The interface's drawn art: buttons that sink when pressed, the sound icon, the logo screen.
+#include <functional>
 #include <string>
 
 #include "feedback/ButtonPress.h"
@@ -53,6 +54,64 @@ TEST_F(InterfaceArtTest, ButtonsStandOnALipAndSinkOntoItWhilePressed) {
         EXPECT_FLOAT_EQ(Drop(button, "Lip"), lip);
         EXPECT_FLOAT_EQ(Drop(button, "Shadow"), shadow);
     }
+}
+
+// The lip and the shadow follow the button's state in the very frame it changes, whatever else
+// happens to the buttons around it: a press switched off stops following and picks up again when
+// switched back on, and the other buttons keep following meanwhile.
+TEST_F(InterfaceArtTest, TheLipFollowsThePressTheFrameItChanges) {
+    GameObject& arcade = *Control("MainMenu", "Arcade");
+    GameObject& store = *Control("MainMenu", "Store");
+    ButtonPress& arcadePress = *arcade.GetComponent<ButtonPress>();
+    auto down = [](GameObject& b) { return b.GetComponent<UIButton>()->state() == UIButton::State::Pressed; };
+    auto looks = [](GameObject& b, bool pressed) {
+        const ButtonPress& p = *b.GetComponent<ButtonPress>();
+        return Drop(b, "Lip") == -(pressed ? p.pressedLipDrop : p.lipDrop) &&
+               Drop(b, "Shadow") == -(pressed ? p.pressedShadowDrop : p.shadowDrop);
+    };
+    auto hold = [&](GameObject& b) {
+        const Vector2 at = ScreenPos(b);
+        Input::MoveMouse(at.x, at.y);
+        Input::SetMouseButton(0, true);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool arcadeDown, storeDown, arcadeLooksDown;
+    };
+    const Step steps[] = {
+        {"press Arcade", [&] { hold(arcade); }, true, false, true},
+        {"hold it", [] {}, true, false, true},
+        {"slide off", [] { Input::MoveMouse(5, 5); }, false, false, false},
+        {"let go", [] { Input::SetMouseButton(0, false); }, false, false, false},
+        {"switch Arcade's press off and press it",
+         [&] {
+             arcadePress.SetEnabled(false);
+             hold(arcade);
+         },
+         true, false, false},
+        {"switch it back on", [&] { arcadePress.SetEnabled(true); }, true, false, true},
+        {"slide off again", [] { Input::MoveMouse(5, 5); }, false, false, false},
+        {"let go again", [] { Input::SetMouseButton(0, false); }, false, false, false},
+        {"switch Arcade's press off and press Store",
+         [&] {
+             arcadePress.SetEnabled(false);
+             hold(store);
+         },
+         false, true, false},
+        {"slide off Store", [] { Input::MoveMouse(5, 5); }, false, false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        Frame();
+        ASSERT_EQ(down(arcade), step.arcadeDown);
+        ASSERT_EQ(down(store), step.storeDown);
+        EXPECT_TRUE(looks(arcade, step.arcadeLooksDown));
+        EXPECT_EQ(arcadePress.pressedLook(), step.arcadeLooksDown);
+        EXPECT_TRUE(looks(store, step.storeDown));
+    }
+    Input::SetMouseButton(0, false);
 }
 
 // Whichever builder made a button, it wears the game's one look. The store's two tabs are left out:
