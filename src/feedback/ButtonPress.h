@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/engine/Component.h"
@@ -34,6 +35,10 @@ class ButtonPress : public Component {
     }
 
     bool pressedLook() const { return shown_ == 1; }
+
+    // The frame's turn of every live press (see FollowLists).
+    static void FollowEvery(void* const* presses, size_t count);
+    static void ResetStatics();
 
   private:
     void Place(bool down);

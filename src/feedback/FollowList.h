@@ -10,7 +10,9 @@ namespace sh {
 // once a frame after the updates instead of each taking a turn of its own: the menus waiting
 // off-screen through a round then cost a loop, not a call per piece. One part of the frame holds
 // the lists of every kind. A member joins in OnEnable and leaves in OnDisable; T::Follow() does its
-// frame's work and must neither switch objects on or off nor make or destroy components.
+// frame's work and must neither switch objects on or off nor make or destroy components. A kind
+// that can tell when none of its members has anything to follow gives a static
+// T::FollowEvery(members, count) that runs the whole list instead.
 class FollowLists : public Subsystem {
   public:
     explicit FollowLists(App&) {}
@@ -45,7 +47,11 @@ class FollowLists : public Subsystem {
     };
     template <class T>
     static void FollowAll(void* const* members, size_t count) {
-        for (size_t i = 0; i < count; ++i) static_cast<T*>(members[i])->Follow();
+        if constexpr (requires { T::FollowEvery(members, count); }) {
+            T::FollowEvery(members, count);
+        } else {
+            for (size_t i = 0; i < count; ++i) static_cast<T*>(members[i])->Follow();
+        }
     }
     template <class T>
     List& ListOf() {

@@ -6,12 +6,18 @@
 #include "feedback/LoadingBar.h"
 #include "menus/GameSettings.h"
 #include "menus/MenuSceneFixture.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
+#include "platform/input/Input.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/UIBoxCollider.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UICamera.h"
 #include "platform/ui/UIProgressBar.h"
+#include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
 #include "platform/ui/UISpriteAtlas.h"
+#include "scenes/ButtonArt.h"
 #include "scenes/Icons.h"
 
 namespace sh {
@@ -112,6 +118,58 @@ TEST_F(InterfaceArtTest, TheLipFollowsThePressTheFrameItChanges) {
         EXPECT_TRUE(looks(store, step.storeDown));
     }
     Input::SetMouseButton(0, false);
+}
+
+// A button whose update comes before the UI camera's turns Pressed a frame after the press, the
+// very frame the release lets go of it: a press that short still shows its sunk lip in that frame.
+class ButtonBeforeCameraTest : public test::AppTest {};
+
+TEST_F(ButtonBeforeCameraTest, AShortPressOrAStaleOneStillShowsItsSunkLip) {
+    GameObject& root = world().CreateObject("UI Root");
+    root.AddComponent<UIRoot>();
+    GameObject& button = world().CreateObject("Button", &root.transform());
+    auto& face = button.AddComponent<UISprite>();
+    face.width = 200.0f;
+    face.height = 100.0f;
+    face.depth = 5;
+    button.AddComponent<UIBoxCollider>();
+    const UIButton& state = button.AddComponent<UIButton>();
+    DressButton(world(), button, {200.0f, 100.0f}, Color(0.2f, 0.4f, 0.8f, 1.0f), 5);
+    world().CreateObject("Camera").AddComponent<UICamera>();  // updates after the button
+    const ButtonPress& press = *button.GetComponent<ButtonPress>();
+    auto lip = [&] { return button.transform().Find("Lip")->localPosition.y; };
+    Input::MoveMouse(Screen::width / 2.0f, Screen::height / 2.0f);
+    Frames(2);
+    struct Step {
+        bool held;
+        UIButton::State state;
+    };
+    for (const Step& step : {Step{true, UIButton::State::Hover}, Step{false, UIButton::State::Pressed},
+                             Step{false, UIButton::State::Hover}}) {
+        Input::SetMouseButton(0, step.held);
+        Frames(1);
+        ASSERT_EQ(state.state(), step.state);
+        const bool down = step.state == UIButton::State::Pressed;
+        EXPECT_EQ(press.pressedLook(), down);
+        EXPECT_EQ(lip(), -(down ? press.pressedLipDrop : press.lipDrop));
+    }
+
+    // Switched back on, a press shows its button's state of the moment, even one left Pressed by a
+    // button that stopped updating while no press is held any more.
+    ButtonPress& sink = *button.GetComponent<ButtonPress>();
+    sink.SetEnabled(false);
+    Input::SetMouseButton(0, true);
+    Frames(2);
+    ASSERT_EQ(state.state(), UIButton::State::Pressed);
+    button.GetComponent<UIButton>()->SetEnabled(false);
+    Input::SetMouseButton(0, false);
+    Frames(3);
+    ASSERT_EQ(UICamera::pressedObject.get(), nullptr);
+    EXPECT_FALSE(press.pressedLook());
+    sink.SetEnabled(true);
+    Frames(1);
+    EXPECT_TRUE(press.pressedLook());
+    EXPECT_EQ(lip(), -press.pressedLipDrop);
 }
 
 // Whichever builder made a button, it wears the game's one look. The store's two tabs are left out:
