@@ -1,6 +1,7 @@
 // Frames per second of the OpenGL window under Xvfb (Mesa llvmpipe): a scene shaped like the Game
 // scene (pitch, goal with net, kicker, balls with trails and effects, head-up display), and the real
 // Game scene when it is registered. Vsync is off; the counters give frames per second.
+// SAFEHANDS_BENCH_SHOTS=DIR saves each scene's first measured frame there as a PNG.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -312,6 +313,22 @@ void RunWindowed(benchmark::State& state, SceneKind kind) {
         }
         state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         app.RunFrames(30);  // uploads, text and the first particles
+        // The frame the figures start from, saved for comparing the look before and after a change
+        // (the app's clock is virtual, so the same build gives the same picture every run).
+        if (const char* shots = std::getenv("SAFEHANDS_BENCH_SHOTS")) {
+            const char* names[] = {"trivial", "reference", "game"};
+            const std::string stem = std::string(names[static_cast<int>(kind)]) + "-" +
+                                     std::to_string(options.width) + "x" + std::to_string(options.height);
+            window.SaveScreenshot(std::filesystem::path(shots) / (stem + ".png"));
+            app.Frame();
+            // Later in the round too: a ball in flight, the crowd in mid-hop.
+            for (int i = 1; gameScene && i <= 4; ++i) {
+                app.RunFrames(23);
+                window.SaveScreenshot(std::filesystem::path(shots) /
+                                      (stem + "-" + std::to_string(i) + ".png"));
+                app.Frame();
+            }
+        }
         // Created now, after every subsystem the scene asked for, so it runs last.
         auto& last = app.Get<LastProbe>();
         first.mark = [&](int hook) {

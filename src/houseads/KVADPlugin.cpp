@@ -211,7 +211,7 @@ Routine KVADPlugin::DownloadJson() {
 Routine KVADPlugin::DownloadBogusTexture() {
     WebRequest request = WebRequest::Get(bogusURL, WebRequest::Want::Picture, Limits(true), AllowFile());
     co_await request;
-    bogusImage = EncodePNG(*request.texture());
+    bogusTexture = request.texture();
     Debug::Log("KVAD BogusTexture downloaded.");
     StartCoroutine(Download());
 }
@@ -271,8 +271,10 @@ Routine KVADPlugin::Download() {
             co_return;
         }
         const TextureRef texture = request.texture();
-        const std::vector<uint8_t> encoding = EncodePNG(*texture);
-        if (ByteArrayIsSame(encoding, bogusImage)) {
+        // Compared by pixels, which is what comparing the two PNG encodings comes to, without
+        // encoding an advert-sized picture at every fresh start.
+        static const Texture kNoReference;  // encodes to no bytes
+        if (EncodesLike(*texture, bogusTexture ? *bogusTexture : kNoReference)) {
             Debug::Log("Invalid image file detected, exiting.");
             End("the picture is the reference invalid picture");
             co_return;
@@ -284,6 +286,9 @@ Routine KVADPlugin::Download() {
             co_return;
         }
         if (adImage) adImage->SetSprite(AddSprite(texture));
+        // A PNG answer that decoded is already the PNG of this picture: cached as it came.
+        const std::vector<uint8_t> answer = request.data();
+        const std::vector<uint8_t> encoding = IsPNGData(answer) ? answer : EncodePNG(*texture);
         std::string why;
         if (WriteCacheFile(encoding, why)) {
             PlayerPrefs::SetString("kvadurl", imgURL);

@@ -35,7 +35,7 @@ class KVADPlugin : public Component {
     std::string imgURL;
     std::string hyperlink;
     std::string bogusURL;
-    std::vector<uint8_t> bogusImage;
+    TextureRef bogusTexture;  // the reference invalid picture
     bool isReadyToShow = false;
     int32_t rewardAmount = 0;
     float oldtimescale = 1.0f;

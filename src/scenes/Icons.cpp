@@ -1,6 +1,7 @@
 #include "scenes/Icons.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -27,10 +28,20 @@ float Capsule(Vector2 p, Vector2 a, Vector2 b, float r) {
     return glm::length(pa - ba * h) - r;
 }
 
-Vector2 Rotate(Vector2 p, Vector2 about, float radians) {
-    const float c = std::cos(radians), s = std::sin(radians);
+// A turn's cosine and sine, worked out once for every pixel of a picture.
+struct Turn {
+    Turn() = default;
+    explicit Turn(float radians) : c(std::cos(radians)), s(std::sin(radians)) {}
+    float c = 1.0f, s = 0.0f;
+};
+
+Vector2 Rotate(Vector2 p, Vector2 about, const Turn& t) {
     const Vector2 d = p - about;
-    return about + Vector2(c * d.x - s * d.y, s * d.x + c * d.y);
+    return about + Vector2(t.c * d.x - t.s * d.y, t.s * d.x + t.c * d.y);
+}
+
+Vector2 Rotate(Vector2 p, Vector2 about, float radians) {
+    return Rotate(p, about, Turn(radians));
 }
 
 // Coverage of a shape at this pixel: a one-pixel soft edge.
@@ -106,9 +117,10 @@ TextureRef Emblem(int size) {
 }
 
 TextureRef Heart(int size) {
-    return Draw("Heart", size, [](Vector2 p, float px) {
+    const Turn eighth(kPi / 4.0f);
+    return Draw("Heart", size, [&eighth](Vector2 p, float px) {
         // Two lobes and a point below, as a union of circles and a turned square.
-        const Vector2 q = Rotate(p, Vector2(0.5f, 0.55f), kPi / 4.0f);
+        const Vector2 q = Rotate(p, Vector2(0.5f, 0.55f), eighth);
         float d = RoundBox(q, Vector2(0.5f, 0.55f), Vector2(0.23f), 0.04f);
         d = std::min(d, Circle(p, Vector2(0.34f, 0.38f), 0.23f));
         d = std::min(d, Circle(p, Vector2(0.66f, 0.38f), 0.23f));
@@ -129,12 +141,13 @@ TextureRef Pause(int size) {
 }
 
 TextureRef Gear(int size) {
-    return Draw("GearIcon", size, [](Vector2 p, float px) {
+    std::array<Turn, 8> teeth;
+    for (int k = 0; k < 8; ++k) teeth[k] = Turn(-(static_cast<float>(k) * kPi / 4.0f));
+    return Draw("GearIcon", size, [&teeth](Vector2 p, float px) {
         const Vector2 mid(0.5f, 0.5f);
         float d = Circle(p, mid, 0.3f);
         for (int k = 0; k < 8; ++k) {
-            const float a = static_cast<float>(k) * kPi / 4.0f;
-            const Vector2 q = Rotate(p, mid, -a);
+            const Vector2 q = Rotate(p, mid, teeth[k]);
             d = std::min(d, RoundBox(q, mid + Vector2(0.0f, -0.36f), Vector2(0.07f, 0.09f), 0.02f));
         }
         d = std::max(d, -Circle(p, mid, 0.13f));  // the hole

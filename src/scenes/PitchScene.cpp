@@ -29,8 +29,8 @@ namespace pitch {
 namespace {
 
 // Pitch.
-constexpr float kPitchWidth = 70.0f;
-constexpr float kPitchLength = 60.0f;  // from the back of the goal area to well past the spot
+constexpr float kPitchWidth = 2.0f * stadium::kPitchHalfWidth;
+constexpr float kPitchLength = stadium::kPitchFar - stadium::kPitchNear;  // goal area to well past the spot
 constexpr float kStripeDepth = 2.5f;
 const Color kGrassDark{0.16f, 0.45f, 0.16f, 1.0f};
 const Color kGrassLight{0.22f, 0.55f, 0.20f, 1.0f};
@@ -85,7 +85,7 @@ MeshRef StripesMesh() {
     m->name = "PitchStripes";
     const auto band = Mesh::Plane(Vector2(kPitchWidth, kStripeDepth));
     const int count = static_cast<int>(kPitchLength / kStripeDepth);
-    const float z0 = -8.0f;
+    const float z0 = stadium::kPitchNear;
     for (int i = 0; i < count; ++i) {
         const float z = z0 + (static_cast<float>(i) + 0.5f) * kStripeDepth;
         AppendColored(*m, *band, Translate(Unit(0.0f, 0.0f, z)), i % 2 ? kGrassLight : kGrassDark);
@@ -265,7 +265,7 @@ void BuildPitchAndKeeper(World& world, GameSceneRefs& refs) {
     AddMesh(pitchGo, StripesMesh(), Material(Color(1.0f)));
     auto& ground = pitchGo.AddComponent<BoxCollider>();
     ground.size = Unit(kPitchWidth, 1.0f, kPitchLength);
-    ground.center = Unit(0.0f, -0.5f, -8.0f + kPitchLength * 0.5f);
+    ground.center = Unit(0.0f, -0.5f, stadium::kPitchNear + kPitchLength * 0.5f);
     ground.friction = 0.8f;
     GameObject& lines = Child(world, "Lines", pitchGo, Unit(0.0f, 0.0f, 0.0f));
     AddMesh(lines, LinesMesh(), Material(Color(1.0f)));

@@ -113,24 +113,44 @@ void RegisterStar() {
         px[i] = 0.5f + r * std::cos(a);
         py[i] = 0.53f - r * std::sin(a);
     }
-    auto inside = [&px, &py](float x, float y) {
-        // Even-odd test against the corners.
-        bool in = false;
-        for (int i = 0, j = 9; i < 10; j = i++) {
-            if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i])
-                in = !in;
-        }
-        return in;
+    // Even-odd test against the corners, one sample row at a time: a row's edge crossings are worked
+    // out once for its 384 samples (the same sums as testing each sample against each edge).
+    constexpr int kSamples = 4;  // 4x4 samples per pixel, for soft edges
+    auto sampleAt = [](int pixel, int sample) {
+        return (static_cast<float>(pixel) + (static_cast<float>(sample) + 0.5f) / 4.0f) / kSize;
     };
-    UISpriteAtlas::SetTexture(
-        kStarSprite, Texture::Generate(kStarSprite, kSize, kSize, [&](int x, int y) {
-            int hits = 0;  // 4x4 samples for soft edges
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx)
-                    hits += inside((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f) / kSize,
-                                   (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f) / kSize);
-            return Color(1.0f, 1.0f, 1.0f, static_cast<float>(hits) / 16.0f);
-        }));
+    struct Row {
+        float cross[10];
+        int count = 0;
+    };
+    std::vector<Row> rows(static_cast<size_t>(kSize) * kSamples);
+    for (int y = 0; y < kSize; ++y) {
+        for (int sy = 0; sy < kSamples; ++sy) {
+            const float fy = sampleAt(y, sy);
+            Row& row = rows[static_cast<size_t>(y) * kSamples + sy];
+            for (int i = 0, j = 9; i < 10; j = i++) {
+                if ((py[i] > fy) != (py[j] > fy))
+                    row.cross[row.count++] = (px[j] - px[i]) * (fy - py[i]) / (py[j] - py[i]) + px[i];
+            }
+        }
+    }
+    std::vector<float> columns(static_cast<size_t>(kSize) * kSamples);
+    for (int x = 0; x < kSize; ++x)
+        for (int sx = 0; sx < kSamples; ++sx)
+            columns[static_cast<size_t>(x) * kSamples + sx] = sampleAt(x, sx);
+    UISpriteAtlas::SetTexture(kStarSprite, Texture::Generate(kStarSprite, kSize, kSize, [&](int x, int y) {
+                                  int hits = 0;
+                                  const float* fx = &columns[static_cast<size_t>(x) * kSamples];
+                                  for (int sy = 0; sy < kSamples; ++sy) {
+                                      const Row& row = rows[static_cast<size_t>(y) * kSamples + sy];
+                                      for (int sx = 0; sx < kSamples; ++sx) {
+                                          bool in = false;
+                                          for (int k = 0; k < row.count; ++k) in ^= fx[sx] < row.cross[k];
+                                          hits += in;
+                                      }
+                                  }
+                                  return Color(1.0f, 1.0f, 1.0f, static_cast<float>(hits) / 16.0f);
+                              }));
 }
 
 Handle<RatingPanel> BuildRatingDialog(World& world, GameObject& uiRoot) {

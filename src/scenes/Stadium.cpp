@@ -36,6 +36,9 @@ const Color kSeatB{0.21f, 0.26f, 0.44f, 1.0f};
 const Color kConcrete{0.42f, 0.43f, 0.46f, 1.0f};
 const Color kRoof{0.2f, 0.21f, 0.24f, 1.0f};
 const Color kApron{0.13f, 0.36f, 0.15f, 1.0f};
+constexpr float kApronHalfWidth = 100.0f;
+constexpr float kApronNear = -20.0f;
+constexpr float kApronFar = 100.0f;
 
 glm::mat4 At(const Vector3& p) {
     return glm::translate(glm::mat4(1.0f), p);
@@ -46,6 +49,17 @@ void AppendBox(Mesh& m, const Vector3& centre, const Vector3& size, const Color&
     m.Append(*Mesh::Box(size), At(centre));
     m.colors.resize(m.vertices.size(), c);
     for (size_t i = before; i < m.colors.size(); ++i) m.colors[i] = c;
+}
+
+// One face from a corner and its two sides, `right` then `up` seen from the front (`normal`).
+void AppendFace(Mesh& m, const Vector3& corner, const Vector3& right, const Vector3& up,
+                const Vector3& normal, const Color& c) {
+    const uint32_t base = static_cast<uint32_t>(m.vertices.size());
+    m.vertices.insert(m.vertices.end(), {corner, corner + up, corner + up + right, corner + right});
+    m.normals.insert(m.normals.end(), {normal, normal, normal, normal});
+    m.uv.insert(m.uv.end(), {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}});
+    m.colors.insert(m.colors.end(), {c, c, c, c});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 // A flat quad straight into the vertex lists (thousands of them: no bounds update per quad).
@@ -154,27 +168,41 @@ TextureRef CrowdArt(std::mt19937& rng) {
 void BuildStand(World& world, GameObject& root, Mesh& structure, const Material& crowdLook,
                 CrowdMotion& motion, std::mt19937& rng, const char* name, const Vector3& origin,
                 const Vector3& out, const Vector3& along, float halfWidth, int tiers, int sections) {
-    const Vector3 boxAxes = glm::abs(out) * kTierDepth + glm::abs(along) * (2.0f * halfWidth);
+    // Only the faces that can be seen from the pitch: hidden ones would still be rasterised and
+    // depth-tested on every frame. Each row of supporters hides the riser behind it (its top stands
+    // above that riser's), the treads above eye level face away, and the faces a box would have
+    // under and behind the tier in front are inside the stand. What is left: the front wall, the
+    // first tread and the second riser (seen under the front row when it hops), the ends, and the
+    // back wall above the last tier.
+    const Vector3 up(0.0f, 1.0f, 0.0f);
+    const Vector3 across = along * (2.0f * halfWidth), deep = out * kTierDepth;
     for (int i = 0; i < tiers; ++i) {
         const float top = kFrontWall + static_cast<float>(i) * kTierRise;
-        const Vector3 c =
-            origin + out * (kTierDepth * (static_cast<float>(i) + 0.5f)) + Vector3(0.0f, top * 0.5f, 0.0f);
-        AppendBox(structure, c, boxAxes + Vector3(0.0f, top, 0.0f), i % 2 ? kSeatB : kSeatA);
+        const float below = i == 0 ? 0.0f : top - kTierRise;
+        const Vector3 front = origin + out * (kTierDepth * static_cast<float>(i));
+        const Color c = i % 2 ? kSeatB : kSeatA;
+        if (i <= 1) {
+            AppendFace(structure, front - along * halfWidth + up * below, across, up * (top - below), -out,
+                       c);
+        }
+        if (i == 0) AppendFace(structure, front - along * halfWidth + up * top, across, deep, up, c);
+        AppendFace(structure, front + along * halfWidth, deep, up * top, along, c);
+        AppendFace(structure, front - along * halfWidth + deep, -deep, up * top, -along, c);
     }
-    // The back wall, higher than the last tier.
-    const float wallTop = kFrontWall + static_cast<float>(tiers) * kTierRise + 3.0f;
-    AppendBox(
-        structure,
-        origin + out * (kTierDepth * static_cast<float>(tiers) + 0.5f) + Vector3(0.0f, wallTop * 0.5f, 0.0f),
-        glm::abs(out) * 1.0f + glm::abs(along) * (2.0f * halfWidth) + Vector3(0.0f, wallTop, 0.0f),
-        kConcrete);
+    // The back wall, higher than the last tier; its back faces away from the pitch.
+    const float lastTop = kFrontWall + static_cast<float>(tiers - 1) * kTierRise;
+    const float wallTop = lastTop + kTierRise + 3.0f;
+    const Vector3 wall = origin + out * (kTierDepth * static_cast<float>(tiers)) - along * halfWidth;
+    AppendFace(structure, wall + up * lastTop, across, up * (wallTop - lastTop), -out, kConcrete);
+    AppendFace(structure, wall + up * wallTop, across, out, up, kConcrete);
+    AppendFace(structure, wall + across, out, up * wallTop, along, kConcrete);
+    AppendFace(structure, wall + out, -out, up * wallTop, -along, kConcrete);
 
     GameObject& stand = world.CreateObject(name, &root.transform());
     std::vector<std::shared_ptr<Mesh>> crowd(static_cast<size_t>(sections));
     for (auto& m : crowd) m = std::make_shared<Mesh>();
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     std::uniform_int_distribution<int> section(0, sections - 1);
-    const Vector3 up(0.0f, 1.0f, 0.0f);
     constexpr float kLength = 16.0f;  // metres of a row that hop together
     const int lengths = std::max(1, static_cast<int>(std::round(2.0f * halfWidth / kLength)));
     const float length = 2.0f * halfWidth / static_cast<float>(lengths);
@@ -306,8 +334,19 @@ void BuildStadium(World& world) {
     // (a hair below the grass), the tiers, the roof and the floodlight towers.
     auto structure = std::make_shared<Mesh>();
     structure->name = "StadiumStructure";
-    PushQuad(*structure, Vector3(0.0f, -0.02f, 40.0f), Vector3(1.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f),
-             100.0f, 60.0f, kApron);
+    // The ground is a frame round the pitch, not a sheet under it: under the grass it would be
+    // shaded for nothing on every pixel of the pitch.
+    {
+        const Vector3 x(1.0f, 0.0f, 0.0f), z(0.0f, 0.0f, 1.0f), up(0.0f, 1.0f, 0.0f);
+        const float y = -0.02f, halfW = kPitchHalfWidth;
+        auto ground = [&](float x0, float x1, float z0, float z1) {
+            AppendFace(*structure, Vector3(x0, y, z0), x * (x1 - x0), z * (z1 - z0), up, kApron);
+        };
+        ground(-kApronHalfWidth, kApronHalfWidth, kPitchFar, kApronFar);  // beyond the far end
+        ground(-kApronHalfWidth, -halfW, kApronNear, kPitchFar);          // along the touchlines
+        ground(halfW, kApronHalfWidth, kApronNear, kPitchFar);
+        ground(-halfW, halfW, kApronNear, kPitchNear);  // behind the goal
+    }
 
     Material crowdLook(Color(1.0f));
     crowdLook.texture = CrowdArt(rng);

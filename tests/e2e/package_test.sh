@@ -12,7 +12,7 @@ fail() { echo "package test: $*" >&2; exit 1; }
   { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 deb="$(ls "$work"/out/*.deb)"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for lib in libsdl2-2 libsdl2-ttf libsqlite3 libbullet libepoxy fonts-dejavu-core; do
+for lib in libsdl2-2 libsdl2-ttf libsqlite3 libbullet libepoxy libcurl4 fonts-dejavu-core; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 

@@ -84,6 +84,33 @@ TEST_F(KVADTest, ANewImgReplacesTheCacheAndItsKeys) {
     EXPECT_EQ(cached.texture->width, 40);
 }
 
+// A PNG advert is cached as it came; any other picture is cached as its PNG encoding. Either way the
+// next start shows the same pixels from the cache.
+TEST_F(KVADTest, TheCacheHoldsAPngOfTheAcceptedPicture) {
+    const std::string jpeg = test::JpegBytes(20, 10);
+    const std::string png = test::PngBytes(24, 12, 1);
+    for (const auto& [path, bytes] : {std::pair{"/ad.jpg", jpeg}, std::pair{"/ad.png", png}}) {
+        NewDevice();
+        server.Serve("/bogus.png", test::PngBytes(8, 8, 99), "image/png");
+        server.Serve(path, bytes, path == std::string("/ad.png") ? "image/png" : "image/jpeg");
+        ServeDoc(R"({"enable": true, "img": ")" + server.Url(path) +
+                 R"(", "link": "https://example.com/a"})");
+        Start();
+        ASSERT_TRUE(plugin()->isReadyToShow) << path << ErrorsText();
+        const std::string cache = CacheBytes();
+        EXPECT_EQ(cache.rfind("\x89PNG\r\n\x1a\n", 0), 0u) << path;
+        if (bytes == png) {
+            EXPECT_EQ(cache, png);
+        }
+        const DecodedPicture cached = DecodeFile(cache);
+        ASSERT_TRUE(cached) << path;
+        EXPECT_EQ(cached.texture->pixels, DecodeFile(bytes).texture->pixels) << path;
+        Start();
+        ASSERT_TRUE(plugin()->pictureFromCache()) << path << ErrorsText();
+        EXPECT_EQ(plugin()->adImage->sprite()->texture->pixels, DecodeFile(bytes).texture->pixels) << path;
+    }
+}
+
 TEST_F(KVADTest, APictureEqualToTheReferenceIsRefusedAndTheOldCacheStays) {
     ServeAdvert();
     Start();
@@ -307,6 +334,40 @@ TEST_F(KVADTest, TheShippedAdvertIsFoundInAFolderWithSpacesInItsName) {
     EXPECT_NE(plugin()->jsonURL.find("my%20assets"), std::string::npos) << plugin()->jsonURL;
     EXPECT_TRUE(plugin()->isReadyToShow) << ErrorsText();
     std::filesystem::remove_all(assets.parent_path());
+}
+
+// The advert's reference check compares pixels; it must answer as walking the two PNG encodings would.
+TEST(PictureTest, EncodesLikeAgreesWithComparingThePngEncodings) {
+    auto make = [](int w, int h, std::vector<uint8_t> rgba) {
+        return std::make_shared<const Texture>("t", w, h, std::move(rgba));
+    };
+    std::vector<uint8_t> px(4 * 4 * 4);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i * 7);
+    std::vector<uint8_t> onePixelOff = px;
+    onePixelOff[37] ^= 1;
+    std::vector<uint8_t> longer = px;  // bytes past width x height x 4 are never encoded
+    longer.insert(longer.end(), {1, 2, 3, 4});
+    const TextureRef a = make(4, 4, px);
+    const TextureRef pictures[] = {
+        a,
+        make(4, 4, px),
+        make(4, 4, onePixelOff),
+        make(2, 8, px),  // the same bytes in another shape
+        make(4, 4, longer),
+        make(4, 3, std::vector<uint8_t>(px.begin(), px.begin() + 48)),
+        make(0, 0, {}),
+        make(4, 4, std::vector<uint8_t>(10)),  // too few pixels: encodes to nothing
+        NoPictureTexture(),
+    };
+    for (size_t i = 0; i < std::size(pictures); ++i) {
+        for (size_t j = 0; j < std::size(pictures); ++j) {
+            const bool walked = KVADPlugin::ByteArrayIsSame(EncodePNG(*pictures[i]), EncodePNG(*pictures[j]));
+            EXPECT_EQ(EncodesLike(*pictures[i], *pictures[j]), walked) << i << " against " << j;
+        }
+    }
+    EXPECT_TRUE(EncodesLike(*a, *make(4, 4, px)));
+    EXPECT_FALSE(EncodesLike(*a, *make(2, 8, px)));
+    EXPECT_TRUE(EncodesLike(*make(0, 0, {}), *a));
 }
 
 TEST(ByteArrayIsSameTest, WalksTheLeftArrayOnly) {

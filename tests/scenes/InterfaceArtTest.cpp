@@ -1,4 +1,5 @@
 // The interface's drawn art: buttons that sink when pressed, the sound icon, the logo screen.
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -268,6 +269,45 @@ TEST_F(LogoSceneTest, LoadingBarFillsWithTheJingleThenTheGameLoads) {
     EXPECT_TRUE(halfway);
     EXPECT_GT(highest, 0.9f);
     EXPECT_EQ(SceneManager::activeSceneName(), "Game");
+}
+
+// The rating dialog's star, pixel for pixel as testing each of its 4x4 samples against every edge.
+TEST_F(InterfaceArtTest, TheRatingStarIsTheEvenOddStarSampledFourByFour) {
+    const UISpriteAtlas::Entry* star = UISpriteAtlas::Find("Services/Star");
+    ASSERT_TRUE(star && star->texture);
+    constexpr int kSize = 96;
+    constexpr float kPi = 3.14159265f;
+    float px[10], py[10];
+    for (int i = 0; i < 10; ++i) {
+        const float r = (i % 2 == 0) ? 0.48f : 0.2f;
+        const float a = kPi / 2.0f + static_cast<float>(i) * kPi / 5.0f;
+        px[i] = 0.5f + r * std::cos(a);
+        py[i] = 0.53f - r * std::sin(a);
+    }
+    auto inside = [&](float x, float y) {
+        bool in = false;
+        for (int i = 0, j = 9; i < 10; j = i++) {
+            if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i])
+                in = !in;
+        }
+        return in;
+    };
+    const auto want = Texture::Generate("star", kSize, kSize, [&](int x, int y) {
+        int hits = 0;
+        for (int sy = 0; sy < 4; ++sy)
+            for (int sx = 0; sx < 4; ++sx)
+                hits += inside((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f) / kSize,
+                               (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f) / kSize);
+        return Color(1.0f, 1.0f, 1.0f, static_cast<float>(hits) / 16.0f);
+    });
+    ASSERT_EQ(star->texture->width, kSize);
+    ASSERT_EQ(star->texture->height, kSize);
+    EXPECT_TRUE(star->texture->pixels == want->pixels);
+    // Soft edges: some pixels are partly covered.
+    int partial = 0;
+    for (size_t i = 3; i < want->pixels.size(); i += 4)
+        partial += want->pixels[i] > 0 && want->pixels[i] < 255;
+    EXPECT_GT(partial, 100);
 }
 
 }  // namespace

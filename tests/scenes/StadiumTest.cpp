@@ -34,12 +34,18 @@ TEST_F(StadiumTest, LeavesPhysicsAndTheRandomStreamAlone) {
     GameObject& stadium = Build();
     EXPECT_EQ(Random::value(), first);
     EXPECT_TRUE(stadium.GetComponentsInChildren<Collider>(true).empty());
-    // Everything stands beyond the pitch's end or its touchlines.
+    // Everything stands beyond the pitch's end or its touchlines; nothing lies under the grass,
+    // where it would be drawn and hidden on every pixel of the pitch.
+    auto onPitch = [](const Vector3& w) { return w.z > -8.0f && w.z < 52.0f && std::abs(w.x) < 35.0f; };
     for (const MeshRenderer* r : stadium.GetComponentsInChildren<MeshRenderer>()) {
+        const Mesh& m = *r->mesh;
         int inside = 0;
-        for (const Vector3& v : r->mesh->vertices) {
-            const Vector3 w = r->transform().TransformPoint(v);
-            if (w.z < 52.0f && std::abs(w.x) < 35.0f) ++inside;
+        for (const Vector3& v : m.vertices) inside += onPitch(r->transform().TransformPoint(v)) ? 1 : 0;
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            const Vector3 centre =
+                (m.vertices[m.indices[i]] + m.vertices[m.indices[i + 1]] + m.vertices[m.indices[i + 2]]) /
+                3.0f;
+            inside += onPitch(r->transform().TransformPoint(centre)) ? 1 : 0;
         }
         EXPECT_EQ(inside, 0) << r->gameObject().name;
     }

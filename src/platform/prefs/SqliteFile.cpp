@@ -182,11 +182,15 @@ SqliteFile::OpenResult SqliteFile::TryOpen(std::string& why) {
     }
 
     char* error = nullptr;
-    // Set before the switch to WAL, whose first commit would otherwise sync.
+    // The player's save: WAL, so the command line can read while the game writes. A scratch save is
+    // thrown away with its folder and opened by this run alone: no fsync, the journal in memory and
+    // the file locked once, which spares the WAL and shared-memory files and a lock per statement.
     const bool scratch = !scratchFolder_.empty() && file_.parent_path() == scratchFolder_;
-    const std::string setup = std::string(scratch ? "PRAGMA synchronous=OFF; " : "") +
-                              "PRAGMA journal_mode=WAL; " + (scratch ? "" : "PRAGMA synchronous=NORMAL; ") +
-                              schema_;
+    const std::string setup =
+        std::string(
+            scratch ? "PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=MEMORY; "
+                    : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; ") +
+        schema_;
     rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
         std::string text = error ? error : sqlite3_errstr(rc);

@@ -18,6 +18,11 @@ bool IsJPEG(std::span<const uint8_t> b) {
     return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
 }
 
+bool Encodable(const Texture& t) {
+    return t.width > 0 && t.height > 0 &&
+           t.pixels.size() >= static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
+}
+
 void AppendBytes(void* context, void* data, int size) {
     auto* out = static_cast<std::vector<uint8_t>*>(context);
     const auto* p = static_cast<const uint8_t*>(data);
@@ -90,20 +95,28 @@ DecodedPicture DecodePicture(std::span<const uint8_t> bytes, const std::string& 
 }
 
 std::vector<uint8_t> EncodePNG(const Texture& texture) {
-    // Pictures are encoded at start to compare and cache the house advert: one filter for every row
-    // and short matching keep that to a few milliseconds, at the cost of a slightly larger file.
+    // One filter for every row and short matching keep an advert-sized picture to a few
+    // milliseconds, at the cost of a slightly larger file.
     stbi_write_force_png_filter = 4;
     stbi_write_png_compression_level = 5;
     std::vector<uint8_t> out;
-    if (texture.width <= 0 || texture.height <= 0 ||
-        texture.pixels.size() < static_cast<size_t>(texture.width) * texture.height * 4) {
-        return out;
-    }
+    if (!Encodable(texture)) return out;
     if (!stbi_write_png_to_func(&AppendBytes, &out, texture.width, texture.height, 4, texture.pixels.data(),
                                 texture.width * 4)) {
         out.clear();
     }
     return out;
+}
+
+bool EncodesLike(const Texture& a, const Texture& b) {
+    if (!Encodable(a)) return true;
+    if (!Encodable(b) || a.width != b.width || a.height != b.height) return false;
+    const size_t n = static_cast<size_t>(a.width) * static_cast<size_t>(a.height) * 4;
+    return std::memcmp(a.pixels.data(), b.pixels.data(), n) == 0;
+}
+
+bool IsPNGData(std::span<const uint8_t> bytes) {
+    return IsPNG(bytes);
 }
 
 TextureRef NoPictureTexture() {

@@ -28,6 +28,15 @@ DecodedPicture DecodePicture(std::span<const uint8_t> bytes, const std::string& 
 // same bytes.
 std::vector<uint8_t> EncodePNG(const Texture& texture);
 
+// Whether EncodePNG(a) would match EncodePNG(b) when a's bytes are walked against b's (extra bytes
+// of b not looked at), found without encoding either: PNG is lossless and states the size first, so
+// equal encodings mean equal size and pixels, and a texture that does not encode gives no bytes,
+// which match anything.
+bool EncodesLike(const Texture& a, const Texture& b);
+
+// Whether the bytes start with the PNG signature.
+bool IsPNGData(std::span<const uint8_t> bytes);
+
 // What a picture request yields when the answer is not a picture that decodes: always the same
 // pixels, so two such answers encode to the same bytes.
 TextureRef NoPictureTexture();

@@ -1,13 +1,21 @@
 #include "platform/web/WebRequest.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 #include "platform/web/Picture.h"
 
@@ -32,6 +40,7 @@ struct WebRequest::State {
     TextureRef texture;
     std::string pictureError;
 
+    std::string plainPath;  // a local file read without curl
     CURL* easy = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
@@ -59,6 +68,144 @@ int Progress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<WebRequest::State*>(context)->cancelled.load() ? 1 : 0;
 }
 
+// libcurl and the TLS, LDAP and Kerberos libraries behind it cost a few milliseconds to load, and most
+// runs never ask the web for anything: it is loaded by the first request that needs it.
+struct Curl {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_global_cleanup) global_cleanup = nullptr;
+    decltype(&curl_multi_init) multi_init = nullptr;
+    decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&curl_multi_wakeup) multi_wakeup = nullptr;
+    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&curl_multi_perform) multi_perform = nullptr;
+    decltype(&curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&curl_multi_poll) multi_poll = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+
+    // Empty when every function was found; the reason otherwise.
+    std::string Load() {
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = dlerror();
+            return why ? why : "libcurl.so.4 cannot be loaded";
+        }
+        std::string missing;
+        auto find = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            if (!fn) missing += std::string(missing.empty() ? "" : ", ") + name;
+        };
+        find(global_init, "curl_global_init");
+        find(global_cleanup, "curl_global_cleanup");
+        find(multi_init, "curl_multi_init");
+        find(multi_cleanup, "curl_multi_cleanup");
+        find(multi_wakeup, "curl_multi_wakeup");
+        find(multi_add_handle, "curl_multi_add_handle");
+        find(multi_remove_handle, "curl_multi_remove_handle");
+        find(multi_perform, "curl_multi_perform");
+        find(multi_info_read, "curl_multi_info_read");
+        find(multi_poll, "curl_multi_poll");
+        find(easy_init, "curl_easy_init");
+        find(easy_setopt, "curl_easy_setopt");
+        find(easy_getinfo, "curl_easy_getinfo");
+        find(easy_cleanup, "curl_easy_cleanup");
+        find(easy_strerror, "curl_easy_strerror");
+        return missing.empty() ? std::string() : "libcurl.so.4 lacks " + missing;
+    }
+};
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The local path of a plain "file:///path" (or file://localhost/...) address, query and fragment
+// dropped and escapes decoded; empty for anything less plain, which is left to curl.
+std::string PlainFilePath(const std::string& url) {
+    std::string_view rest = std::string_view(url).substr(7);  // after "file://"
+    for (std::string_view host : {"localhost", "127.0.0.1"}) {
+        if (rest.size() > host.size() && rest[host.size()] == '/') {
+            bool same = true;
+            for (size_t i = 0; i < host.size(); ++i)
+                same = same && std::tolower(static_cast<unsigned char>(rest[i])) == host[i];
+            if (same) rest.remove_prefix(host.size());
+        }
+    }
+    if (rest.empty() || rest[0] != '/') return {};
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    std::string path;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(rest[i]);
+        if (c == '%') {
+            if (i + 2 >= rest.size()) return {};
+            const int hi = HexDigit(rest[i + 1]), lo = HexDigit(rest[i + 2]);
+            const int v = hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+            if (v <= 0 || v == '/' || v >= 0x80) return {};
+            path.push_back(static_cast<char>(v));
+            i += 2;
+        } else if (std::isalnum(c) || (c != 0 && std::strchr("/-._~!$&'()*+,;=:@", c))) {
+            path.push_back(static_cast<char>(c));
+        } else {
+            return {};
+        }
+    }
+    // curl drops "." and ".." segments by their spelling, which a symbolic link makes differ from the
+    // file system's reading: those addresses are left to it.
+    const std::string_view p = path;
+    for (std::string_view dots : {"/./", "/../"})
+        if (p.find(dots) != std::string_view::npos) return {};
+    if (p.ends_with("/.") || p.ends_with("/..")) return {};
+    return path;
+}
+
+// The local file behind a plain file address when it is a regular file within the limit: such a
+// file is read without curl. Anything else (a missing file, a folder, an odd address) is left to
+// curl, which words every failure.
+std::string PlainFileToRead(const std::string& url, size_t maxBytes) {
+    std::string path = PlainFilePath(url);
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<uint64_t>(st.st_size) > maxBytes)
+        return {};
+    return path;
+}
+
+// Reads the whole file as curl would; a file that went or grew since it was looked at fails as it
+// would have in curl.
+void ReadPlainFile(WebRequest::State& s) {
+    const int fd = ::open(s.plainPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        s.error = "Couldn't open file " + s.plainPath;
+        return;
+    }
+    std::string body;
+    char buf[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            s.error = "Couldn't open file " + s.plainPath;
+            break;
+        }
+        if (n == 0) break;
+        if (body.size() + static_cast<size_t>(n) > s.limits.maxBytes) {
+            s.error = "the answer is larger than " + std::to_string(s.limits.maxBytes) + " bytes";
+            break;
+        }
+        body.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (s.error.empty()) s.body = std::move(body);
+}
+
 void Finish(const std::shared_ptr<WebRequest::State>& s) {
     if (s->want == WebRequest::Want::Picture) {
         if (s->error.empty()) {
@@ -79,13 +226,11 @@ void Finish(const std::shared_ptr<WebRequest::State>& s) {
     --g_inFlight;
 }
 
-// One thread drives every transfer through curl's multi interface; the main thread only hands
-// requests over and reads finished ones.
+// One thread drives every transfer through curl's multi interface (plain file addresses it reads
+// itself); the main thread only hands requests over and reads finished ones.
 class Worker {
   public:
     Worker() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi_ = curl_multi_init();
         thread_ = std::thread([this] { Run(); });
     }
     ~Worker() {
@@ -93,10 +238,12 @@ class Worker {
             std::lock_guard<std::mutex> lock(mutex_);
             stop_ = true;
         }
-        curl_multi_wakeup(multi_);
+        Poke();
         thread_.join();
-        curl_multi_cleanup(multi_);
-        curl_global_cleanup();
+        if (multi_) {
+            curl_.multi_cleanup(multi_);
+            curl_.global_cleanup();
+        }
     }
 
     void Submit(std::shared_ptr<WebRequest::State> s) {
@@ -104,43 +251,80 @@ class Worker {
             std::lock_guard<std::mutex> lock(mutex_);
             incoming_.push_back(std::move(s));
         }
-        curl_multi_wakeup(multi_);
+        Poke();
     }
-    void Wake() { curl_multi_wakeup(multi_); }
+    void Wake() { Poke(); }
+
+    // Loads curl, on the thread of the first request that needs it (as a linked curl would have
+    // been set up there); false, with the reason in `error`, when it cannot.
+    bool StartCurl(std::string& error) {
+        std::lock_guard<std::mutex> once(curlMutex_);
+        if (curlError_.empty() && !curlStarted_) {
+            curlError_ = curl_.Load();
+            if (curlError_.empty()) {
+                curl_.global_init(CURL_GLOBAL_DEFAULT);
+                CURLM* multi = curl_.multi_init();
+                if (multi) {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    multi_ = multi;
+                } else {
+                    curl_.global_cleanup();
+                    curlError_ = "curl cannot start";
+                }
+            }
+            curlStarted_ = true;
+        }
+        if (curlError_.empty()) return true;
+        error = "cannot start a web request (" + curlError_ + ")";
+        return false;
+    }
 
   private:
+    // Wakes the worker whether it sleeps on its own signal or inside curl.
+    void Poke() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        poked_ = true;
+        signal_.notify_one();
+        if (multi_) curl_.multi_wakeup(multi_);
+    }
+
     bool Begin(WebRequest::State& s) {
-        CURL* e = curl_easy_init();
+        if (!multi_) {
+            s.error = "cannot start a web request";
+            return false;
+        }
+        CURL* e = curl_.easy_init();
         if (!e) {
             s.error = "cannot start a web request";
             return false;
         }
         s.easy = e;
         const bool file = s.allowFile && StartsWith(s.url, "file://");
-        curl_easy_setopt(e, CURLOPT_URL, s.url.c_str());
-        curl_easy_setopt(e, CURLOPT_PRIVATE, &s);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, s.errorBuffer);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        auto set = curl_.easy_setopt;
+        set(e, CURLOPT_URL, s.url.c_str());
+        set(e, CURLOPT_PRIVATE, &s);
+        set(e, CURLOPT_ERRORBUFFER, s.errorBuffer);
+        set(e, CURLOPT_NOSIGNAL, 1L);
         // A file address is read only when it is the address asked for; redirects stay on the web.
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, file ? "file" : "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(s.limits.maxRedirects));
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.limits.connectSeconds * 1000.0));
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(s.limits.totalSeconds * 1000.0));
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.limits.maxBytes));
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(e, CURLOPT_USERAGENT, WebRequest::UserAgent().c_str());
-        curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &s);
-        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Progress);
-        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &s);
-        if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
+        set(e, CURLOPT_PROTOCOLS_STR, file ? "file" : "http,https");
+        set(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        set(e, CURLOPT_FOLLOWLOCATION, 1L);
+        set(e, CURLOPT_MAXREDIRS, static_cast<long>(s.limits.maxRedirects));
+        set(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.limits.connectSeconds * 1000.0));
+        set(e, CURLOPT_TIMEOUT_MS, static_cast<long>(s.limits.totalSeconds * 1000.0));
+        set(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.limits.maxBytes));
+        set(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        set(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        set(e, CURLOPT_USERAGENT, WebRequest::UserAgent().c_str());
+        set(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+        set(e, CURLOPT_WRITEFUNCTION, &WriteBody);
+        set(e, CURLOPT_WRITEDATA, &s);
+        set(e, CURLOPT_NOPROGRESS, 0L);
+        set(e, CURLOPT_XFERINFOFUNCTION, &Progress);
+        set(e, CURLOPT_XFERINFODATA, &s);
+        if (curl_.multi_add_handle(multi_, e) != CURLM_OK) {
             s.error = "cannot start a web request";
-            curl_easy_cleanup(e);
+            curl_.easy_cleanup(e);
             s.easy = nullptr;
             return false;
         }
@@ -148,20 +332,20 @@ class Worker {
     }
 
     void Complete(WebRequest::State& s, CURLcode code) {
-        curl_easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &s.status);
+        curl_.easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &s.status);
         if (s.cancelled) {
             s.error = "the request was cancelled";
         } else if (s.overCap || code == CURLE_FILESIZE_EXCEEDED) {
             s.error = "the answer is larger than " + std::to_string(s.limits.maxBytes) + " bytes";
         } else if (code != CURLE_OK) {
-            s.error = s.errorBuffer[0] ? s.errorBuffer : curl_easy_strerror(code);
+            s.error = s.errorBuffer[0] ? s.errorBuffer : curl_.easy_strerror(code);
             if (code == CURLE_OPERATION_TIMEDOUT) s.error = "timed out: " + s.error;
         } else if (s.status >= 400) {
             s.error = "HTTP error " + std::to_string(s.status);
         }
         if (!s.error.empty()) s.body.clear();
-        curl_multi_remove_handle(multi_, s.easy);
-        curl_easy_cleanup(s.easy);
+        curl_.multi_remove_handle(multi_, s.easy);
+        curl_.easy_cleanup(s.easy);
         s.easy = nullptr;
     }
 
@@ -169,22 +353,32 @@ class Worker {
         std::vector<std::shared_ptr<WebRequest::State>> active, fresh;
         for (;;) {
             {
-                std::lock_guard<std::mutex> lock(mutex_);
+                std::unique_lock<std::mutex> lock(mutex_);
+                // With transfers under way the worker sleeps in curl's poll instead.
+                if (active.empty()) signal_.wait(lock, [&] { return stop_ || poked_; });
+                poked_ = false;
                 if (stop_) break;
                 fresh.swap(incoming_);
             }
             for (auto& s : fresh) {
-                if (Begin(*s)) {
+                if (s->cancelled) {
+                    s->error = "the request was cancelled";
+                    Finish(s);
+                } else if (!s->plainPath.empty()) {
+                    ReadPlainFile(*s);
+                    Finish(s);
+                } else if (Begin(*s)) {
                     active.push_back(std::move(s));
                 } else {
                     Finish(s);
                 }
             }
             fresh.clear();
+            if (active.empty()) continue;
             int running = 0;
-            curl_multi_perform(multi_, &running);
+            curl_.multi_perform(multi_, &running);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+            while (CURLMsg* msg = curl_.multi_info_read(multi_, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 auto it = std::find_if(active.begin(), active.end(),
                                        [&](const auto& s) { return s->easy == msg->easy_handle; });
@@ -194,7 +388,7 @@ class Worker {
                 Complete(*s, msg->data.result);
                 Finish(s);
             }
-            curl_multi_poll(multi_, nullptr, 0, 100, nullptr);
+            if (!active.empty()) curl_.multi_poll(multi_, nullptr, 0, 100, nullptr);
         }
         for (auto& s : active) {
             s->cancelled = true;
@@ -209,9 +403,15 @@ class Worker {
         incoming_.clear();
     }
 
-    CURLM* multi_ = nullptr;
+    Curl curl_;
+    std::mutex curlMutex_;
+    bool curlStarted_ = false;
+    std::string curlError_;
+    CURLM* multi_ = nullptr;  // set once, under the mutex, when curl is loaded
     std::thread thread_;
     std::mutex mutex_;
+    std::condition_variable signal_;
+    bool poked_ = false;
     bool stop_ = false;
     std::vector<std::shared_ptr<WebRequest::State>> incoming_;
 };
@@ -244,6 +444,11 @@ WebRequest WebRequest::Get(std::string url, Want want, WebLimits limits, bool al
     }
     if (StartsWith(s.url, "file://") && !allowFile) {
         s.error = "a file address is not allowed here: " + s.url;
+        Finish(r.state_);
+        return r;
+    }
+    if (allowFile && StartsWith(s.url, "file://")) s.plainPath = PlainFileToRead(s.url, limits.maxBytes);
+    if (s.plainPath.empty() && !TheWorker().StartCurl(s.error)) {
         Finish(r.state_);
         return r;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -107,6 +108,50 @@ TEST(WebRequestTest, AFileAddressIsReadOnlyWhenItIsTheAddressAsked) {
     WebRequest r = Fetch("file://" + (dir / "doc.json").string());
     EXPECT_EQ(r.error(), "");
     EXPECT_EQ(r.text(), "from a file");
+    std::filesystem::remove_all(dir);
+}
+
+// File addresses are read as curl reads them: escapes decoded, query and fragment dropped, the
+// local host named or not, the size capped, and curl's own words for what cannot be read.
+TEST(WebRequestTest, FileAddressesReadAsCurlReadsThem) {
+    const auto dir = test::MakeTempDir("web file");
+    std::filesystem::create_directories(dir / "a b");
+    std::ofstream(dir / "a b" / "doc.json") << "spaced";
+    std::ofstream(dir / "big.txt") << std::string(300 * 1024, 'x');
+    std::string escaped;  // the folder's path, percent-encoded as the game writes it
+    for (unsigned char c : dir.string()) {
+        static const char* hex = "0123456789ABCDEF";
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.')
+            escaped.push_back(static_cast<char>(c));
+        else
+            escaped += {'%', hex[c >> 4], hex[c & 15]};
+    }
+    struct Case {
+        std::string url, text, errorHas;
+    };
+    const Case cases[] = {
+        {"file://" + escaped + "/a%20b/doc.json", "spaced", ""},
+        {"file://" + escaped + "/a%20b/doc.json?1234-abcd#top", "spaced", ""},
+        {"file://localhost" + escaped + "/a%20b/doc.json", "spaced", ""},
+        {"file://LocalHost" + escaped + "/a%20b/doc.json", "spaced", ""},
+        {"file://127.0.0.1" + escaped + "/a%20b/doc.json", "spaced", ""},
+        {"file://" + escaped + "/a%20b/missing.json", "", "Couldn't open file"},
+        {"file://" + escaped + "/a b/doc.json", "", "URL"},
+        {"file://example.com" + escaped + "/a%20b/doc.json", "", "URL"},
+        {"file://" + escaped + "/a%00b/doc.json", "", "URL"},
+        {"file://" + escaped + "/big.txt", "", "larger than 262144 bytes"},
+        {"file://" + escaped + "/a%20b", "", ""},                            // a folder reads as nothing
+        {"file://" + escaped + "/nowhere/../a%20b/doc.json", "spaced", ""},  // dot segments by spelling
+    };
+    for (const Case& c : cases) {
+        WebRequest r = Fetch(c.url);
+        if (c.errorHas.empty())
+            EXPECT_EQ(r.error(), "") << c.url;
+        else
+            EXPECT_NE(r.error().find(c.errorHas), std::string::npos) << c.url << ": " << r.error();
+        EXPECT_EQ(r.text(), c.text) << c.url;
+        EXPECT_EQ(r.responseCode(), 0) << c.url;
+    }
     std::filesystem::remove_all(dir);
 }
 
