@@ -41,9 +41,14 @@ inline bool SameText(const std::string& a, const std::string& b) {
     return true;
 }
 
+// The copy kept out of line: the check that runs every frame then needs no registers saved.
+[[gnu::noinline, gnu::cold]] inline void ReplaceLabelText(UILabel& label, const std::string& text) {
+    label.text = text;
+}
+
 // Sets a label's text only when it shows something else.
 inline void SetLabelText(UILabel& label, const std::string& text) {
-    if (!SameText(label.text, text)) label.text = text;
+    if (!SameText(label.text, text)) ReplaceLabelText(label, text);
 }
 
 }  // namespace sh

@@ -42,7 +42,10 @@ void LevelManager::Awake() {
     SnapBar();
     // Held for the component's life, not while enabled: the bar is hidden whenever a round ends.
     GameManager::OnEnterState.Add(this, [](GameState s) { OnEnterState(s); });
-    Localization::onChange.Add(this, [] { WriteLevelLabels(); });
+    Localization::onChange.Add(this, [] {
+        languageChanged_ = true;
+        WriteLevelLabels();
+    });
 }
 
 void LevelManager::OnEnable() {
@@ -201,10 +204,9 @@ void LevelManager::SetLevelUI() {
 // so the label never shows a stale level or a prefix in another language.
 void LevelManager::WriteLevelLabels() {
     if (_levelLabel.empty()) return;
-    const int language = Localization::version();
-    if (levelText_.empty() || textLevel_ != shownLevel_ || textLanguage_ != language) {
+    if (languageChanged_ || textLevel_ != shownLevel_) {
         textLevel_ = shownLevel_;
-        textLanguage_ = language;
+        languageChanged_ = false;
         levelText_ = Localization::Get("LV") + " " + std::to_string(shownLevel_);
     }
     for (const auto& label : _levelLabel) {
@@ -254,7 +256,7 @@ void LevelManager::ResetStatics() {
     levelUpPending_ = false;
     levelText_.clear();
     expText_.clear();
-    textLanguage_ = -1;
+    languageChanged_ = true;
     _levelLabel.clear();
     _levelLabelEXP.reset();
     _levelProgressBar.clear();

@@ -70,9 +70,10 @@ class LevelManager : public Component {
     static inline int shownLevel_ = 0;
     static inline int shownEXP_ = 0;
     static inline bool levelUpPending_ = false;
-    // The bar's texts as last made, and the numbers (and language) they were made from.
+    // The bar's texts as last made, and the numbers they were made from.
     static inline std::string levelText_, expText_;
-    static inline int textLevel_ = 0, textEXP_ = 0, textNeed_ = 0, textLanguage_ = -1;
+    static inline int textLevel_ = 0, textEXP_ = 0, textNeed_ = 0;
+    static inline bool languageChanged_ = true;
 };
 
 }  // namespace sh

@@ -186,7 +186,9 @@ TEST_F(ReadabilityTest, TheMenusNumbersFollowTheirValuesTheFrameTheyChange) {
             if (!l->gameObject().activeInHierarchy()) continue;
             EXPECT_EQ(l->text, std::to_string(*n.source)) << n.panel << "/" << n.line << " at " << v;
         }
-        if (v == 0) EXPECT_EQ(label(numbers[1])->text, std::to_string(12 + 1)) << "switched off";
+        if (v == 0) {
+            EXPECT_EQ(label(numbers[1])->text, std::to_string(12 + 1)) << "switched off";
+        }
     }
 }
 
