@@ -1,4 +1,5 @@
 #include "scenes/MenuScene.h"
+#include <cstring>
 #include <string>
 
 #include "feedback/FollowList.h"
@@ -13,6 +14,7 @@
 #include "menus/ProgressBarCountdown.h"
 #include "menus/UIElementControl.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Statics.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UIAnchor.h"
 #include "platform/ui/UIBoxCollider.h"
@@ -36,7 +38,7 @@ namespace sh {
 
 // ---- scene-bound helpers -------------------------------------------------------------------
 
-int MenuValueLabel::Value() const {
+int MenuValueLabel::ValueOf(Source source) {
     switch (source) {
         case Source::TotalCoins:
             return DataManager::totalCoins;
@@ -58,11 +60,41 @@ int MenuValueLabel::Value() const {
     return 0;
 }
 
+namespace {
+// Every source's value at the labels' last turn; a label that comes on shows its value at once, and
+// the next turn looks at every label again, since the values may have moved on since that turn.
+struct ValueWatch {
+    int seen[MenuValueLabel::kSources] = {};
+    bool newcomer = true;
+};
+ValueWatch valueWatch;
+}  // namespace
+
+void MenuValueLabel::FollowEvery(void* const* labels, size_t count) {
+    int now[kSources];
+    for (int i = 0; i < kSources; ++i) now[i] = ValueOf(static_cast<Source>(i));
+    if (!valueWatch.newcomer && std::memcmp(now, valueWatch.seen, sizeof now) == 0) return;
+    std::memcpy(valueWatch.seen, now, sizeof now);
+    valueWatch.newcomer = false;
+    for (size_t i = 0; i < count; ++i) {
+        auto* label = static_cast<MenuValueLabel*>(labels[i]);
+        const int v = now[static_cast<int>(label->source)];
+        if (v != label->shown_) label->Show(v);
+    }
+}
+
+void MenuValueLabel::ResetStatics() {
+    valueWatch = ValueWatch{};
+}
+
+SH_REGISTER_STATICS(&MenuValueLabel::ResetStatics);
+
 void MenuValueLabel::OnEnable() {
     shown_ = -1;
     Follow();
     lists_ = &FollowLists::Current();
     lists_->Join(this);
+    valueWatch.newcomer = true;
 }
 
 void MenuValueLabel::OnDisable() {
@@ -71,7 +103,7 @@ void MenuValueLabel::OnDisable() {
 }
 
 void MenuValueLabel::Follow() {
-    const int v = Value();
+    const int v = ValueOf(source);
     if (v != shown_) Show(v);
 }
 

@@ -33,15 +33,19 @@ class MenuValueLabel : public Component {
         BestEndless,
         BestOfMode
     };
+    static constexpr int kSources = static_cast<int>(Source::BestOfMode) + 1;
     Source source = Source::TotalCoins;
 
     void OnEnable() override;
     void OnDisable() override;
     // Shows the value if it changed; once a frame after the updates, from one list of every label.
     void Follow();
+    // The frame's turn of every live label (see FollowLists): none while no value has changed.
+    static void FollowEvery(void* const* labels, size_t count);
+    static void ResetStatics();
 
   private:
-    int Value() const;
+    static int ValueOf(Source source);
     void Show(int value);
     int shown_ = -1;
     FollowLists* lists_ = nullptr;

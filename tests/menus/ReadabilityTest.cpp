@@ -190,6 +190,15 @@ TEST_F(ReadabilityTest, TheMenusNumbersFollowTheirValuesTheFrameTheyChange) {
             EXPECT_EQ(label(numbers[1])->text, std::to_string(12 + 1)) << "switched off";
         }
     }
+    // Back on with a passing value that is gone again by the frame's end.
+    level.SetActive(false);
+    const int now = LevelManager::CurrentLevel;
+    LevelManager::CurrentLevel = now + 40;
+    level.SetActive(true);
+    EXPECT_EQ(label(numbers[1])->text, std::to_string(now + 40));
+    LevelManager::CurrentLevel = now;
+    Frame();
+    EXPECT_EQ(label(numbers[1])->text, std::to_string(now));
 }
 
 // Two signs at the same height: the level-up banner is drawn over the Go sign, never under it.
