@@ -72,7 +72,15 @@ ValueWatch valueWatch;
 
 void MenuValueLabel::FollowEvery(void* const* labels, size_t count) {
     int now[kSources];
-    for (int i = 0; i < kSources; ++i) now[i] = ValueOf(static_cast<Source>(i));
+    auto at = [&](Source s) -> int& { return now[static_cast<int>(s)]; };
+    at(Source::TotalCoins) = DataManager::totalCoins;
+    at(Source::Level) = LevelManager::CurrentLevel;
+    at(Source::Score) = DataManager::score;
+    at(Source::RoundCoins) = DataManager::collectedCoins;
+    at(Source::SoundSetting) = GameSettings::SoundOn ? 1 : 0;
+    at(Source::BestArcade) = BestScore::Best(GameMode::Arcade);
+    at(Source::BestEndless) = BestScore::Best(GameMode::Endless);
+    at(Source::BestOfMode) = BestScore::Best(DataManager::mode);  // the same as ValueOf, source by source
     if (!valueWatch.newcomer && std::memcmp(now, valueWatch.seen, sizeof now) == 0) return;
     std::memcpy(valueWatch.seen, now, sizeof now);
     valueWatch.newcomer = false;
