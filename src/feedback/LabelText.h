@@ -35,8 +35,10 @@ inline bool SameText(const std::string& a, const std::string& b) {
         std::memcpy(&v1, y + n - 4, 4);
         return ((u0 ^ v0) | (u1 ^ v1)) == 0;
     }
-    // One to three characters: the first, the middle and the last cover them all.
-    return n == 0 || (x[0] == y[0] && x[n >> 1] == y[n >> 1] && x[n - 1] == y[n - 1]);
+    for (size_t i = 0; i < n; ++i) {
+        if (x[i] != y[i]) return false;
+    }
+    return true;
 }
 
 // The copy kept out of line: the check that runs every frame then needs no registers saved.
