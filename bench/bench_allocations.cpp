@@ -71,9 +71,13 @@ namespace {
 
 using namespace sh;
 
+// A fresh data folder every run: prefs left by an earlier run (a lost round, a level reached) would
+// change what the round does, or keep it from starting at all.
 AppOptions BenchOptions() {
     AppOptions o;
     o.dataDir = std::filesystem::temp_directory_path() / "safehands-bench-allocations";
+    std::error_code ignored;
+    std::filesystem::remove_all(o.dataDir, ignored);
     o.seed = 7;
     o.consoleLog = false;
     o.logFile = false;

@@ -57,6 +57,31 @@ double App::NowSeconds() const {
     return realClock_ ? SteadySeconds() - realStart_ : virtualNow_;
 }
 
+template <class Call>
+void App::RunPhase(Subsystem::Phase phase, int index, Call call) {
+    // The subsystems that do something in this phase, in the order they were made; the list is
+    // made again when one is added or turns out to leave the phase alone.
+    PhaseList& list = phases_[index];
+    if (list.stale || list.seen != subsystems_.size()) {
+        list.systems.clear();
+        for (const Entry& e : subsystems_) {
+            if (!e.system->Idle(phase)) list.systems.push_back(e.system.get());
+        }
+        list.seen = subsystems_.size();
+        list.stale = false;
+    }
+    const size_t made = list.seen;
+    for (size_t i = 0; i < list.systems.size(); ++i) {
+        Subsystem& s = *list.systems[i];
+        call(s);
+        if (s.Idle(phase)) list.stale = true;
+    }
+    // One made during the pass takes part in it at once, as it always has.
+    for (size_t i = made; i < subsystems_.size(); ++i) {
+        if (!subsystems_[i].system->Idle(phase)) call(*subsystems_[i].system);
+    }
+}
+
 void App::Frame() {
     double frame;
     if (realClock_) {
@@ -77,7 +102,7 @@ void App::Frame() {
     ++Time::frameCount;
 
     Input::BeginFrame();
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].system->BeginFrame();
+    RunPhase(Subsystem::kBeginFrame, 0, [](Subsystem& s) { s.BeginFrame(); });
     world_->RunPendingStarts();
 
     fixedAccumulator_ += scaled;
@@ -87,21 +112,20 @@ void App::Frame() {
         Time::deltaTime = Time::fixedDeltaTime;
         Time::inFixedStep = true;
         world_->RunFixedUpdate();
-        for (size_t i = 0; i < subsystems_.size(); ++i)
-            subsystems_[i].system->FixedStep(Time::fixedDeltaTime);
+        RunPhase(Subsystem::kFixedStep, 1, [](Subsystem& s) { s.FixedStep(Time::fixedDeltaTime); });
         Time::inFixedStep = false;
     }
     Time::deltaTime = scaled;
 
     world_->RunUpdate();
     world_->RunTimers();
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].system->AfterUpdate();
+    RunPhase(Subsystem::kAfterUpdate, 2, [](Subsystem& s) { s.AfterUpdate(); });
     world_->RunLateUpdate();
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].system->Render();
+    RunPhase(Subsystem::kRender, 3, [](Subsystem& s) { s.Render(); });
     world_->RunGUI();
     world_->FlushDestroys();
     if (SceneManager::HasPendingLoad()) SceneManager::CarryOutPendingLoad(*world_);
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].system->EndFrame();
+    RunPhase(Subsystem::kEndFrame, 4, [](Subsystem& s) { s.EndFrame(); });
 }
 
 void App::RunFrames(int count) {

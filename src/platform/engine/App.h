@@ -18,11 +18,20 @@ class App;
 class Subsystem {
   public:
     virtual ~Subsystem() = default;
-    virtual void BeginFrame() {}
-    virtual void FixedStep(float dt) {}
-    virtual void AfterUpdate() {}  // after delayed calls and routines, before LateUpdate
-    virtual void Render() {}
-    virtual void EndFrame() {}
+    // The defaults do nothing and note it, so the frame stops calling phases a subsystem leaves alone.
+    virtual void BeginFrame() { idle_ |= kBeginFrame; }
+    virtual void FixedStep(float dt) { idle_ |= kFixedStep; }
+    virtual void AfterUpdate() {
+        idle_ |= kAfterUpdate;
+    }  // after delayed calls and routines, before LateUpdate
+    virtual void Render() { idle_ |= kRender; }
+    virtual void EndFrame() { idle_ |= kEndFrame; }
+
+    enum Phase : unsigned { kBeginFrame = 1, kFixedStep = 2, kAfterUpdate = 4, kRender = 8, kEndFrame = 16 };
+    bool Idle(Phase phase) const { return (idle_ & phase) != 0; }
+
+  private:
+    unsigned idle_ = 0;
 };
 
 struct AppOptions {
@@ -93,6 +102,14 @@ class App {
     std::filesystem::path dataDir_;
     std::unique_ptr<World> world_;
     std::vector<Entry> subsystems_;
+    struct PhaseList {
+        std::vector<Subsystem*> systems;
+        size_t seen = 0;  // subsystems_.size() when made
+        bool stale = true;
+    };
+    PhaseList phases_[5];
+    template <class Call>
+    void RunPhase(Subsystem::Phase phase, int index, Call call);
     double fixedAccumulator_ = 0.0;
     double virtualNow_ = 0.0;
     bool realClock_ = false;

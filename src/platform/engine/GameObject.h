@@ -143,6 +143,7 @@ class GameObject : public Object {
     bool activeInHierarchy_ = true;
     bool destroying_ = false;
     bool dontDestroyOnLoad_ = false;
+    size_t removalIndex_ = 0;  // 1 + its place in the subtree being removed, while it is
 };
 
 template <class T>

@@ -19,6 +19,54 @@ void Publish(const Registry& r) {
 }
 }  // namespace
 
+namespace {
+// Free blocks by size in steps of 16 bytes; larger objects go straight to the heap. A sanitizer
+// build keeps every block on the heap, so a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRecycle = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kRecycle = false;
+#else
+constexpr bool kRecycle = true;
+#endif
+#else
+constexpr bool kRecycle = true;
+#endif
+constexpr std::size_t kStep = 16;
+constexpr std::size_t kClasses = 64;  // up to 1 KiB
+struct FreeBlock {
+    FreeBlock* next;
+};
+FreeBlock* freeBlocks[kClasses] = {};  // never handed back: reachable until exit
+
+std::size_t ClassOf(std::size_t size) {
+    return (size + kStep - 1) / kStep;  // 1..; 0 is never asked for
+}
+}  // namespace
+
+void* Object::operator new(std::size_t size) {
+    const std::size_t c = ClassOf(size);
+    if (!kRecycle || c >= kClasses) return ::operator new(size);
+    if (FreeBlock* b = freeBlocks[c]) {
+        freeBlocks[c] = b->next;
+        return b;
+    }
+    return ::operator new(c* kStep);
+}
+
+void Object::operator delete(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    const std::size_t c = ClassOf(size);
+    if (!kRecycle || c >= kClasses) {
+        ::operator delete(block);
+        return;
+    }
+    auto* b = static_cast<FreeBlock*>(block);
+    b->next = freeBlocks[c];
+    freeBlocks[c] = b;
+}
+
 Object::Object() {
     Registry& r = registry();
     if (!r.freeSlots.empty()) {

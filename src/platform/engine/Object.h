@@ -2,6 +2,7 @@
 // Base of game objects and components, and weak handles that resolve to null once the target is gone.
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace sh {
 
@@ -14,6 +15,19 @@ class Object {
 
     uint32_t slot() const { return slot_; }
     uint32_t generation() const { return generation_; }
+
+    // Objects and components come and go all through a round (a ball and its parts every kick):
+    // a freed block is kept for the next object of its size, so a running scene stops going to the
+    // heap for them. Game-thread only, like the rest of the object model.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+    // Over-aligned kinds are rare and left to the heap.
+    static void* operator new(std::size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(block, align);
+    }
 
   private:
     uint32_t slot_;

@@ -8,12 +8,35 @@
 
 namespace sh {
 
+namespace {
+// Children lists of transforms that are gone, kept for new ones (see GameObject's spare lists).
+std::vector<std::vector<Transform*>>& SpareChildLists() {
+    static auto* spares = new std::vector<std::vector<Transform*>>();
+    return *spares;
+}
+constexpr size_t kMaxSpareChildLists = 256;
+}  // namespace
+
+Transform::Transform(GameObject& owner) : owner_(owner) {
+    auto& spares = SpareChildLists();
+    if (!spares.empty()) {
+        children_ = std::move(spares.back());
+        spares.pop_back();
+    }
+}
+
 Transform::~Transform() {
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     for (Transform* child : children_) child->parent_ = nullptr;
+    children_.clear();
+    auto& spares = SpareChildLists();
+    if (children_.capacity() != 0 && spares.size() < kMaxSpareChildLists) {
+        if (spares.capacity() == 0) spares.reserve(kMaxSpareChildLists);
+        spares.push_back(std::move(children_));
+    }
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -70,15 +93,55 @@ bool SameBits(const T& a, const T& b) {
 
 }  // namespace
 
+bool Transform::CacheHolds() const {
+    // Bitwise comparison: a changed sign of zero or a NaN must rebuild exactly as before.
+    return version_ != 0 && cachedParent_ == parent_ &&
+           cachedParentVersion_ == (parent_ ? parent_->version_ : 0) &&
+           SameBits(cachedPosition_, localPosition) && SameBits(cachedRotation_, localRotation) &&
+           SameBits(cachedScale_, localScale);
+}
+
+namespace {
+uint64_t lastReadScope = 0;  // only grows, so a scope's number is never seen again
+}  // namespace
+
+Transform::ReadScope::ReadScope() : outer_(readScope_ == 0) {
+    if (outer_) readScope_ = ++lastReadScope;
+}
+
+Transform::ReadScope::~ReadScope() {
+    if (outer_) readScope_ = 0;
+}
+
 const glm::mat4& Transform::WorldMatrix() const {
+    if (readScope_ != 0) return ScopedWorldMatrix();
+    // Nearly always nothing on the way up has changed: check that in one loop, without the
+    // recursion that rebuilds from the first changed ancestor down.
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (!t->CacheHolds()) return RebuildWorldMatrix();
+    }
+    return world_;
+}
+
+const glm::mat4& Transform::ScopedWorldMatrix() const {
+    const uint64_t scope = readScope_;
+    if (confirmedIn_ == scope) return world_;
+    bool holds = true;
+    for (const Transform* t = this; t && t->confirmedIn_ != scope; t = t->parent_) {
+        if (!t->CacheHolds()) {
+            holds = false;
+            break;
+        }
+    }
+    const glm::mat4& world = holds ? world_ : RebuildWorldMatrix();
+    for (const Transform* t = this; t && t->confirmedIn_ != scope; t = t->parent_) t->confirmedIn_ = scope;
+    return world;
+}
+
+const glm::mat4& Transform::RebuildWorldMatrix() const {
     const glm::mat4* parentWorld = parent_ ? &parent_->WorldMatrix() : nullptr;
     const uint64_t parentVersion = parent_ ? parent_->version_ : 0;
-    // Bitwise comparison: a changed sign of zero or a NaN must rebuild exactly as before.
-    if (version_ != 0 && cachedParent_ == parent_ && cachedParentVersion_ == parentVersion &&
-        SameBits(cachedPosition_, localPosition) && SameBits(cachedRotation_, localRotation) &&
-        SameBits(cachedScale_, localScale)) {
-        return world_;
-    }
+    if (CacheHolds()) return world_;
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
                       glm::scale(glm::mat4(1.0f), localScale);
     world_ = parentWorld ? *parentWorld * local : local;

@@ -12,7 +12,7 @@ class GameObject;
 // Position, rotation and scale relative to the parent; world values are derived on request.
 class Transform {
   public:
-    explicit Transform(GameObject& owner) : owner_(owner) {}
+    explicit Transform(GameObject& owner);
     ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -50,6 +50,20 @@ class Transform {
     Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
     Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
     bool IsChildOf(const Transform& other) const;
+    // While one is alive nothing may write a transform: engine passes that only read poses (physics
+    // sync, pointer tests) and run no game code. Each world matrix is then confirmed once per scope,
+    // so objects sharing ancestors do not check them again and again.
+    class ReadScope {
+      public:
+        ReadScope();
+        ~ReadScope();
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+
+      private:
+        bool outer_;
+    };
+
     // Changes whenever the world matrix does (and never repeats), for caches of derived values.
     uint64_t worldVersion() const {
         WorldMatrix();
@@ -60,6 +74,9 @@ class Transform {
     friend class GameObject;
     // The world matrix, rebuilt only when this pose or an ancestor's has changed since last time.
     const glm::mat4& WorldMatrix() const;
+    const glm::mat4& RebuildWorldMatrix() const;
+    const glm::mat4& ScopedWorldMatrix() const;
+    bool CacheHolds() const;  // this level's matrix still matches its pose and its parent's
     const glm::mat4& InverseWorldMatrix() const;
 
     GameObject& owner_;
@@ -76,6 +93,8 @@ class Transform {
     mutable uint64_t cachedParentVersion_ = 0;
     mutable uint64_t version_ = 0;  // 0: nothing cached yet
     mutable uint64_t inverseVersion_ = 0;
+    mutable uint64_t confirmedIn_ = 0;      // the read scope that last confirmed world_
+    static inline uint64_t readScope_ = 0;  // 0: none open
     mutable glm::mat4 world_{1.0f};
     mutable glm::mat4 inverseWorld_{1.0f};
 };

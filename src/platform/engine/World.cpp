@@ -90,6 +90,18 @@ void World::Register(Component* c, unsigned hooks) {
     if (hooks & kHookOnGUI) guis_.push_back(c);
 }
 
+void World::Unregister(Component* c) {
+    // Only the lists it was added to, once each; the latest made are at the end.
+    auto clear = [c](std::vector<Component*>& list) {
+        auto found = std::find(list.rbegin(), list.rend(), c);
+        if (found != list.rend()) *found = nullptr;
+    };
+    if (c->hooks_ & kHookUpdate) clear(updates_);
+    if (c->hooks_ & kHookFixedUpdate) clear(fixedUpdates_);
+    if (c->hooks_ & kHookLateUpdate) clear(lateUpdates_);
+    if (c->hooks_ & kHookOnGUI) clear(guis_);
+}
+
 void World::Wake(Component* c) {
     if (c->destroying_) return;
     if (buildDepth_ > 0) {
@@ -150,13 +162,7 @@ void World::DestroyComponentNow(Component* c) {
     if (c->awoken_) c->OnDestroy();
     CancelTimers(c, {}, true);
     StopRoutines(c);
-    auto clear = [c](std::vector<Component*>& list) {
-        std::replace(list.begin(), list.end(), c, (Component*)nullptr);
-    };
-    clear(updates_);
-    clear(fixedUpdates_);
-    clear(lateUpdates_);
-    clear(guis_);
+    Unregister(c);
     EraseValue(pendingStart_, c);
     EraseValue(pendingWake_, c);
     listsDirty_ = true;
@@ -188,30 +194,45 @@ void World::DestroyNow(GameObject* root) {
             }
             CancelTimers(raw, {}, true);
             StopRoutines(raw);
-            auto clear = [raw](std::vector<Component*>& list) {
-                std::replace(list.begin(), list.end(), raw, (Component*)nullptr);
-            };
-            clear(updates_);
-            clear(fixedUpdates_);
-            clear(lateUpdates_);
-            clear(guis_);
+            Unregister(raw);
             EraseValue(pendingStart_, raw);
             EraseValue(pendingWake_, raw);
         }
     }
     listsDirty_ = true;
     root->transform().SetParent(nullptr, true);
-    // Children first, so no transform outlives its parent's bookkeeping.
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        GameObject* go = *it;
-        auto found =
-            std::find_if(objects_.begin(), objects_.end(), [go](const auto& p) { return p.get() == go; });
-        if (found != objects_.end()) {
-            std::unique_ptr<GameObject> doomed = std::move(*found);
-            objects_.erase(found);
-            doomed.reset();
+    // Out of the object list in one pass (it keeps its order), then freed children first, so no
+    // transform outlives its parent's bookkeeping.
+    std::vector<std::unique_ptr<GameObject>> localDoomed;
+    std::vector<std::unique_ptr<GameObject>>& doomed = destroyingNow_ == 1 ? doomed_ : localDoomed;
+    const size_t count = subtree.size();
+    doomed.clear();
+    doomed.resize(count);
+    for (size_t i = 0; i < count; ++i) subtree[i]->removalIndex_ = i + 1;
+    auto doomedHere = [&](size_t i) {
+        const size_t at = objects_[i]->removalIndex_;
+        return at != 0 && at <= count && subtree[at - 1] == objects_[i].get();
+    };
+    // Groups made lately sit at the end: look from there for where the first one is.
+    size_t from = objects_.size(), found = 0;
+    for (size_t i = objects_.size(); i-- > 0 && found < count;) {
+        if (doomedHere(i)) {
+            from = i;
+            ++found;
         }
     }
+    size_t kept = from;
+    for (size_t i = from; i < objects_.size(); ++i) {
+        if (doomedHere(i)) {
+            doomed[objects_[i]->removalIndex_ - 1] = std::move(objects_[i]);
+        } else {
+            if (kept != i) objects_[kept] = std::move(objects_[i]);
+            ++kept;
+        }
+    }
+    objects_.resize(kept);
+    for (size_t i = count; i-- > 0;) doomed[i].reset();
+    doomed.clear();
     --destroyingNow_;
 }
 
@@ -233,14 +254,12 @@ void World::FlushDestroys() {
                        list.end());
             owner->ForgetLookups();
         }
-        std::vector<GameObject*>& objects = destroyBatch_;
+        std::vector<Handle<GameObject>>& objects = destroyBatch_;
         objects.clear();
         objects.swap(pendingDestroy_);
-        for (GameObject* go : objects) {
-            // Skip objects already removed as part of an earlier subtree.
-            bool present =
-                std::any_of(objects_.begin(), objects_.end(), [go](const auto& p) { return p.get() == go; });
-            if (present) DestroyNow(go);
+        for (const Handle<GameObject>& handle : objects) {
+            // Null when already removed as part of an earlier subtree.
+            if (GameObject* go = handle.get()) DestroyNow(go);
         }
     }
     flushing_ = false;

@@ -61,6 +61,7 @@ class World {
     friend class GameObject;
     friend class Component;
     void Register(Component* c, unsigned hooks);
+    void Unregister(Component* c);
     void Wake(Component* c);  // Awake/OnEnable/OnDisable as the component's state asks
     void QueueDestroy(GameObject* go);
     void DestroyNow(GameObject* go);
@@ -87,13 +88,15 @@ class World {
     std::vector<Component*> updates_, fixedUpdates_, lateUpdates_, guis_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> pendingWake_;
-    std::vector<GameObject*> pendingDestroy_;
+    std::vector<Handle<GameObject>> pendingDestroy_;  // null once gone with an earlier subtree
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<Timer> timers_;
     std::vector<Timer> dueBatch_;
     // Reused between frames, so a running scene does not allocate to start, destroy or flush.
     std::vector<Component*> startBatch_, componentBatch_;
-    std::vector<GameObject*> destroyBatch_, subtree_, nowSubtree_;
+    std::vector<Handle<GameObject>> destroyBatch_;
+    std::vector<GameObject*> subtree_, nowSubtree_;
+    std::vector<std::unique_ptr<GameObject>> doomed_;
     int destroyingNow_ = 0;
     bool flushing_ = false;
     std::vector<Running> routines_;

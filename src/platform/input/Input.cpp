@@ -30,6 +30,10 @@ struct InputState {
     float pendingScroll = 0.0f;
     std::array<Touch, Input::kMaxTouches> pendingTouches{};
     int pendingTouchCount = 0;
+    // Most frames no key moved and no touch changed: the frame's copies are then already right.
+    bool keysToCopy = false;  // a key event arrived, or the frame's keys were taken
+    bool keyEdges = false;    // some keyDown or keyUp is set this frame
+    bool touchesToCopy = false;
 };
 InputState& S() {
     static InputState s;
@@ -96,11 +100,13 @@ void Input::SetKey(KeyCode k, bool isDown) {
     else
         s.pendingKeyRelease[i] = true;
     s.pendingKeyHeld[i] = isDown;
+    s.keysToCopy = true;
 }
 
 void Input::SetTouches(const std::vector<Touch>& touches) {
     InputState& s = S();
     s.pendingTouchCount = 0;
+    s.touchesToCopy = true;
     for (const Touch& t : touches) {
         if (s.pendingTouchCount >= kMaxTouches) break;
         s.pendingTouches[static_cast<size_t>(s.pendingTouchCount++)] = t;
@@ -119,16 +125,25 @@ void Input::BeginFrame() {
         s.held[b] = s.pendingHeld[b];
         s.pendingPress[b] = s.pendingRelease[b] = false;
     }
-    for (int k = 0; k < kKeys; ++k) {
-        s.keyDown[k] = s.pendingKeyPress[k] && !s.keyHeld[k];
-        s.keyUp[k] = s.pendingKeyRelease[k] && (s.keyHeld[k] || s.pendingKeyPress[k]);
-        s.keyHeld[k] = s.pendingKeyHeld[k];
-        s.pendingKeyPress[k] = s.pendingKeyRelease[k] = false;
+    if (s.keysToCopy || s.keyEdges) {
+        bool edges = false;
+        for (int k = 0; k < kKeys; ++k) {
+            s.keyDown[k] = s.pendingKeyPress[k] && !s.keyHeld[k];
+            s.keyUp[k] = s.pendingKeyRelease[k] && (s.keyHeld[k] || s.pendingKeyPress[k]);
+            s.keyHeld[k] = s.pendingKeyHeld[k];
+            s.pendingKeyPress[k] = s.pendingKeyRelease[k] = false;
+            edges = edges || s.keyDown[k] || s.keyUp[k];
+        }
+        s.keyEdges = edges;
+        s.keysToCopy = false;
     }
     s.mouse = s.pendingMouse;
     s.scroll = s.pendingScroll;
     s.pendingScroll = 0.0f;
-    s.touches = s.pendingTouches;
+    if (s.touchesToCopy) {
+        s.touches = s.pendingTouches;
+        s.touchesToCopy = false;
+    }
     s.touchCount = s.pendingTouchCount;
 }
 
@@ -136,6 +151,8 @@ void Input::TakeFrame() {
     InputState& s = S();
     for (int b = 0; b < kButtons; ++b) s.down[b] = s.up[b] = s.held[b] = false;
     for (int k = 0; k < kKeys; ++k) s.keyDown[k] = s.keyUp[k] = s.keyHeld[k] = false;
+    s.keyEdges = false;
+    s.keysToCopy = true;  // held keys come back from what is pending
     s.touchCount = 0;
 }
 

@@ -36,9 +36,9 @@ struct PhysicsObject {
     // The transform's pose as last synced, to tell game code's moves from our own write-backs.
     Vector3 lastPos{0.0f};
     Quaternion lastRot{1.0f, 0.0f, 0.0f, 0.0f};
-    uint64_t syncedVersion = 0;                       // the transform's world version as last synced
-    uint64_t syncedComponents = 0;                    // GameObject::componentsGeneration() then
-    btTransform before = btTransform::getIdentity();  // pose at the start of the step
+    uint64_t syncedVersion = 0;       // the transform's world version as last synced
+    uint64_t syncedComponents = 0;    // GameObject::componentsGeneration() then
+    btVector3 beforeOrigin{0, 0, 0};  // where the step started
     Vector3 velBefore{0.0f};
 
     bool isDynamicBody() const { return rigid && !kinematic; }

@@ -111,8 +111,18 @@ float MaxAbs(float a, float b) {
 
 }  // namespace
 
+// Bullet's default pools hold 4096 manifolds and 4096 algorithms: some 4 MB touched at every start
+// for a scene that keeps a few dozen pairs. A pool that runs out falls back to the heap, so a
+// smaller one only changes where a rare extra pair lives.
+static btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct PhysicsWorldImpl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{SmallPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -125,7 +135,7 @@ struct PhysicsWorldImpl {
     std::vector<Collider*> colliders;
     std::vector<Rigidbody*> bodies;
     std::vector<ConstantForce*> forces;
-    std::vector<std::unique_ptr<PhysicsObject>> objects;
+    std::vector<std::unique_ptr<PhysicsObject>> objects, spare;
     bool topologyDirty = false;
     uint32_t nextId = 1;
     uint32_t seenMatrix = 0;
@@ -178,7 +188,13 @@ struct PhysicsWorldImpl {
     }
 
     PhysicsObject* Create(Collider* collider, Rigidbody* body) {
-        auto owned = std::make_unique<PhysicsObject>();
+        std::unique_ptr<PhysicsObject> owned;
+        if (spare.empty()) {
+            owned = std::make_unique<PhysicsObject>();
+        } else {
+            owned = std::move(spare.back());
+            spare.pop_back();
+        }
         PhysicsObject* o = owned.get();
         o->collider = collider;
         o->body = body;
@@ -194,7 +210,13 @@ struct PhysicsWorldImpl {
         if (o->collider && o->collider->object_ == o) o->collider->object_ = nullptr;
         if (o->body && o->body->object_ == o) o->body->object_ = nullptr;
         auto it = std::find_if(objects.begin(), objects.end(), [o](const auto& p) { return p.get() == o; });
-        if (it != objects.end()) objects.erase(it);
+        if (it != objects.end()) {
+            // Kept, wiped, for the next collider: balls come and go all round.
+            std::unique_ptr<PhysicsObject> done = std::move(*it);
+            objects.erase(it);
+            *done = PhysicsObject{};
+            spare.push_back(std::move(done));
+        }
     }
 
     void RebuildTopology() {
@@ -367,9 +389,21 @@ struct PhysicsWorldImpl {
         return attached != o.attached || (attached && attached->isKinematic == o.dynamic);
     }
 
+    // Most colliders stand still and keep their shape: that case is answered here without the
+    // full sync below.
     void SyncObject(PhysicsObject& o) {
         Transform& t = TransformOf(o);
         const uint64_t version = t.worldVersion();
+        if (version == o.syncedVersion && !NeedsRebuild(o, t, false)) {
+            ApplyMaterial(o);
+            o.syncedComponents = GameObject::componentsGeneration();
+            o.beforeOrigin = o.object->getWorldTransform().getOrigin();
+            return;
+        }
+        SyncChanged(o, t, version);
+    }
+
+    [[gnu::noinline]] void SyncChanged(PhysicsObject& o, Transform& t, uint64_t version) {
         if (NeedsRebuild(o, t, version != o.syncedVersion)) {
             Unbuild(o);
             Build(o);
@@ -379,8 +413,10 @@ struct PhysicsWorldImpl {
         const bool poseChanged = version != o.syncedVersion;
         o.syncedVersion = version;
         o.syncedComponents = GameObject::componentsGeneration();
-        if (!poseChanged && !(o.rigid && o.kinematic)) {
-            o.before = o.object->getWorldTransform();
+        // A kinematic body left where it was keeps the pose Bullet holds (it never moves one), and
+        // Bullet then derives a zero velocity from it, as it would from the same pose set again.
+        if (!poseChanged) {
+            o.beforeOrigin = o.object->getWorldTransform().getOrigin();
             return;
         }
         const Vector3 pos = t.position();
@@ -402,7 +438,7 @@ struct PhysicsWorldImpl {
         }
         o.lastPos = pos;
         o.lastRot = rot;
-        o.before = co.getWorldTransform();
+        o.beforeOrigin = co.getWorldTransform().getOrigin();
     }
 
     void Integrate(PhysicsObject& o, float dt) {
@@ -505,29 +541,31 @@ struct PhysicsWorldImpl {
     void SweepTriggers(PhysicsObject& o) {
         if (!o.isDynamicBody() || !o.collider || o.trigger) return;
         const btTransform& after = o.object->getWorldTransform();
-        if ((after.getOrigin() - o.before.getOrigin()).length() <= o.ccdThreshold) return;
-        // Most steps the path crosses no trigger's box at all: no need to ask the broadphase.
+        if ((after.getOrigin() - o.beforeOrigin).length() <= o.ccdThreshold) return;
+        // The box the step swept, a little wider than the shape.
         btVector3 lo = after.getOrigin(), hi = lo;
-        lo.setMin(o.before.getOrigin());
-        hi.setMax(o.before.getOrigin());
+        lo.setMin(o.beforeOrigin);
+        hi.setMax(o.beforeOrigin);
         const btScalar reach = o.shapeReach + 0.05f;
         lo -= btVector3(reach, reach, reach);
         hi += btVector3(reach, reach, reach);
-        bool near = false;
-        for (const auto& other : objects) {
-            if (!other->trigger || !other->object) continue;
-            const btBroadphaseProxy* proxy = other->object->getBroadphaseHandle();
-            if (proxy && TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) {
-                near = true;
-                break;
-            }
-        }
-        if (!near) return;
+        // The few triggers near the path are swept one by one, as the broadphase walk would hand
+        // them over, without walking the whole tree for them.
         TriggerSweep sweep;
         sweep.impl = this;
         sweep.mover = &o;
-        btTransform from(after.getBasis(), o.before.getOrigin());
-        world.convexSweepTest(static_cast<btConvexShape*>(o.shape.get()), from, after, sweep);
+        const btTransform from(after.getBasis(), o.beforeOrigin);
+        const auto* cast = static_cast<const btConvexShape*>(o.shape.get());
+        for (size_t i = 0; i < objects.size(); ++i) {
+            PhysicsObject& other = *objects[i];
+            if (!other.trigger || !other.object) continue;
+            btCollisionObject* target = other.object.get();
+            btBroadphaseProxy* proxy = target->getBroadphaseHandle();
+            if (!proxy || !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+            if (!sweep.needsCollision(proxy)) continue;
+            btCollisionWorld::objectQuerySingle(cast, from, after, target, target->getCollisionShape(),
+                                                target->getWorldTransform(), sweep, 0.0f);
+        }
     }
 
     void CollectContacts() {

@@ -28,6 +28,7 @@ bool ButtonAllows(const UIBoxCollider& area) {
 GameObject* UICamera::Raycast(const Vector2& screenPixels) const {
     const UIRoot* root = UIRoot::For(gameObject());
     if (!root) return nullptr;
+    const Transform::ReadScope reading;  // the areas share their ancestors: check each once
     const Vector2 ui = root->ScreenToUI(screenPixels);
     const UIBoxCollider* best = nullptr;
     for (const UIBoxCollider* area : UIBoxCollider::live()) {
@@ -59,6 +60,7 @@ void UICamera::OnDisable() {
     lastHit_.reset();
     lastPointer_ = Vector2(-1e9f, -1e9f);
     for (Press& p : touchPress_) p = Press{};
+    for (FingerHit& f : fingerHits_) f = FingerHit{};
     if (current == this) {
         current = nullptr;
         isOverUI = false;
@@ -123,9 +125,29 @@ void UICamera::HandleTouches() {
     const int n = Input::touchCount();
     isOverUI = false;
     hoveredObject = nullptr;
+    // A finger resting where it was over an unchanged UI keeps its answer; a finger that lands,
+    // lifts or moves asks again, as does everyone every few frames for areas that move.
+    const bool uiSame = UiUnchanged() && framesSinceTouchRaycast_ + 1 < kRecheckFrames;
+    bool raycast = false;
+    for (FingerHit& f : fingerHits_) f.seen = false;
     for (int i = 0; i < n; ++i) {
         const Touch& t = Input::GetTouch(i);
-        GameObject* hit = Raycast(t.position);
+        auto cached = std::find_if(fingerHits_.begin(), fingerHits_.end(),
+                                   [&](const FingerHit& f) { return f.fingerId == t.fingerId; });
+        const bool resting = t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary;
+        GameObject* hit;
+        if (uiSame && resting && cached != fingerHits_.end() && cached->at == t.position) {
+            hit = cached->hit.get();
+        } else {
+            hit = Raycast(t.position);
+            raycast = true;
+            if (cached == fingerHits_.end()) {
+                cached = std::find_if(fingerHits_.begin(), fingerHits_.end(),
+                                      [](const FingerHit& f) { return f.fingerId < 0; });
+            }
+            if (cached != fingerHits_.end()) *cached = {t.fingerId, t.position, hit, false};
+        }
+        if (cached != fingerHits_.end()) cached->seen = true;
         if (hit) {
             isOverUI = true;
             hoveredObject = hit;
@@ -149,6 +171,10 @@ void UICamera::HandleTouches() {
             if (t.phase == TouchPhase::Ended && pressedTarget && pressedTarget == hit) Click(*hit);
         }
     }
+    for (FingerHit& f : fingerHits_) {
+        if (!f.seen) f = FingerHit{};  // lifted: its slot is free again
+    }
+    framesSinceTouchRaycast_ = raycast ? 0 : framesSinceTouchRaycast_ + 1;
 }
 
 void UICamera::Click(GameObject& target) {

@@ -53,6 +53,15 @@ class UICamera : public Component {
     int framesSinceRaycast_ = 0;
     Handle<GameObject> mousePress_;
     std::array<Press, 16> touchPress_{};
+    // Each finger's last raycast, kept on the same terms as the mouse's.
+    struct FingerHit {
+        int fingerId = -1;
+        Vector2 at{0.0f};
+        Handle<GameObject> hit;
+        bool seen = false;  // down this frame
+    };
+    std::array<FingerHit, 16> fingerHits_{};
+    int framesSinceTouchRaycast_ = 0;
 };
 
 }  // namespace sh

@@ -73,6 +73,27 @@ TEST_F(CachedLookupsTest, WorldMatricesFollowEveryEditInTheChain) {
     }
 }
 
+// Inside a read scope shared ancestors are confirmed once; moves made before a scope opens, and
+// after it closes, are still seen.
+TEST_F(CachedLookupsTest, ReadScopesSeeEveryMoveMadeOutsideThem) {
+    GameObject& parent = world().CreateObject("Parent");
+    GameObject& a = world().CreateObject("A", &parent.transform());
+    GameObject& b = world().CreateObject("B", &parent.transform());
+    a.transform().localPosition = {1.0f, 0.0f, 0.0f};
+    b.transform().localPosition = {0.0f, 1.0f, 0.0f};
+    for (float x : {2.0f, 5.0f, -3.0f}) {
+        parent.transform().localPosition.x = x;
+        {
+            const Transform::ReadScope reading;
+            EXPECT_EQ(a.transform().position(), Vector3(x + 1.0f, 0.0f, 0.0f));
+            EXPECT_EQ(b.transform().position(), Vector3(x, 1.0f, 0.0f));
+            const Transform::ReadScope nested;
+            EXPECT_EQ(b.transform().TransformPoint(Vector3(0.0f)), Vector3(x, 1.0f, 0.0f));
+        }
+        EXPECT_EQ(a.transform().position(), Vector3(x + 1.0f, 0.0f, 0.0f));
+    }
+}
+
 TEST_F(CachedLookupsTest, ADeletedParentIsNeverMistakenForItsSuccessor) {
     GameObject& parent = world().CreateObject("Parent");
     parent.transform().localPosition = {1.0f, 0.0f, 0.0f};

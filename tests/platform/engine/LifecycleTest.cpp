@@ -102,6 +102,83 @@ TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsNextFrameAndDestroyIsDeferr
     EXPECT_EQ(GameObject::Find("New"), nullptr);
 }
 
+// The update pass walks only the components that run, but an earlier one switching later ones on
+// or off in its Update still acts in the same pass, and frames without changes keep the order.
+TEST_F(LifecycleTest, UpdateSwitchingOthersActsWithinTheSamePass) {
+    GameObject& a = world().CreateObject("A");
+    auto& first = a.AddComponent<Recorder>("a");
+    GameObject& b = world().CreateObject("B");
+    auto& second = b.AddComponent<Recorder>("b");
+    GameObject& c = world().CreateObject("C");
+    c.AddComponent<Recorder>("c");
+    GameObject& d = world().CreateObject("D");
+    auto& fourth = d.AddComponent<Recorder>("d");
+    app().Frame();
+    Take();
+    app().Frame();
+    EXPECT_EQ(Take(), (Calls{"a.Update", "b.Update", "c.Update", "d.Update", "a.LateUpdate", "b.LateUpdate",
+                             "c.LateUpdate", "d.LateUpdate"}));
+
+    // b switches c off: c is skipped at once, d still runs.
+    second.onUpdate = [&] { c.SetActive(false); };
+    app().Frame();
+    EXPECT_EQ(Take(), (Calls{"a.Update", "b.Update", "c.OnDisable", "d.Update", "a.LateUpdate",
+                             "b.LateUpdate", "d.LateUpdate"}));
+    second.onUpdate = nullptr;
+    app().Frame();
+    EXPECT_EQ(Take(),
+              (Calls{"a.Update", "b.Update", "d.Update", "a.LateUpdate", "b.LateUpdate", "d.LateUpdate"}));
+
+    // a switches c back on: started before, so it updates later in this very pass; d switching
+    // a off acts on the late pass that follows.
+    first.onUpdate = [&] { c.SetActive(true); };
+    fourth.onUpdate = [&] { a.SetActive(false); };
+    app().Frame();
+    EXPECT_EQ(Take(), (Calls{"a.Update", "c.OnEnable", "b.Update", "c.Update", "d.Update", "a.OnDisable",
+                             "b.LateUpdate", "c.LateUpdate", "d.LateUpdate"}));
+    fourth.onUpdate = nullptr;
+    app().Frame();
+    EXPECT_EQ(Take(),
+              (Calls{"b.Update", "c.Update", "d.Update", "b.LateUpdate", "c.LateUpdate", "d.LateUpdate"}));
+}
+
+class FreedLast : public Component {
+  public:
+    explicit FreedLast(std::string id) : id_(std::move(id)) {}
+    ~FreedLast() override { g_calls.push_back(id_ + ".freed"); }
+
+  private:
+    std::string id_;
+};
+
+// A destroyed group leaves the object list in one go, the others keep their order, and its
+// objects are freed children first; a group destroyed twice in a frame goes once.
+TEST_F(LifecycleTest, DestroyedGroupsAreFreedChildrenFirstAndTheRestKeepTheirOrder) {
+    GameObject& first = world().CreateObject("First");
+    GameObject& doomed = world().CreateObject("Doomed");
+    GameObject& child = world().CreateObject("Child", &doomed.transform());
+    GameObject& grandchild = world().CreateObject("Grandchild", &child.transform());
+    GameObject& middle = world().CreateObject("Middle");
+    GameObject& last = world().CreateObject("Last");
+    doomed.AddComponent<FreedLast>("doomed");
+    child.AddComponent<FreedLast>("child");
+    grandchild.AddComponent<FreedLast>("grandchild");
+    app().Frame();
+    Take();
+    world().Destroy(&child);
+    world().Destroy(&doomed);
+    world().Destroy(&child);
+    app().Frame();
+    EXPECT_EQ(Take(), (Calls{"grandchild.freed", "child.freed", "doomed.freed"}));
+    std::vector<GameObject*> left;
+    for (const auto& go : world().objects()) {
+        if (go.get() == &first || go.get() == &middle || go.get() == &last) left.push_back(go.get());
+    }
+    EXPECT_EQ(left, (std::vector<GameObject*>{&first, &middle, &last}));
+    EXPECT_EQ(GameObject::Find("Grandchild"), nullptr);
+    EXPECT_EQ(GameObject::Find("Middle"), &middle);
+}
+
 TEST_F(LifecycleTest, ActivationRunsEnableHooksAndInactiveObjectsSleepUntilActivated) {
     GameObject& parent = world().CreateObject("Parent");
     GameObject& child = world().CreateObject("Child", &parent.transform());

@@ -250,5 +250,60 @@ TEST(UICameraTouchTest, TouchesClickOnATouchPlatform) {
     std::filesystem::remove_all(dir);
 }
 
+// A finger resting on the screen is not tested against the areas every frame, but what it hovers
+// still follows the UI under it, and a finger that moves or lifts is answered that same frame.
+TEST(UICameraTouchTest, ARestingFingerFollowsTheUiUnderIt) {
+    auto dir = test::MakeTempDir("uitouch");
+    auto options = test::TestOptions(dir);
+    options.platform = RuntimePlatform::Android;
+    {
+        App app(options);
+        Clicks().clear();
+        GameObject& rootObject = app.world().CreateObject("UI Root");
+        auto& root = rootObject.AddComponent<UIRoot>();
+        rootObject.AddComponent<UICamera>();
+        auto button = [&](const char* name, int depth, float x) -> GameObject& {
+            GameObject& go = app.world().CreateObject(name, &root.transform());
+            go.transform().localPosition = Vector3(x, 0.0f, 0.0f);
+            auto& sprite = go.AddComponent<UISprite>();
+            sprite.width = 200.0f;
+            sprite.height = 100.0f;
+            sprite.depth = depth;
+            go.AddComponent<UIBoxCollider>();
+            go.AddComponent<RecordClick>();
+            return go;
+        };
+        GameObject& back = button("Back", 1, 0.0f);
+        GameObject& front = button("Front", 5, 400.0f);
+        const Vector2 centre(Screen::width / 2.0f, Screen::height / 2.0f);
+        auto touch = [&](Vector2 at, TouchPhase phase, int frames = 1) {
+            Input::SetTouches({Touch{7, at, phase}});
+            for (int i = 0; i < frames; ++i) app.Frame();
+        };
+        touch(centre, TouchPhase::Began);
+        EXPECT_EQ(UICamera::hoveredObject.get(), &back);
+        EXPECT_EQ(UICamera::pressedObject.get(), &back);
+        touch(centre, TouchPhase::Stationary, 3);
+        EXPECT_EQ(UICamera::hoveredObject.get(), &back);
+        back.SetActive(false);  // its area leaves the list
+        touch(centre, TouchPhase::Stationary);
+        EXPECT_FALSE(UICamera::isOverUI);
+        back.SetActive(true);
+        touch(centre, TouchPhase::Stationary);
+        EXPECT_EQ(UICamera::hoveredObject.get(), &back);
+        front.transform().localPosition.x = 50.0f;  // slides over the resting finger
+        touch(centre, TouchPhase::Stationary, 10);
+        EXPECT_EQ(UICamera::hoveredObject.get(), &front);
+        touch(centre + Vector2(-120.0f, 0.0f), TouchPhase::Moved);  // off "Front", still on "Back"
+        EXPECT_EQ(UICamera::hoveredObject.get(), &back);
+        touch(centre + Vector2(-120.0f, 0.0f), TouchPhase::Ended);
+        EXPECT_EQ(Clicks(), std::vector<std::string>{"Back"});
+        Input::ClearTouches();
+        app.Frame();
+        EXPECT_FALSE(UICamera::isOverUI);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace sh
