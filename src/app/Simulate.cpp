@@ -152,10 +152,31 @@ class BallWatcher : public Component {
     }
 };
 
+// A ball the bot watches, with its parts as GetComponent answers them; asked again only when some
+// object's components changed (GetComponent's own answers last exactly as long).
+struct WatchedBall {
+    Handle<GameObject> go;
+    uint64_t partsOf = 0;  // GameObject::componentsGeneration() when the parts were asked
+    Soccer* ball = nullptr;
+    Rigidbody* body = nullptr;
+    BallWatcher* watcher = nullptr;
+    ConstantForce* force = nullptr;
+
+    void Refresh(const GameObject& object) {
+        const uint64_t now = GameObject::componentsGeneration();
+        if (partsOf == now) return;
+        partsOf = now;
+        ball = object.GetComponent<Soccer>();
+        body = object.GetComponent<Rigidbody>();
+        watcher = object.GetComponent<BallWatcher>();
+        force = object.GetComponent<ConstantForce>();
+    }
+};
+
 // Moves the mouse to where the chosen ball will cross the goal line.
 class KeeperBot {
   public:
-    KeeperBot(KeeperKind kind, uint32_t seed, const std::vector<Handle<GameObject>>& balls)
+    KeeperBot(KeeperKind kind, uint32_t seed, std::vector<WatchedBall>& balls)
         : kind_(kind), rng_(seed), balls_(balls) {}
 
     void Act(double now) {
@@ -191,13 +212,14 @@ class KeeperBot {
     std::optional<Vector3> Predict(double now) {
         std::optional<Vector3> best;
         float bestTime = 1e9f;
-        for (const Handle<GameObject>& handle : balls_) {
-            GameObject* go = handle.get();
+        for (WatchedBall& seen : balls_) {
+            GameObject* go = seen.go.get();
             if (!go || !go->activeInHierarchy() || !go->CompareTag("Soccer")) continue;
-            Soccer* ball = go->GetComponent<Soccer>();
-            Rigidbody* body = go->GetComponent<Rigidbody>();
+            seen.Refresh(*go);
+            Soccer* ball = seen.ball;
+            Rigidbody* body = seen.body;
             if (!ball || !body || ball->CurrentState() != BallState::Moving || ball->IsFake()) continue;
-            BallWatcher* w = go->GetComponent<BallWatcher>();
+            BallWatcher* w = seen.watcher;
             if (kind_ == KeeperKind::Human && w) {
                 if (!w->firstSeen) w->firstSeen = now;
                 if (now - *w->firstSeen < kReaction) continue;
@@ -210,7 +232,7 @@ class KeeperBot {
             Vector3 p = go->transform().position();
             Vector3 v = body->velocity();
             if (v.z >= -0.5f) continue;  // not coming at the goal
-            ConstantForce* cf = go->GetComponent<ConstantForce>();
+            ConstantForce* cf = seen.force;
             Vector3 a(0.0f, -9.81f, 0.0f);
             if (cf) a += cf->force / body->mass;
             const BallWatcher::Prediction& guess = Flight(w, p, v, a);
@@ -266,7 +288,7 @@ class KeeperBot {
     Vector3 hand_{0.0f, 1.2f, 0.0f};
     Vector3 aimError_{0.0f};
     int aimedAt_ = -1;
-    const std::vector<Handle<GameObject>>& balls_;  // every ball seen so far, in the order they were made
+    std::vector<WatchedBall>& balls_;  // every ball seen so far, in the order they were made
 };
 
 std::optional<int> ParseSimFlags(const std::vector<std::string>& args, SimOptions& o) {
@@ -421,7 +443,7 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
         return 1;
     }
 
-    std::vector<Handle<GameObject>> balls;
+    std::vector<WatchedBall> balls;
     KeeperBot bot(o.keeper, static_cast<uint32_t>(seed), balls);
     std::map<std::string, int> kicks;
     int catches = 0, blocks = 0, goals = 0, outs = 0, nextId = 0;
@@ -491,9 +513,9 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
                 w.onKick = onKick;
                 w.onEnd = onEnd;
                 w.Observe();
-                balls.emplace_back(&ball->gameObject());
+                balls.push_back({&ball->gameObject()});
             }
-            std::erase_if(balls, [](const Handle<GameObject>& h) { return !h; });
+            std::erase_if(balls, [](const WatchedBall& b) { return !b.go; });
             seenComponents = GameObject::componentsGeneration();
         }
         if (GameManager::currentState == GameState::Over) {

@@ -21,10 +21,9 @@ const char* BestScore::Key(GameMode mode) {
     return mode == GameMode::Endless ? "BestScoreEndless" : "BestScoreArcade";
 }
 
-int BestScore::Best(GameMode mode) {
+int BestScore::LoadBest(GameMode mode) {
     int& known = known_[mode == GameMode::Endless ? 1 : 0];
-    if (known < 0)
-        known = std::max(0, PlayerPrefs::GetInt(Key(mode), 0));  // a damaged negative value counts as none
+    known = std::max(0, PlayerPrefs::GetInt(Key(mode), 0));  // a damaged negative value counts as none
     return known;
 }
 

@@ -14,7 +14,10 @@ class UILabel;
 class BestScore : public Component {
   public:
     static const char* Key(GameMode mode);
-    static int Best(GameMode mode);
+    static int Best(GameMode mode) {
+        const int known = known_[mode == GameMode::Endless ? 1 : 0];
+        return known >= 0 ? known : LoadBest(mode);
+    }
     // The round under way (or the one just over) has passed the best it started with.
     static inline bool beatenThisRound = false;
 
@@ -24,6 +27,7 @@ class BestScore : public Component {
     static void ResetStatics();
 
   private:
+    static int LoadBest(GameMode mode);
     bool inRound_ = false;
     int best_ = 0;
     // What the store holds for each mode, read once per App: the menus ask every frame.

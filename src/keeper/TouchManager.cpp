@@ -53,32 +53,20 @@ void TouchManager::Update() {
     Process();
 }
 
+// The steps of a touch screen's digest; a mouse's is ProcessMouse.
 inline void TouchManager::DefineTouchCount() {
-    if (touchPlatform_) {
-        touchCount = std::min(Input::touchCount(), static_cast<int>(maxTouch));
-    } else {
-        touchCount = (Input::GetMouseButton(0) || Input::GetMouseButtonUp(0)) ? 1 : 0;
-    }
+    touchCount = std::min(Input::touchCount(), static_cast<int>(maxTouch));
 }
 
 inline void TouchManager::DefineFingerID() {
-    if (touchPlatform_) {
-        for (int i = 0; i < touchCount; ++i)
-            touches[static_cast<size_t>(i)].fingerID = Input::GetTouch(i).fingerId;
-    } else {
-        touches[0].fingerID = touchCount >= 1 ? 1 : 0;
-    }
+    for (int i = 0; i < touchCount; ++i)
+        touches[static_cast<size_t>(i)].fingerID = Input::GetTouch(i).fingerId;
 }
 
 inline void TouchManager::DefineTouchPosition() {
-    if (touchCount == 0) return;
-    if (touchPlatform_) {
-        for (int i = 0; i < touchCount; ++i) {
-            const Vector2 p = Input::GetTouch(i).position;
-            touches[static_cast<size_t>(i)].touchPosition = Vector3(p.x, p.y, 0.0f);
-        }
-    } else {
-        touches[0].touchPosition = Input::mousePosition();
+    for (int i = 0; i < touchCount; ++i) {
+        const Vector2 p = Input::GetTouch(i).position;
+        touches[static_cast<size_t>(i)].touchPosition = Vector3(p.x, p.y, 0.0f);
     }
 }
 
@@ -94,39 +82,24 @@ inline void TouchManager::DefineSwipeVelocity() {
 }
 
 inline void TouchManager::DefineTouchPhase() {
-    if (touchPlatform_) {
-        for (MyTouch& t : touches) t.touchPhase = MyTouchPhase::NONE;
-        for (int i = 0; i < touchCount; ++i) {
-            MyTouch& t = touches[static_cast<size_t>(i)];
-            const Touch& raw = Input::GetTouch(i);
-            const MyTouchPhase phase = FromPlatform(raw.phase);
-            switch (phase) {
-                case MyTouchPhase::BEGAN:
-                    BeginTouch(t);
-                    break;
-                case MyTouchPhase::ENDED:
-                case MyTouchPhase::CANCELED:
-                    t.endTouchPosition = Vector3(raw.position.x, raw.position.y, 0.0f);
-                    t.touchPhase = phase;
-                    break;
-                default:
-                    t.touchPhase = phase;
-                    break;
-            }
+    for (MyTouch& t : touches) t.touchPhase = MyTouchPhase::NONE;
+    for (int i = 0; i < touchCount; ++i) {
+        MyTouch& t = touches[static_cast<size_t>(i)];
+        const Touch& raw = Input::GetTouch(i);
+        const MyTouchPhase phase = FromPlatform(raw.phase);
+        switch (phase) {
+            case MyTouchPhase::BEGAN:
+                BeginTouch(t);
+                break;
+            case MyTouchPhase::ENDED:
+            case MyTouchPhase::CANCELED:
+                t.endTouchPosition = Vector3(raw.position.x, raw.position.y, 0.0f);
+                t.touchPhase = phase;
+                break;
+            default:
+                t.touchPhase = phase;
+                break;
         }
-        return;
-    }
-    MyTouch& t = touches[0];
-    if (Input::GetMouseButtonDown(0)) {
-        BeginTouch(t);
-    } else if (Input::GetMouseButton(0)) {
-        // Decided on last frame's movement: the delta of this frame is only computed further on.
-        t.touchPhase = t.deltaTouchPosition != Vector3(0.0f) ? MyTouchPhase::MOVED : MyTouchPhase::STATIONARY;
-    } else if (Input::GetMouseButtonUp(0)) {
-        t.endTouchPosition = Input::mousePosition();
-        t.touchPhase = MyTouchPhase::ENDED;
-    } else {
-        t.touchPhase = MyTouchPhase::NONE;
     }
 }
 
@@ -190,8 +163,76 @@ inline void TouchManager::DefineMyTouch() {
     myTouch = touches[0];
 }
 
+// The mouse's digest: the steps below for the one touch a mouse makes, in the same order and with
+// the same sums, read straight through (touchCount is 0 or 1).
+inline void TouchManager::ProcessMouse() {
+    MyTouch* const all = touches.data();
+    const size_t size = touches.size();
+    const bool held = Input::GetMouseButton(0);
+    const bool up = Input::GetMouseButtonUp(0);
+    const bool down = Input::GetMouseButtonDown(0);
+    const int count = held || up ? 1 : 0;
+    touchCount = count;
+    MyTouch& t = all[0];
+    t.fingerID = count;
+    if (count == 1) {
+        t.touchPosition = Input::mousePosition();
+        const float dt = Time::deltaTime;
+        if (!(dt <= 0.0f)) {
+            t.lastScreenVelocity =
+                0.5f * t.lastScreenVelocity + 0.5f * (glm::length(t.deltaTouchPosition) / dt);
+            t.screenVelocity = t.lastScreenVelocity;
+        }
+    }
+    if (down) {
+        BeginTouch(t);
+    } else if (held) {
+        // Decided on last frame's movement: the delta of this frame is only computed further on.
+        t.touchPhase = t.deltaTouchPosition != Vector3(0.0f) ? MyTouchPhase::MOVED : MyTouchPhase::STATIONARY;
+    } else if (up) {
+        t.endTouchPosition = Input::mousePosition();
+        t.touchPhase = MyTouchPhase::ENDED;
+    } else {
+        t.touchPhase = MyTouchPhase::NONE;
+    }
+    if (count == 1) {
+        if (IsOver(t.touchPhase) && glm::distance(t.startTouchPosition, t.endTouchPosition) < clickZone) {
+            t.clicked = true;
+            t.clickedPosition = t.endTouchPosition;
+        } else {
+            t.clicked = false;
+            t.clickedPosition = Vector3(0.0f);
+        }
+        if (!IsOver(t.touchPhase) && t.touchPhase != MyTouchPhase::NONE)
+            t.deltaTouchPosition = t.touchPosition - t.lastTouchPosition;
+        const float dx = t.deltaTouchPosition.x;
+        const float dy = t.deltaTouchPosition.y;
+        SwipeDirection d = SwipeDirection::NONE;
+        if (dx > 0.0f && dx > std::fabs(dy))
+            d = SwipeDirection::RIGHT;
+        else if (dx < 0.0f && std::fabs(dx) > std::fabs(dy))
+            d = SwipeDirection::LEFT;
+        else if (dy > 0.0f && dy > std::fabs(dx))
+            d = SwipeDirection::UP;
+        else if (dy < 0.0f && std::fabs(dy) > std::fabs(dx))
+            d = SwipeDirection::DOWN;
+        t.currentSwipeDirection = d;
+    }
+    for (size_t i = static_cast<size_t>(count); i < size; ++i)
+        all[i].currentSwipeDirection = SwipeDirection::NONE;
+    if (count == 1) {
+        if (t.currentSwipeDirection != SwipeDirection::NONE) t.lastSwipeDirection = t.currentSwipeDirection;
+        t.lastTouchPosition = t.touchPosition;
+    }
+    myTouch = t;
+}
+
 void TouchManager::Process() {
     if (touches.size() != static_cast<size_t>(maxTouch)) return;  // not started yet
+    if (!touchPlatform_) {
+        ProcessMouse();
+        return;
+    }
     DefineTouchCount();
     DefineFingerID();
     DefineTouchPosition();

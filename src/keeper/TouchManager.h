@@ -26,6 +26,7 @@ class TouchManager : public Component {
     static void ResetStatics();
 
   private:
+    void ProcessMouse();
     void DefineTouchCount();
     void DefineFingerID();
     void DefineTouchPosition();

@@ -12,6 +12,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Localization.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISlider.h"
 #include "round/DataManager.h"
@@ -41,6 +42,10 @@ void LevelManager::Awake() {
     SnapBar();
     // Held for the component's life, not while enabled: the bar is hidden whenever a round ends.
     GameManager::OnEnterState.Add(this, [](GameState s) { OnEnterState(s); });
+    Localization::onChange.Add(this, [] {
+        languageChanged_ = true;
+        WriteLevelLabels();
+    });
 }
 
 void LevelManager::OnEnable() {
@@ -56,6 +61,7 @@ void LevelManager::Update() {
 
 void LevelManager::OnDestroy() {
     GameManager::OnEnterState.Remove(this);
+    Localization::onChange.Remove(this);
 }
 
 int LevelManager::GetLevelsCount() {
@@ -148,6 +154,7 @@ void LevelManager::AnimateBar() {
 void LevelManager::OnBarFilled() {
     shownLevel_ = CurrentLevel;
     shownEXP_ = 0;
+    WriteLevelLabels();
     ShowPendingLevelUp();
     AnimateValue(0.0f, static_cast<float>(CurrentEXP), nullptr);
 }
@@ -170,6 +177,7 @@ void LevelManager::TweenValue(int v) {
 void LevelManager::SnapBar() {
     shownLevel_ = CurrentLevel;
     shownEXP_ = CurrentEXP;
+    WriteLevelLabels();
 }
 
 void LevelManager::SetLevelUI() {
@@ -177,23 +185,32 @@ void LevelManager::SetLevelUI() {
     if (!_levelLabel.empty()) {
         // The texts are made again only when the numbers change; a label is written only when it
         // shows something else.
-        if (levelText_.empty() || textLevel_ != shownLevel_) {
-            textLevel_ = shownLevel_;
-            levelText_ = "LV " + std::to_string(shownLevel_);
-        }
+        WriteLevelLabels();
         if (expText_.empty() || textEXP_ != shownEXP_ || textNeed_ != need) {
             textEXP_ = shownEXP_;
             textNeed_ = need;
             expText_ = std::to_string(shownEXP_) + " / " + std::to_string(need);
-        }
-        for (const auto& label : _levelLabel) {
-            if (UILabel* l = label.get()) SetLabelText(*l, levelText_);
         }
         if (UILabel* exp = _levelLabelEXP.get()) SetLabelText(*exp, expText_);
     }
     const float fraction = static_cast<float>(shownEXP_) / static_cast<float>(need);
     for (const auto& bar : _levelProgressBar) {
         if (UISlider* s = bar.get()) s->SetValue(fraction);
+    }
+}
+
+// The level in the player's language ("LV 3", "레벨 3"). Written the moment the bar's level or the
+// language changes, which can fall after this frame's update (a bar animation ends after the updates),
+// so the label never shows a stale level or a prefix in another language.
+void LevelManager::WriteLevelLabels() {
+    if (_levelLabel.empty()) return;
+    if (languageChanged_ || textLevel_ != shownLevel_) {
+        textLevel_ = shownLevel_;
+        languageChanged_ = false;
+        levelText_ = Localization::Get("LV") + " " + std::to_string(shownLevel_);
+    }
+    for (const auto& label : _levelLabel) {
+        if (UILabel* l = label.get()) SetLabelText(*l, levelText_);
     }
 }
 
@@ -239,6 +256,7 @@ void LevelManager::ResetStatics() {
     levelUpPending_ = false;
     levelText_.clear();
     expText_.clear();
+    languageChanged_ = true;
     _levelLabel.clear();
     _levelLabelEXP.reset();
     _levelProgressBar.clear();

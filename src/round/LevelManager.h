@@ -56,6 +56,7 @@ class LevelManager : public Component {
     static void Upgrade();
     static void PayLevelReward(int level);
     static void SetLevelUI();
+    static void WriteLevelLabels();
     static void AnimateBar();
     static void AnimateValue(float fromV, float toV, void (*onComplete)());
     static void OnBarFilled();
@@ -72,6 +73,7 @@ class LevelManager : public Component {
     // The bar's texts as last made, and the numbers they were made from.
     static inline std::string levelText_, expText_;
     static inline int textLevel_ = 0, textEXP_ = 0, textNeed_ = 0;
+    static inline bool languageChanged_ = true;
 };
 
 }  // namespace sh

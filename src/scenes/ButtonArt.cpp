@@ -41,7 +41,7 @@ void DressButton(World& world, GameObject& button, Vector2 size, const Color& co
     press.button = button.GetComponent<UIButton>();
     press.lip = &lip.gameObject();
     press.shadow = &shadow.gameObject();
-    press.Update();  // at rest from the first frame
+    press.Follow();  // at rest from the first frame
 }
 
 }  // namespace sh

@@ -11,7 +11,6 @@
 #include "feedback/ScaleOnEnable.h"
 #include "feedback/SoundManager.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/ui/Localization.h"
 #include "platform/ui/UIAnchor.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UILabel.h"
@@ -235,27 +234,6 @@ void HudCaption(World& world, GameObject& readout, const char* term) {
     go.AddComponent<UILocalize>().key = term;
 }
 
-// The level manager writes "LV" and the number; the prefix is put in the player's language.
-class LocalizedLevelLabel : public Component {
-  public:
-    void LateUpdate() override {
-        UILabel* label = GetComponent<UILabel>();
-        if (!label) return;
-        if (label->text == written_ && level_ == LevelManager::ShownLevel() &&
-            version_ == Localization::version())
-            return;
-        level_ = LevelManager::ShownLevel();
-        version_ = Localization::version();
-        written_ = Localization::Get("LV") + " " + std::to_string(level_);
-        label->text = written_;
-    }
-
-  private:
-    std::string written_;
-    int level_ = -1;
-    int version_ = -1;
-};
-
 void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
     GameObject& hud = world.CreateObject("HUD", &uiRoot.transform());
     auto& ui = hud.AddComponent<GameUIManager>();
@@ -359,7 +337,6 @@ void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
     level.fontSize = 28;
     level.width = 140.0f;
     level.depth = kHudDepth + 3;
-    level.gameObject().AddComponent<LocalizedLevelLabel>();
     levels.levelLabel.push_back(&level);
     UILabel& exp = HudLabel(world, bar, "EXP", {0.0f, 0.0f, 0.0f}, UILabelAlignment::Center);
     exp.fontSize = 20;

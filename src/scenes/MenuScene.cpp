@@ -1,6 +1,8 @@
 #include "scenes/MenuScene.h"
+#include <cstring>
 #include <string>
 
+#include "feedback/FollowList.h"
 #include "feedback/HudExtras.h"
 #include "feedback/SoundIcon.h"
 #include "menus/ExitGame.h"
@@ -12,6 +14,7 @@
 #include "menus/ProgressBarCountdown.h"
 #include "menus/UIElementControl.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Statics.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UIAnchor.h"
 #include "platform/ui/UIBoxCollider.h"
@@ -35,7 +38,7 @@ namespace sh {
 
 // ---- scene-bound helpers -------------------------------------------------------------------
 
-int MenuValueLabel::Value() const {
+int MenuValueLabel::ValueOf(Source source) {
     switch (source) {
         case Source::TotalCoins:
             return DataManager::totalCoins;
@@ -57,14 +60,62 @@ int MenuValueLabel::Value() const {
     return 0;
 }
 
-void MenuValueLabel::OnEnable() {
-    shown_ = -1;
-    Update();
+namespace {
+// Every source's value at the labels' last turn; a label that comes on shows its value at once, and
+// the next turn looks at every label again, since the values may have moved on since that turn.
+struct ValueWatch {
+    int seen[MenuValueLabel::kSources] = {};
+    bool newcomer = true;
+};
+ValueWatch valueWatch;
+}  // namespace
+
+void MenuValueLabel::FollowEvery(void* const* labels, size_t count) {
+    int now[kSources];
+    auto at = [&](Source s) -> int& { return now[static_cast<int>(s)]; };
+    at(Source::TotalCoins) = DataManager::totalCoins;
+    at(Source::Level) = LevelManager::CurrentLevel;
+    at(Source::Score) = DataManager::score;
+    at(Source::RoundCoins) = DataManager::collectedCoins;
+    at(Source::SoundSetting) = GameSettings::SoundOn ? 1 : 0;
+    at(Source::BestArcade) = BestScore::Best(GameMode::Arcade);
+    at(Source::BestEndless) = BestScore::Best(GameMode::Endless);
+    at(Source::BestOfMode) = BestScore::Best(DataManager::mode);  // the same as ValueOf, source by source
+    if (!valueWatch.newcomer && std::memcmp(now, valueWatch.seen, sizeof now) == 0) return;
+    std::memcpy(valueWatch.seen, now, sizeof now);
+    valueWatch.newcomer = false;
+    for (size_t i = 0; i < count; ++i) {
+        auto* label = static_cast<MenuValueLabel*>(labels[i]);
+        const int v = now[static_cast<int>(label->source)];
+        if (v != label->shown_) label->Show(v);
+    }
 }
 
-void MenuValueLabel::Update() {
-    const int v = Value();
-    if (v == shown_) return;
+void MenuValueLabel::ResetStatics() {
+    valueWatch = ValueWatch{};
+}
+
+SH_REGISTER_STATICS(&MenuValueLabel::ResetStatics);
+
+void MenuValueLabel::OnEnable() {
+    shown_ = -1;
+    Follow();
+    lists_ = &FollowLists::Current();
+    lists_->Join(this);
+    valueWatch.newcomer = true;
+}
+
+void MenuValueLabel::OnDisable() {
+    if (lists_) lists_->Leave(this);
+    lists_ = nullptr;
+}
+
+void MenuValueLabel::Follow() {
+    const int v = ValueOf(source);
+    if (v != shown_) Show(v);
+}
+
+void MenuValueLabel::Show(int v) {
     shown_ = v;
     if (source == Source::SoundSetting) {
         if (auto* loc = GetComponent<UILocalize>()) loc->SetKey(v ? "Menu/Sound On" : "Menu/Sound Off");

@@ -8,6 +8,7 @@ namespace sh {
 
 class ExitGame;
 class LanguageSelect;
+class FollowLists;
 
 // A button whose action is bound by the scene (the quit dialog's answers, the free-coins screen).
 class UIClickAction : public Component {
@@ -32,14 +33,22 @@ class MenuValueLabel : public Component {
         BestEndless,
         BestOfMode
     };
+    static constexpr int kSources = static_cast<int>(Source::BestOfMode) + 1;
     Source source = Source::TotalCoins;
 
     void OnEnable() override;
-    void Update() override;
+    void OnDisable() override;
+    // Shows the value if it changed; once a frame after the updates, from one list of every label.
+    void Follow();
+    // The frame's turn of every live label (see FollowLists): none while no value has changed.
+    static void FollowEvery(void* const* labels, size_t count);
+    static void ResetStatics();
 
   private:
-    int Value() const;
+    static int ValueOf(Source source);
+    void Show(int value);
     int shown_ = -1;
+    FollowLists* lists_ = nullptr;
 };
 
 // Marks the language option of the language in force: `mark` is on for it and off for the others.

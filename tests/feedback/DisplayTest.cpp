@@ -1,8 +1,10 @@
 #include <functional>
+#include <string>
 
 #include "feedback/Display.h"
 #include "feedback/FeedbackFixture.h"
 #include "feedback/GameUIManager.h"
+#include "feedback/LabelText.h"
 #include "platform/engine/Prefab.h"
 #include "platform/ui/UISprite.h"
 #include "round/DataManager.h"
@@ -12,6 +14,24 @@ namespace sh::test {
 namespace {
 
 using DisplayTest = FeedbackTest;
+
+// Texts of every length up to a few words: equal ones match, and one changed character anywhere
+// (first, last, inside a word or in the overlap of the last two) or a different length does not.
+TEST(SameText, TellsEveryDifferenceAtEveryLength) {
+    for (size_t n = 0; n <= 40; ++n) {
+        std::string a;
+        for (size_t i = 0; i < n; ++i) a += static_cast<char>('a' + (i * 7) % 26);
+        const std::string same = a;
+        EXPECT_TRUE(SameText(a, same)) << n;
+        EXPECT_FALSE(SameText(a, a + "x")) << n;
+        EXPECT_FALSE(SameText(a + "x", a)) << n;
+        for (size_t at = 0; at < n; ++at) {
+            std::string b = a;
+            b[at] = '0';
+            EXPECT_FALSE(SameText(a, b)) << n << " differing at " << at;
+        }
+    }
+}
 
 TEST_F(DisplayTest, EachShowPlacesItsTemplateWithItsTextAtItsHeight) {
     struct Case {

@@ -8,6 +8,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISprite.h"
+#include "round/DataManager.h"
 #include "round/Labels.h"
 #include "round/LevelManager.h"
 #include "round/LevelUpSprite.h"
@@ -119,6 +120,85 @@ TEST_F(ReadabilityTest, TheLevelReadsInThePlayersLanguageOverTheLevelBar) {
         s->WorldCorners(b);
         EXPECT_LE(l[2].x, b[0].x) << "the level's box reaches into the " << part;
     }
+}
+
+// In Korean the level keeps its Korean prefix every frame while the bar fills and turns over to
+// the next level (the turn falls after the frame's updates), follows a change of language the frame
+// it is made, wherever in the frame, and a text changed by anything else is put right the next frame.
+TEST_F(ReadabilityTest, TheLevelKeepsThePlayersLanguageEveryFrameOfTheBar) {
+    GameSettings::SetLanguage(GameSettings::Language::Korean);
+    Click("MainMenu", "Endless");
+    Seconds(0.5);
+    const UILabel* level =
+        GameObject::Find("LevelBar")->transform().Find("Level")->gameObject().GetComponent<UILabel>();
+    auto shown = [](const char* prefix) { return prefix + std::to_string(LevelManager::ShownLevel()); };
+    const int from = LevelManager::CurrentLevel;
+    DataManager::AddCoinAndEXP(LevelManager::GetExpForLevel(from) + 3);
+    for (int i = 0; i < 60; ++i) {
+        Frame();
+        ASSERT_EQ(level->text, shown("레벨 ")) << "frame " << i;
+    }
+    EXPECT_EQ(LevelManager::ShownLevel(), from + 1);
+    GameSettings::SetLanguage(GameSettings::Language::English);
+    Frame();
+    EXPECT_EQ(level->text, shown("LV "));
+    // Made late in a frame, after every update: shown in that same frame.
+    struct LateSwitch : Component {
+        void LateUpdate() override {
+            if (!done) GameSettings::SetLanguage(GameSettings::Language::Korean);
+            done = true;
+        }
+        bool done = false;
+    };
+    world().CreateObject("Late switch").AddComponent<LateSwitch>();
+    Frame();
+    EXPECT_EQ(GameSettings::currentLanguage, GameSettings::Language::Korean);
+    EXPECT_EQ(level->text, shown("레벨 "));
+    GameObject::Find("LevelBar")->transform().Find("Level")->gameObject().GetComponent<UILabel>()->text = "x";
+    Frame();
+    EXPECT_EQ(level->text, shown("레벨 "));
+}
+
+// The menus' numbers, on the panel in view and on those waiting off-screen, show a new value the
+// frame it changes; a number switched off shows the value of the moment it comes back on.
+TEST_F(ReadabilityTest, TheMenusNumbersFollowTheirValuesTheFrameTheyChange) {
+    struct Number {
+        const char *panel, *line, *value;
+        int* source;
+    };
+    const Number numbers[] = {
+        {"MainMenu", "Info", "TotalCoins", &DataManager::totalCoins},
+        {"MainMenu", "Info", "Level", &LevelManager::CurrentLevel},
+        {"GameOverMenu", "Score", "Value", &DataManager::score},
+        {"GameOverMenu", "Coins", "Value", &DataManager::collectedCoins},
+    };
+    auto label = [&](const Number& n) {
+        return Control(n.panel, n.line)->transform().Find(n.value)->gameObject().GetComponent<UILabel>();
+    };
+    GameObject& level = label(numbers[1])->gameObject();
+    for (int v : {5, 12, 12, 0, 1234567, 3}) {
+        for (const Number& n : numbers) *n.source = v + static_cast<int>(&n - numbers);
+        if (v == 0) level.SetActive(false);
+        if (v == 1234567) level.SetActive(true);
+        Frame();
+        for (const Number& n : numbers) {
+            const UILabel* l = label(n);
+            if (!l->gameObject().activeInHierarchy()) continue;
+            EXPECT_EQ(l->text, std::to_string(*n.source)) << n.panel << "/" << n.line << " at " << v;
+        }
+        if (v == 0) {
+            EXPECT_EQ(label(numbers[1])->text, std::to_string(12 + 1)) << "switched off";
+        }
+    }
+    // Back on with a passing value that is gone again by the frame's end.
+    level.SetActive(false);
+    const int now = LevelManager::CurrentLevel;
+    LevelManager::CurrentLevel = now + 40;
+    level.SetActive(true);
+    EXPECT_EQ(label(numbers[1])->text, std::to_string(now + 40));
+    LevelManager::CurrentLevel = now;
+    Frame();
+    EXPECT_EQ(label(numbers[1])->text, std::to_string(now));
 }
 
 // Two signs at the same height: the level-up banner is drawn over the Go sign, never under it.

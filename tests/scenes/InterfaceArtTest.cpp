@@ -1,17 +1,24 @@
 // The interface's drawn art: buttons that sink when pressed, the sound icon, the logo screen.
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "feedback/ButtonPress.h"
 #include "feedback/LoadingBar.h"
 #include "menus/GameSettings.h"
 #include "menus/MenuSceneFixture.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
+#include "platform/input/Input.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/UIBoxCollider.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UICamera.h"
 #include "platform/ui/UIProgressBar.h"
+#include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
 #include "platform/ui/UISpriteAtlas.h"
+#include "scenes/ButtonArt.h"
 #include "scenes/Icons.h"
 
 namespace sh {
@@ -54,6 +61,116 @@ TEST_F(InterfaceArtTest, ButtonsStandOnALipAndSinkOntoItWhilePressed) {
         EXPECT_FLOAT_EQ(Drop(button, "Lip"), lip);
         EXPECT_FLOAT_EQ(Drop(button, "Shadow"), shadow);
     }
+}
+
+// The lip and the shadow follow the button's state in the very frame it changes, whatever else
+// happens to the buttons around it: a press switched off stops following and picks up again when
+// switched back on, and the other buttons keep following meanwhile.
+TEST_F(InterfaceArtTest, TheLipFollowsThePressTheFrameItChanges) {
+    GameObject& arcade = *Control("MainMenu", "Arcade");
+    GameObject& store = *Control("MainMenu", "Store");
+    ButtonPress& arcadePress = *arcade.GetComponent<ButtonPress>();
+    auto down = [](GameObject& b) { return b.GetComponent<UIButton>()->state() == UIButton::State::Pressed; };
+    auto looks = [](GameObject& b, bool pressed) {
+        const ButtonPress& p = *b.GetComponent<ButtonPress>();
+        return Drop(b, "Lip") == -(pressed ? p.pressedLipDrop : p.lipDrop) &&
+               Drop(b, "Shadow") == -(pressed ? p.pressedShadowDrop : p.shadowDrop);
+    };
+    auto hold = [&](GameObject& b) {
+        const Vector2 at = ScreenPos(b);
+        Input::MoveMouse(at.x, at.y);
+        Input::SetMouseButton(0, true);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool arcadeDown, storeDown, arcadeLooksDown;
+    };
+    const Step steps[] = {
+        {"press Arcade", [&] { hold(arcade); }, true, false, true},
+        {"hold it", [] {}, true, false, true},
+        {"slide off", [] { Input::MoveMouse(5, 5); }, false, false, false},
+        {"let go", [] { Input::SetMouseButton(0, false); }, false, false, false},
+        {"switch Arcade's press off and press it",
+         [&] {
+             arcadePress.SetEnabled(false);
+             hold(arcade);
+         },
+         true, false, false},
+        {"switch it back on", [&] { arcadePress.SetEnabled(true); }, true, false, true},
+        {"slide off again", [] { Input::MoveMouse(5, 5); }, false, false, false},
+        {"let go again", [] { Input::SetMouseButton(0, false); }, false, false, false},
+        {"switch Arcade's press off and press Store",
+         [&] {
+             arcadePress.SetEnabled(false);
+             hold(store);
+         },
+         false, true, false},
+        {"slide off Store", [] { Input::MoveMouse(5, 5); }, false, false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        Frame();
+        ASSERT_EQ(down(arcade), step.arcadeDown);
+        ASSERT_EQ(down(store), step.storeDown);
+        EXPECT_TRUE(looks(arcade, step.arcadeLooksDown));
+        EXPECT_EQ(arcadePress.pressedLook(), step.arcadeLooksDown);
+        EXPECT_TRUE(looks(store, step.storeDown));
+    }
+    Input::SetMouseButton(0, false);
+}
+
+// A button whose update comes before the UI camera's turns Pressed a frame after the press, the
+// very frame the release lets go of it: a press that short still shows its sunk lip in that frame.
+class ButtonBeforeCameraTest : public test::AppTest {};
+
+TEST_F(ButtonBeforeCameraTest, AShortPressOrAStaleOneStillShowsItsSunkLip) {
+    GameObject& root = world().CreateObject("UI Root");
+    root.AddComponent<UIRoot>();
+    GameObject& button = world().CreateObject("Button", &root.transform());
+    auto& face = button.AddComponent<UISprite>();
+    face.width = 200.0f;
+    face.height = 100.0f;
+    face.depth = 5;
+    button.AddComponent<UIBoxCollider>();
+    const UIButton& state = button.AddComponent<UIButton>();
+    DressButton(world(), button, {200.0f, 100.0f}, Color(0.2f, 0.4f, 0.8f, 1.0f), 5);
+    world().CreateObject("Camera").AddComponent<UICamera>();  // updates after the button
+    const ButtonPress& press = *button.GetComponent<ButtonPress>();
+    auto lip = [&] { return button.transform().Find("Lip")->localPosition.y; };
+    Input::MoveMouse(Screen::width / 2.0f, Screen::height / 2.0f);
+    Frames(2);
+    struct Step {
+        bool held;
+        UIButton::State state;
+    };
+    for (const Step& step : {Step{true, UIButton::State::Hover}, Step{false, UIButton::State::Pressed},
+                             Step{false, UIButton::State::Hover}}) {
+        Input::SetMouseButton(0, step.held);
+        Frames(1);
+        ASSERT_EQ(state.state(), step.state);
+        const bool down = step.state == UIButton::State::Pressed;
+        EXPECT_EQ(press.pressedLook(), down);
+        EXPECT_EQ(lip(), -(down ? press.pressedLipDrop : press.lipDrop));
+    }
+
+    // Switched back on, a press shows its button's state of the moment, even one left Pressed by a
+    // button that stopped updating while no press is held any more.
+    ButtonPress& sink = *button.GetComponent<ButtonPress>();
+    sink.SetEnabled(false);
+    Input::SetMouseButton(0, true);
+    Frames(2);
+    ASSERT_EQ(state.state(), UIButton::State::Pressed);
+    button.GetComponent<UIButton>()->SetEnabled(false);
+    Input::SetMouseButton(0, false);
+    Frames(3);
+    ASSERT_EQ(UICamera::pressedObject.get(), nullptr);
+    EXPECT_FALSE(press.pressedLook());
+    sink.SetEnabled(true);
+    Frames(1);
+    EXPECT_TRUE(press.pressedLook());
+    EXPECT_EQ(lip(), -press.pressedLipDrop);
 }
 
 // Whichever builder made a button, it wears the game's one look. The store's two tabs are left out:
