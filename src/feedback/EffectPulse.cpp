@@ -11,8 +11,15 @@ namespace sh {
 
 void EffectPulse::OnEnable() {
     elapsed_ = 0.0f;
-    renderers_.clear();
-    for (MeshRenderer* r : gameObject().GetComponentsInChildren<MeshRenderer>()) renderers_.emplace_back(r);
+    fewCount_ = 0;
+    more_.clear();
+    gameObject().ForEachComponentInChildren<MeshRenderer>([this](MeshRenderer& r) {
+        if (fewCount_ < kInline) {
+            few_[fewCount_++] = Handle<MeshRenderer>(&r);
+        } else {
+            more_.emplace_back(&r);
+        }
+    });
     Apply(0.0f);
 }
 
@@ -33,12 +40,20 @@ void EffectPulse::Apply(float t) {
     const float e = 1.0f - (1.0f - t) * (1.0f - t);
     transform().localScale = Vector3(startScale + (endScale - startScale) * e);
     const float alpha = elapsed_ < delay ? 0.0f : startAlpha * (1.0f - t);
-    for (const Handle<MeshRenderer>& r : renderers_) {
-        if (!r) continue;
-        Color c = r->material().color();
+    ForEachRenderer([alpha](MeshRenderer& r) {
+        Color c = r.material().color();
         c.a = alpha;
-        r->material().SetColor(c);
-    }
+        r.material().SetColor(c);
+    });
+}
+
+template <class Fn>
+void EffectPulse::ForEachRenderer(Fn&& fn) const {
+    auto visit = [&fn](const Handle<MeshRenderer>& h) {
+        if (MeshRenderer* r = h.get()) fn(*r);  // a renderer taken away before the flash ended
+    };
+    for (size_t i = 0; i < fewCount_; ++i) visit(few_[i]);
+    for (const Handle<MeshRenderer>& h : more_) visit(h);
 }
 
 }  // namespace sh

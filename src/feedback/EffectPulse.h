@@ -2,6 +2,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "platform/engine/Object.h"
@@ -29,8 +31,16 @@ class EffectPulse : public Component {
   private:
     void Apply(float t);
 
+    template <class Fn>
+    void ForEachRenderer(Fn&& fn) const;
+
     float elapsed_ = 0.0f;
-    std::vector<Handle<MeshRenderer>> renderers_;  // gathered once, faded every frame
+    // Gathered at each enable, faded every frame. An effect has one or two renderers: they sit inline
+    // so a flash made in a round costs no heap.
+    static constexpr size_t kInline = 4;
+    std::array<Handle<MeshRenderer>, kInline> few_{};
+    size_t fewCount_ = 0;
+    std::vector<Handle<MeshRenderer>> more_;
 };
 
 }  // namespace sh

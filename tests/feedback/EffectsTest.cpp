@@ -1,10 +1,12 @@
 #include "TestApp.h"
 #include "feedback/AutoDestroy.h"
+#include "feedback/EffectPulse.h"
 #include "feedback/FadeInOut.h"
 #include "feedback/Rotate.h"
 #include "feedback/ScaleOnEnable.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/UILabel.h"
@@ -121,6 +123,38 @@ TEST_F(EffectsTest, FadeInOutShowsThenHidesTheObject) {
     EXPECT_FLOAT_EQ(label.alpha(), 1.0f);
     Seconds(0.5);
     EXPECT_FLOAT_EQ(label.alpha(), 0.0f);
+}
+
+// More renderers than the pulse keeps inline, on the object and its children: each fades, a hidden
+// child is left alone, and one taken away mid-flash is skipped.
+TEST_F(EffectsTest, APulseFadesEveryRendererUnderItAndSkipsOneTakenAway) {
+    world().BeginBuild();
+    GameObject& root = Make("Flash");
+    std::vector<Handle<MeshRenderer>> shown;
+    shown.emplace_back(&root.AddComponent<MeshRenderer>());
+    for (int i = 0; i < 6; ++i) {
+        GameObject& child = Make("Part");
+        child.transform().SetParent(&root.transform(), false);
+        shown.emplace_back(&child.AddComponent<MeshRenderer>());
+    }
+    GameObject& hidden = Make("Hidden");
+    hidden.transform().SetParent(&root.transform(), false);
+    hidden.SetActive(false);
+    auto& left = hidden.AddComponent<MeshRenderer>();
+    left.material().SetColor(Color(1, 1, 1, 1));
+    auto& pulse = root.AddComponent<EffectPulse>();
+    pulse.life = 1.0f;
+    world().EndBuild();
+    world().Destroy(shown[5].get());
+    Seconds(0.5);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (i == 5) {
+            EXPECT_FALSE(shown[i]);
+            continue;
+        }
+        EXPECT_NEAR(shown[i]->material().color().a, 0.5f, 0.05f) << "renderer " << i;
+    }
+    EXPECT_FLOAT_EQ(left.material().color().a, 1.0f);
 }
 
 }  // namespace

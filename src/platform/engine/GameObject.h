@@ -95,6 +95,17 @@ class GameObject : public Object {
         return out;
     }
 
+    // The same components GetComponentsInChildren finds, in the same order, without building a list.
+    template <class T, class Fn>
+    void ForEachComponentInChildren(Fn&& fn, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) fn(*t);
+        }
+        for (Transform* child : transform_.children())
+            child->gameObject().ForEachComponentInChildren<T>(fn, includeInactive);
+    }
+
     template <class T>
     T* GetComponentInParent() const {
         for (const GameObject* go = this; go;
