@@ -124,21 +124,21 @@ inline void TouchManager::DefineDeltaPosition() {
     }
 }
 
+// The way a touch moved this frame: along the axis it moved most on, none when it stood still.
+static inline SwipeDirection SwipeOf(const Vector3& delta) {
+    const float dx = delta.x;
+    const float dy = delta.y;
+    if (dx > 0.0f && dx > std::fabs(dy)) return SwipeDirection::RIGHT;
+    if (dx < 0.0f && std::fabs(dx) > std::fabs(dy)) return SwipeDirection::LEFT;
+    if (dy > 0.0f && dy > std::fabs(dx)) return SwipeDirection::UP;
+    if (dy < 0.0f && std::fabs(dy) > std::fabs(dx)) return SwipeDirection::DOWN;
+    return SwipeDirection::NONE;
+}
+
 inline void TouchManager::DefineSwipeDirection() {
     for (int i = 0; i < touchCount; ++i) {
         MyTouch& t = touches[static_cast<size_t>(i)];
-        const float dx = t.deltaTouchPosition.x;
-        const float dy = t.deltaTouchPosition.y;
-        SwipeDirection d = SwipeDirection::NONE;
-        if (dx > 0.0f && dx > std::fabs(dy))
-            d = SwipeDirection::RIGHT;
-        else if (dx < 0.0f && std::fabs(dx) > std::fabs(dy))
-            d = SwipeDirection::LEFT;
-        else if (dy > 0.0f && dy > std::fabs(dx))
-            d = SwipeDirection::UP;
-        else if (dy < 0.0f && std::fabs(dy) > std::fabs(dx))
-            d = SwipeDirection::DOWN;
-        t.currentSwipeDirection = d;
+        t.currentSwipeDirection = SwipeOf(t.deltaTouchPosition);
     }
     for (size_t i = static_cast<size_t>(touchCount); i < touches.size(); ++i) {
         touches[i].currentSwipeDirection = SwipeDirection::NONE;
@@ -205,18 +205,7 @@ inline void TouchManager::ProcessMouse() {
         }
         if (!IsOver(t.touchPhase) && t.touchPhase != MyTouchPhase::NONE)
             t.deltaTouchPosition = t.touchPosition - t.lastTouchPosition;
-        const float dx = t.deltaTouchPosition.x;
-        const float dy = t.deltaTouchPosition.y;
-        SwipeDirection d = SwipeDirection::NONE;
-        if (dx > 0.0f && dx > std::fabs(dy))
-            d = SwipeDirection::RIGHT;
-        else if (dx < 0.0f && std::fabs(dx) > std::fabs(dy))
-            d = SwipeDirection::LEFT;
-        else if (dy > 0.0f && dy > std::fabs(dx))
-            d = SwipeDirection::UP;
-        else if (dy < 0.0f && std::fabs(dy) > std::fabs(dx))
-            d = SwipeDirection::DOWN;
-        t.currentSwipeDirection = d;
+        t.currentSwipeDirection = SwipeOf(t.deltaTouchPosition);
     }
     for (size_t i = static_cast<size_t>(count); i < size; ++i)
         all[i].currentSwipeDirection = SwipeDirection::NONE;

@@ -1,5 +1,7 @@
 #include "platform/engine/Object.h"
 
+#include "platform/engine/Recycling.h"
+
 #include <vector>
 
 namespace sh {
@@ -20,19 +22,8 @@ void Publish(const Registry& r) {
 }  // namespace
 
 namespace {
-// Free blocks by size in steps of 16 bytes; larger objects go straight to the heap. A sanitizer
-// build keeps every block on the heap, so a use after free is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kRecycle = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kRecycle = false;
-#else
-constexpr bool kRecycle = true;
-#endif
-#else
-constexpr bool kRecycle = true;
-#endif
+// Free blocks by size in steps of 16 bytes; larger objects go straight to the heap.
+constexpr bool kRecycle = kRecycleFreedBlocks;
 constexpr std::size_t kStep = 16;
 constexpr std::size_t kClasses = 64;  // up to 1 KiB
 struct FreeBlock {

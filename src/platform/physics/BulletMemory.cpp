@@ -4,6 +4,8 @@
 // of the process is ours.
 #include "platform/physics/BulletMemory.h"
 
+#include "platform/engine/Recycling.h"
+
 #include <LinearMath/btAlignedAllocator.h>
 
 #include <cstddef>
@@ -14,18 +16,7 @@
 namespace sh {
 namespace {
 
-// A sanitizer build hands every block back to the heap, so a use after free is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kRecycle = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kRecycle = false;
-#else
-constexpr bool kRecycle = true;
-#endif
-#else
-constexpr bool kRecycle = true;
-#endif
+constexpr bool kRecycle = kRecycleFreedBlocks;
 
 // Each block starts with a header: the pointer malloc gave and the size class (kNoClass: not kept).
 // Header and blocks are 16-byte aligned, which is what Bullet asks for; larger alignments are
