@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "TestApp.h"
+#include "e2e/window/GameSession.h"
 #include "e2e/window/Session.h"
 #include "e2e/window/Xvfb.h"
 #include "platform/sdk/AdMediation.h"
@@ -79,53 +80,18 @@ double Differ(const Shot& a, const Shot& b) {
     return static_cast<double>(n) / static_cast<double>(a.rgb.size() / 3);
 }
 
-class AdsWindowTest : public ::testing::Test {
+class AdsWindowTest : public ::testing::Test, protected test::GameSession {
   protected:
     void SetUp() override {
-        if (!xvfb_.Start(kW, kH, why_))
+        if (!OpenSession(kW, kH, "adswin"))
             GTEST_SKIP() << "Xvfb cannot start here, so no real-window test: " << why_;
-        dir_ = test::MakeTempDir("adswin");
-        env_ = "DISPLAY=" + xvfb_.display() + " ";
     }
-    void TearDown() override {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { CloseSession(); }
     void Launch() {
         // A quick network that always fills, and a three-second video.
-        const std::string settings = (dir_ / "deployment.json").string();
-        std::ofstream(settings) << R"({"ads": {"standIn": {"startupDelay": 0.2, "loadLatency": 0.1,
-            "fillRate": 1, "fullScreenSeconds": 2, "videoSeconds": 3}}})";
-        pid_ = fork();
-        if (pid_ == 0) {
-            setenv("DISPLAY", xvfb_.display().c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("SAFEHANDS_DEPLOYMENT", settings.c_str(), 1);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            execl(SAFEHANDS_BINARY, SAFEHANDS_BINARY, "--data-dir", dir_.c_str(), "--lang", "en", "--seed",
-                  "4", "play", "--size", "1280x720", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        window_ = Capture(env_ + "xdotool search --sync --onlyvisible --name 'Safe Hands' | head -n1");
-        ASSERT_FALSE(window_.empty());
-    }
-    std::filesystem::path LogFile() const { return dir_ / "safehands.log"; }
-    std::string Log() const { return test::ReadLog(LogFile()); }
-    int Count(const std::string& line) const { return test::CountInLog(LogFile(), line); }
-    bool WaitFor(const std::string& line, int times = 1, std::chrono::seconds limit = 30s) {
-        return test::WaitForLog(LogFile(), line, times, limit);
-    }
-    void Xdo(const std::string& args) {
-        (void)std::system((env_ + "xdotool " + args + " >/dev/null 2>&1").c_str());
-    }
-    void ClickPixel(int x, int y) {
-        Xdo("mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) +
-            " mousedown 1 sleep 0.15 mouseup 1");
+        test::GameSession::Launch(R"({"ads": {"standIn": {"startupDelay": 0.2, "loadLatency": 0.1,
+            "fillRate": 1, "fullScreenSeconds": 2, "videoSeconds": 3}}})",
+                                  {"--seed", "4"});
     }
     void ClickUI(float ux, float uy) {
         ClickPixel(static_cast<int>(kW / 2 + ux), static_cast<int>(kH / 2 - uy));
@@ -138,26 +104,11 @@ class AdsWindowTest : public ::testing::Test {
         Xdo("windowfocus " + window_);
         Xdo("key --window " + window_ + " " + key);
     }
-    Shot Take(const char* name) {
-        std::string file = (dir_ / name).string();
-        (void)std::system((env_ + "xwd -silent -id " + window_ + " -out " + file).c_str());
-        Shot s;
-        EXPECT_TRUE(s.Load(file)) << "no window dump";
-        return s;
-    }
-    std::string Saved(const std::string& key) {
-        return Capture("sqlite3 " + (dir_ / "prefs.db").string() + " \"SELECT value FROM prefs WHERE key='" +
-                       key + "'\" 2>/dev/null");
-    }
+    Shot Take(const char* name) { return DumpWindow<Shot>(name); }
     int SavedInt(const std::string& key) {
         const std::string v = Saved(key);
         return v.empty() ? 0 : std::stoi(v);
     }
-
-    test::Xvfb xvfb_;
-    std::string why_, env_, window_;
-    std::filesystem::path dir_;
-    pid_t pid_ = -1;
 };
 
 TEST_F(AdsWindowTest, AdvertsOverALostRoundTheDoubledCoinsAndTheFreeReward) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TestApp.h"
+#include "e2e/window/GameSession.h"
 #include "e2e/window/Session.h"
 #include "e2e/window/Xvfb.h"
 #include "e2e/window/XwdDump.h"
@@ -28,72 +29,20 @@ constexpr int kW = 1280, kH = 720;  // one UI unit is one pixel at this height
 
 using test::Capture;
 
-class FlowWindowTest : public ::testing::Test {
+class FlowWindowTest : public ::testing::Test, protected test::GameSession {
   protected:
     void SetUp() override {
-        if (!xvfb_.Start(kW, kH, why_))
+        if (!OpenSession(kW, kH, "flow"))
             GTEST_SKIP() << "Xvfb cannot start here, so no real-window test: " << why_;
-        dir_ = test::MakeTempDir("flow");
-        env_ = "DISPLAY=" + xvfb_.display() + " ";
     }
-    void TearDown() override {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { CloseSession(); }
 
-    void Launch() {
-        pid_ = fork();
-        if (pid_ == 0) {
-            setenv("DISPLAY", xvfb_.display().c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            // A network with no adverts to give, so none covers the controls this session clicks.
-            const std::string settings = (dir_ / "deployment.json").string();
-            std::ofstream(settings) << R"({"ads": {"standIn": {"fillRate": 0}}})";
-            setenv("SAFEHANDS_DEPLOYMENT", settings.c_str(), 1);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            execl(SAFEHANDS_BINARY, SAFEHANDS_BINARY, "--data-dir", dir_.c_str(), "--lang", "en", "play",
-                  "--size", "1280x720", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        window_ = Capture(env_ + "xdotool search --sync --onlyvisible --name 'Safe Hands' | head -n1");
-        ASSERT_FALSE(window_.empty());
-    }
-    std::filesystem::path LogFile() const { return dir_ / "safehands.log"; }
-    std::string Log() const { return test::ReadLog(LogFile()); }
-    int Count(const std::string& line) const { return test::CountInLog(LogFile(), line); }
-    bool WaitFor(const std::string& line, int times = 1, std::chrono::seconds limit = 30s) {
-        return test::WaitForLog(LogFile(), line, times, limit);
-    }
-    void Xdo(const std::string& args) {
-        (void)std::system((env_ + "xdotool " + args + " >/dev/null 2>&1").c_str());
-    }
     // A click where a UI element of the 720-unit-high UI stands.
     void ClickUI(float ux, float uy) {
-        Xdo("mousemove --window " + window_ + " " + std::to_string(static_cast<int>(kW / 2 + ux)) + " " +
-            std::to_string(static_cast<int>(kH / 2 - uy)) + " mousedown 1 sleep 0.15 mouseup 1");
+        ClickPixel(static_cast<int>(kW / 2 + ux), static_cast<int>(kH / 2 - uy));
     }
     void Key(const char* key) { Xdo("key --window " + window_ + " " + key); }
-    Dump Shot(const char* name) {
-        std::string file = (dir_ / name).string();
-        (void)std::system((env_ + "xwd -silent -id " + window_ + " -out " + file).c_str());
-        Dump d;
-        EXPECT_TRUE(d.Load(file)) << "no window dump";
-        return d;
-    }
-    std::string Saved(const std::string& key) {
-        return Capture("sqlite3 " + (dir_ / "prefs.db").string() + " \"SELECT value FROM prefs WHERE key='" +
-                       key + "'\" 2>/dev/null");
-    }
-
-    test::Xvfb xvfb_;
-    std::string why_, env_, window_;
-    std::filesystem::path dir_;
-    pid_t pid_ = -1;
+    Dump Shot(const char* name) { return DumpWindow<Dump>(name); }
 };
 
 TEST_F(FlowWindowTest, FromTheLogoToQuittingWithThePointerAndKeys) {

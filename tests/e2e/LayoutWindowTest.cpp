@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "TestApp.h"
+#include "e2e/window/GameSession.h"
 #include "e2e/window/Session.h"
 #include "e2e/window/Xvfb.h"
 #include "e2e/window/XwdDump.h"
@@ -31,55 +32,17 @@ struct Size {
     int w, h;
 };
 
-class LayoutWindowTest : public ::testing::TestWithParam<Size> {
+class LayoutWindowTest : public ::testing::TestWithParam<Size>, protected test::GameSession {
   protected:
     void SetUp() override {
         size_ = GetParam();
-        if (!xvfb_.Start(size_.w, size_.h, why_))
+        if (!OpenSession(size_.w, size_.h, "layout"))
             GTEST_SKIP() << "Xvfb cannot start here, so no real-window test: " << why_;
-        dir_ = test::MakeTempDir("layout");
-        env_ = "DISPLAY=" + xvfb_.display() + " ";
         // The UI is 720 units high, or taller so that 720 units span a narrow screen's width.
         units_ = std::max(720.0f, std::ceil(720.0f * size_.h / size_.w));
         scale_ = size_.h / units_;
     }
-    void TearDown() override {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        std::filesystem::remove_all(dir_);
-    }
-
-    void Launch() {
-        const std::string sizeFlag = std::to_string(size_.w) + "x" + std::to_string(size_.h);
-        pid_ = fork();
-        if (pid_ == 0) {
-            setenv("DISPLAY", xvfb_.display().c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            // A network with no adverts to give, so none covers the controls this test reads.
-            const std::string settings = (dir_ / "deployment.json").string();
-            std::ofstream(settings) << R"({"ads": {"standIn": {"fillRate": 0}}})";
-            setenv("SAFEHANDS_DEPLOYMENT", settings.c_str(), 1);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            execl(SAFEHANDS_BINARY, SAFEHANDS_BINARY, "--data-dir", dir_.c_str(), "--lang", "en", "play",
-                  "--size", sizeFlag.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        window_ = Capture(env_ + "xdotool search --sync --onlyvisible --name 'Safe Hands' | head -n1");
-        ASSERT_FALSE(window_.empty());
-    }
-    std::filesystem::path LogFile() const { return dir_ / "safehands.log"; }
-    std::string Log() const { return test::ReadLog(LogFile()); }
-    int Count(const std::string& line) const { return test::CountInLog(LogFile(), line); }
-    bool WaitFor(const std::string& line, int times = 1, std::chrono::seconds limit = 30s) {
-        return test::WaitForLog(LogFile(), line, times, limit);
-    }
-    void Xdo(const std::string& args) {
-        (void)std::system((env_ + "xdotool " + args + " >/dev/null 2>&1").c_str());
-    }
+    void TearDown() override { CloseSession(); }
 
     // A point of the UI as the game anchors it: a fraction of the screen plus an offset in UI units.
     struct Px {
@@ -90,17 +53,8 @@ class LayoutWindowTest : public ::testing::TestWithParam<Size> {
                 static_cast<int>(std::lround((1.0f - ay) * size_.h - oy * scale_))};
     }
     Px Centre(float ox, float oy) const { return At(0.5f, 0.5f, ox, oy); }
-    void Click(Px p) {
-        Xdo("mousemove --window " + window_ + " " + std::to_string(p.x) + " " + std::to_string(p.y) +
-            " mousedown 1 sleep 0.15 mouseup 1");
-    }
-    Dump Shot(const std::string& name) {
-        const std::string file = (dir_ / name).string();
-        (void)std::system((env_ + "xwd -silent -id " + window_ + " -out " + file).c_str());
-        Dump d;
-        EXPECT_TRUE(d.Load(file)) << "no window dump";
-        return d;
-    }
+    void Click(Px p) { ClickPixel(p.x, p.y); }
+    Dump Shot(const std::string& name) { return DumpWindow<Dump>(name); }
 
     // A button of `w` x `h` UI units at `p`: wholly inside the window, its face drawn, and a caption
     // (white letters) or icon on it.
@@ -142,10 +96,6 @@ class LayoutWindowTest : public ::testing::TestWithParam<Size> {
 
     Size size_{};
     float units_ = 720, scale_ = 1;
-    test::Xvfb xvfb_;
-    std::string why_, env_, window_;
-    std::filesystem::path dir_;
-    pid_t pid_ = -1;
 };
 
 TEST_P(LayoutWindowTest, EveryButtonIsOnScreenReadableAndAnswersAClick) {

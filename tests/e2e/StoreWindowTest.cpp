@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "TestApp.h"
+#include "e2e/window/GameSession.h"
 #include "e2e/window/Session.h"
 #include "e2e/window/Xvfb.h"
 #include "e2e/window/XwdDump.h"
@@ -45,80 +46,23 @@ struct Dump : sh::Dump {
     }
 };
 
-class StoreWindowTest : public ::testing::Test {
+class StoreWindowTest : public ::testing::Test, protected test::GameSession {
   protected:
     void SetUp() override {
-        if (!xvfb_.Start(kW, kH, why_))
+        if (!OpenSession(kW, kH, "storewin"))
             GTEST_SKIP() << "Xvfb cannot start here, so no real-window test: " << why_;
-        dir_ = test::MakeTempDir("storewin");
-        env_ = "DISPLAY=" + xvfb_.display() + " ";
     }
-    void TearDown() override {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { CloseSession(); }
 
-    int Run(const std::string& args) {
-        return std::system(
-            (std::string(SAFEHANDS_BINARY) + " --data-dir " + dir_.string() + " " + args + " >/dev/null 2>&1")
-                .c_str());
-    }
-    void Launch() {
-        pid_ = fork();
-        if (pid_ == 0) {
-            setenv("DISPLAY", xvfb_.display().c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            // A network with no adverts to give, so none covers the controls this session clicks.
-            const std::string settings = (dir_ / "deployment.json").string();
-            std::ofstream(settings) << R"({"ads": {"standIn": {"fillRate": 0}}})";
-            setenv("SAFEHANDS_DEPLOYMENT", settings.c_str(), 1);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            execl(SAFEHANDS_BINARY, SAFEHANDS_BINARY, "--data-dir", dir_.c_str(), "--lang", "en", "play",
-                  "--size", "1280x720", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        window_ = Capture(env_ + "xdotool search --sync --onlyvisible --name 'Safe Hands' | head -n1");
-        ASSERT_FALSE(window_.empty());
-    }
-    std::filesystem::path LogFile() const { return dir_ / "safehands.log"; }
-    std::string Log() const { return test::ReadLog(LogFile()); }
-    int Count(const std::string& line) const { return test::CountInLog(LogFile(), line); }
-    bool WaitFor(const std::string& line, int times = 1, std::chrono::seconds limit = 30s) {
-        return test::WaitForLog(LogFile(), line, times, limit);
-    }
-    void Xdo(const std::string& args) {
-        (void)std::system((env_ + "xdotool " + args + " >/dev/null 2>&1").c_str());
-    }
     void ClickUI(float ux, float uy) {
-        Xdo("mousemove --window " + window_ + " " + std::to_string(static_cast<int>(kW / 2 + ux)) + " " +
-            std::to_string(static_cast<int>(kH / 2 - uy)) + " mousedown 1 sleep 0.15 mouseup 1");
+        ClickPixel(static_cast<int>(kW / 2 + ux), static_cast<int>(kH / 2 - uy));
         std::this_thread::sleep_for(400ms);
     }
-    Dump Shot(const char* name) {
-        std::string file = (dir_ / name).string();
-        (void)std::system((env_ + "xwd -silent -id " + window_ + " -out " + file).c_str());
-        Dump d;
-        EXPECT_TRUE(d.Load(file)) << "no window dump";
-        return d;
-    }
-    std::string Saved(const std::string& key) {
-        return Capture("sqlite3 " + (dir_ / "prefs.db").string() + " \"SELECT value FROM prefs WHERE key='" +
-                       key + "'\" 2>/dev/null");
-    }
-
-    test::Xvfb xvfb_;
-    std::string why_, env_, window_;
-    std::filesystem::path dir_;
-    pid_t pid_ = -1;
+    Dump Shot(const char* name) { return DumpWindow<Dump>(name); }
 };
 
 TEST_F(StoreWindowTest, BuyGlovesAndABallThenPlayWithThem) {
-    ASSERT_EQ(Run("prefs set Coins 2000"), 0);
+    ASSERT_EQ(RunHeadless("prefs set Coins 2000"), 0);
     Launch();
     ASSERT_TRUE(WaitFor("Enter Game StateNotStart", 1, 30s)) << Log();
     std::this_thread::sleep_for(1500ms);  // the main menu flies in
