@@ -1,5 +1,6 @@
-// Heap allocations per frame of a whole round in progress (the Game scene, Endless, the gloves
-// sweeping across the goal mouth): a running round should not allocate at all.
+// Heap allocations per frame of a whole round in progress: the Game scene in Endless with the gloves
+// sweeping across the goal mouth, and a round of the `simulate` command itself (Arcade, the human-like
+// keeper bot, seed 7), its own loop included. A running round should not allocate at all.
 // Counted: every operator new (all forms) and, outside sanitizer builds, every malloc, calloc,
 // realloc, memalign, posix_memalign and aligned_alloc of the process, from any thread - so Bullet's
 // own allocator (btAlignedAlloc on malloc), SQLite and C libraries are seen too. Sanitizer builds
@@ -10,6 +11,7 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <execinfo.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -17,6 +19,8 @@
 #include <filesystem>
 #include <new>
 
+#include "app/Cli.h"
+#include "app/Commands.h"
 #include "menus/FlowButtons.h"
 #include "menus/UIElementControl.h"
 #include "platform/engine/App.h"
@@ -152,6 +156,35 @@ void PressEndless(App& app) {
     }
 }
 
+// The counters of both benchmarks, frame by frame after the warm-up.
+struct FrameTally {
+    long frames = 0, allocating = 0, total = 0, creatingFrames = 0, allocationsOutsideCreation = 0;
+    size_t objects = 0;
+
+    void Add(long allocations, size_t objectsNow) {
+        const bool created = objectsNow != objects;  // objects made or destroyed this frame
+        objects = objectsNow;
+        ++frames;
+        total += allocations;
+        if (allocations > 0) ++allocating;
+        if (created) ++creatingFrames;
+        if (!created) allocationsOutsideCreation += allocations;
+    }
+    void Report(benchmark::State& state) const {
+        state.counters["frames"] = static_cast<double>(frames);
+        state.counters["allocs_per_frame"] =
+            frames ? static_cast<double>(total) / static_cast<double>(frames) : 0.0;
+        state.counters["frames_allocating"] = static_cast<double>(allocating);
+        state.counters["frames_making_or_destroying"] = static_cast<double>(creatingFrames);
+        state.counters["allocs_in_other_frames"] = static_cast<double>(allocationsOutsideCreation);
+    }
+};
+
+bool TraceAsked() {
+    const char* trace = std::getenv("SAFEHANDS_ALLOC_TRACE");
+    return trace && trace[0] == '1';
+}
+
 void BM_RoundFrameAllocations(benchmark::State& state) {
     App app(BenchOptions());
     SceneManager::LoadScene("Game");
@@ -165,32 +198,67 @@ void BM_RoundFrameAllocations(benchmark::State& state) {
         app.Frame();
     };
     for (int i = 0; i < 60 * 20; ++i) sweep();  // past the first kicks, pools and caches warmed up
-    long frames = 0, allocating = 0, total = 0;
-    size_t objects = app.world().objects().size();
-    long creatingFrames = 0, allocationsOutsideCreation = 0;
-    const char* trace = std::getenv("SAFEHANDS_ALLOC_TRACE");
-    g_trace = trace && trace[0] == '1';
+    FrameTally tally;
+    tally.objects = app.world().objects().size();
+    g_trace = TraceAsked();
     for (auto _ : state) {
         const long before = g_allocations.load(std::memory_order_relaxed);
         sweep();
-        const long n = g_allocations.load(std::memory_order_relaxed) - before;
-        const size_t now = app.world().objects().size();
-        const bool created = now != objects;  // objects made or destroyed this frame
-        objects = now;
-        ++frames;
-        total += n;
-        if (n > 0) ++allocating;
-        if (created) ++creatingFrames;
-        if (!created) allocationsOutsideCreation += n;
+        tally.Add(g_allocations.load(std::memory_order_relaxed) - before, app.world().objects().size());
     }
     g_trace = false;
-    state.counters["allocs_per_frame"] =
-        frames ? static_cast<double>(total) / static_cast<double>(frames) : 0.0;
-    state.counters["frames_allocating"] = static_cast<double>(allocating);
-    state.counters["frames_making_or_destroying"] = static_cast<double>(creatingFrames);
-    state.counters["allocs_in_other_frames"] = static_cast<double>(allocationsOutsideCreation);
+    tally.Report(state);
 }
 BENCHMARK(BM_RoundFrameAllocations)->Iterations(60 * 120);
+
+// `safehands simulate --mode arcade --keeper human --seed 7 --seconds 140`, run by the command's own
+// code in this process: every frame from the end of one to the end of the next (the bot's move, the
+// frame, the watch for new balls) is counted once the first 20 seconds are played.
+constexpr long kSimulateWarmUpFrames = 60 * 20;
+FrameTally g_simulateTally;
+long g_simulateMark = 0;
+
+void CountSimulateFrame(long frames) {
+    const long now = g_allocations.load(std::memory_order_relaxed);
+    const size_t objects = App::Current().world().objects().size();
+    if (frames == kSimulateWarmUpFrames) {
+        g_simulateTally.objects = objects;
+        g_trace = TraceAsked();
+    } else if (frames > kSimulateWarmUpFrames) {
+        g_simulateTally.Add(now - g_simulateMark, objects);
+    }
+    g_simulateMark = g_allocations.load(std::memory_order_relaxed);
+}
+
+void BM_SimulateFrameAllocations(benchmark::State& state) {
+    for (auto _ : state) {
+        g_simulateTally = {};
+        simulateFrameHook = &CountSimulateFrame;
+        // The command prints its figures; the benchmark's own table is what is read here.
+        std::fflush(stdout);
+        const int savedOut = dup(1);
+        if (std::FILE* sink = std::fopen("/dev/null", "w")) {
+            dup2(fileno(sink), 1);
+            std::fclose(sink);
+        }
+        // No data folder: a scratch one, as the command makes by default.
+        const int status = RunSimulate(
+            GlobalOptions{}, {"--mode", "arcade", "--keeper", "human", "--seed", "7", "--seconds", "140"});
+        std::fflush(stdout);
+        if (savedOut >= 0) {
+            dup2(savedOut, 1);
+            close(savedOut);
+        }
+        simulateFrameHook = nullptr;
+        g_trace = false;
+        if (status != 0) {
+            state.SkipWithError("the simulate command failed");
+            return;
+        }
+    }
+    g_simulateTally.Report(state);
+}
+BENCHMARK(BM_SimulateFrameAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

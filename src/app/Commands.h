@@ -26,4 +26,8 @@ int RunSimulate(const GlobalOptions& options, std::vector<std::string> args);  /
 int RunNotifications(const GlobalOptions& options,
                      std::vector<std::string> args);  // NotificationsCommand.cpp
 
+// Called after every frame of a `simulate` round with the frames played so far, so a benchmark can
+// see what each frame of the command's own loop costs. Null in the game.
+inline void (*simulateFrameHook)(long frames) = nullptr;
+
 }  // namespace sh

@@ -518,6 +518,7 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
             std::erase_if(balls, [](const WatchedBall& b) { return !b.go; });
             seenComponents = GameObject::componentsGeneration();
         }
+        if (simulateFrameHook) simulateFrameHook(frames);
         if (GameManager::currentState == GameState::Over) {
             ended = "over";
             break;
