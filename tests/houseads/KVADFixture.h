@@ -91,7 +91,7 @@ class KVADTest : public ::testing::Test {
     static std::string ErrorsText() {
         std::string out;
         for (const LogLine& l : Debug::lines())
-            if (l.level == LogLevel::Error) out += l.text + "\n";
+            if (l.level == LogLevel::Error) (out += l.text) += '\n';
         return out;
     }
     App& app() { return *app_; }

@@ -8,7 +8,6 @@
 namespace sh {
 namespace {
 struct LogState {
-    std::vector<LogLine> lines;
     bool console = true;
     FILE* file = nullptr;
 };
@@ -16,13 +15,16 @@ LogState& state() {
     static LogState s;
     return s;
 }
-constexpr size_t kMaxCaptured = 200000;
+// All zeros until used, so its megabytes cost neither the heap nor the executable's size.
+LogHistory& history() {
+    static LogHistory h;
+    return h;
+}
 constexpr std::uintmax_t kMaxLogBytes = 4u << 20;
 
 void Write(LogLevel level, std::string_view text) {
     LogState& s = state();
-    if (s.lines.size() >= kMaxCaptured) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxCaptured / 2);
-    s.lines.push_back({level, std::string(text)});
+    history().Push({level, text}, &LogLine::text);
     const char* prefix = level == LogLevel::Error     ? "[error] "
                          : level == LogLevel::Warning ? "[warning] "
                                                       : "";
@@ -39,7 +41,7 @@ void Write(LogLevel level, std::string_view text) {
 }
 
 void ResetCapture() {
-    state().lines.clear();
+    history().clear();
 }
 SH_REGISTER_STATICS(&ResetCapture);
 }  // namespace
@@ -54,8 +56,8 @@ void Debug::LogError(std::string_view text) {
     Write(LogLevel::Error, text);
 }
 
-const std::vector<LogLine>& Debug::lines() {
-    return state().lines;
+const LogHistory& Debug::lines() {
+    return history();
 }
 
 bool Debug::Contains(std::string_view text) {
@@ -64,12 +66,12 @@ bool Debug::Contains(std::string_view text) {
 
 int Debug::Count(std::string_view text) {
     int n = 0;
-    for (const auto& l : state().lines) n += l.text == text ? 1 : 0;
+    for (const auto& l : history()) n += l.text == text ? 1 : 0;
     return n;
 }
 
 void Debug::ClearCapture() {
-    state().lines.clear();
+    history().clear();
 }
 
 void Debug::SetConsole(bool on) {

@@ -4,45 +4,12 @@
 
 namespace sh {
 
-namespace {
-// The lists of objects that are gone, emptied, for the next objects to fill: a round making and
-// destroying the same groups over and over stops growing fresh ones. Never freed; game thread only.
-template <class List>
-std::vector<List>& Spares() {
-    static auto* spares = new std::vector<List>();
-    return *spares;
-}
-constexpr size_t kMaxSpares = 256;
-
-template <class List>
-void TakeSpare(List& list) {
-    auto& spares = Spares<List>();
-    if (spares.empty()) return;
-    list = std::move(spares.back());
-    spares.pop_back();
-}
-
-template <class List>
-void KeepSpare(List& list) {
-    list.clear();
-    auto& spares = Spares<List>();
-    if (list.capacity() == 0 || spares.size() >= kMaxSpares) return;
-    if (spares.capacity() == 0) spares.reserve(kMaxSpares);
-    spares.push_back(std::move(list));
-}
-}  // namespace
-
-GameObject::GameObject(std::string objectName) : name(std::move(objectName)), transform_(*this) {
-    TakeSpare(components_);
-    TakeSpare(lookups_);
-}
+GameObject::GameObject(std::string objectName) : name(std::move(objectName)), transform_(*this) {}
 
 GameObject::~GameObject() {
     // Components go before the transform so their destructors can still reach it.
     ForgetLookups();
     components_.clear();
-    KeepSpare(components_);
-    KeepSpare(lookups_);
 }
 
 void GameObject::SetActive(bool active) {
@@ -67,6 +34,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, unsigned hooks) {
     Component* c = component.get();
     c->owner_ = this;
     c->hooks_ = hooks;
+    if (components_.capacity() == 0) components_.reserve(4);  // most objects have a few
     components_.push_back(std::move(component));
     ForgetLookups();
     World& world = World::Current();

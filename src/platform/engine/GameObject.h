@@ -9,6 +9,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Recycling.h"
 #include "platform/engine/Transform.h"
 
 namespace sh {
@@ -115,7 +116,8 @@ class GameObject : public Object {
         return nullptr;
     }
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    using ComponentList = RecycledVector<std::unique_ptr<Component>>;
+    const ComponentList& components() const { return components_; }
     // Changes whenever any object's component list (or a pending destruction) changes, for caches of
     // look-ups across objects.
     static uint64_t componentsGeneration() { return componentsGeneration_; }
@@ -147,8 +149,8 @@ class GameObject : public Object {
     }
 
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
-    mutable std::vector<std::pair<const std::type_info*, void*>> lookups_;
+    ComponentList components_;
+    mutable RecycledVector<std::pair<const std::type_info*, void*>> lookups_;
     static inline uint64_t componentsGeneration_ = 1;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

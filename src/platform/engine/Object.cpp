@@ -22,7 +22,6 @@ void Publish(const Registry& r) {
 }  // namespace
 
 namespace {
-// Free blocks by size in steps of 16 bytes; larger objects go straight to the heap.
 constexpr bool kRecycle = kRecycleFreedBlocks;
 constexpr std::size_t kStep = 16;
 constexpr std::size_t kClasses = 64;  // up to 1 KiB
@@ -32,13 +31,14 @@ struct FreeBlock {
 FreeBlock* freeBlocks[kClasses] = {};  // never handed back: reachable until exit
 
 std::size_t ClassOf(std::size_t size) {
-    return (size + kStep - 1) / kStep;  // 1..; 0 is never asked for
+    return (size + kStep - 1) / kStep;  // 0 only for 0 bytes
 }
 }  // namespace
 
-void* Object::operator new(std::size_t size) {
+void* TakeBlock(std::size_t size) {
     const std::size_t c = ClassOf(size);
     if (!kRecycle || c >= kClasses) return ::operator new(size);
+    if (c == 0) return ::operator new(kStep);  // a zero-byte request still gets its own block
     if (FreeBlock* b = freeBlocks[c]) {
         freeBlocks[c] = b->next;
         return b;
@@ -46,16 +46,24 @@ void* Object::operator new(std::size_t size) {
     return ::operator new(c* kStep);
 }
 
-void Object::operator delete(void* block, std::size_t size) noexcept {
+void GiveBlock(void* block, std::size_t size) noexcept {
     if (!block) return;
     const std::size_t c = ClassOf(size);
-    if (!kRecycle || c >= kClasses) {
+    if (!kRecycle || c >= kClasses || c == 0) {
         ::operator delete(block);
         return;
     }
     auto* b = static_cast<FreeBlock*>(block);
     b->next = freeBlocks[c];
     freeBlocks[c] = b;
+}
+
+void* Object::operator new(std::size_t size) {
+    return TakeBlock(size);
+}
+
+void Object::operator delete(void* block, std::size_t size) noexcept {
+    GiveBlock(block, size);
 }
 
 Object::Object() {
@@ -66,6 +74,8 @@ Object::Object() {
     } else {
         slot_ = static_cast<uint32_t>(r.generations.size());
         r.generations.push_back(0);
+        // Room for every slot to be freed, so a destructor never grows the list.
+        if (r.freeSlots.capacity() < r.generations.capacity()) r.freeSlots.reserve(r.generations.capacity());
         Publish(r);
     }
     generation_ = ++r.generations[slot_];

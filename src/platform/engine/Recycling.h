@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <vector>
 
 namespace sh {
 
@@ -15,5 +17,31 @@ inline constexpr bool kRecycleFreedBlocks = true;
 #else
 inline constexpr bool kRecycleFreedBlocks = true;
 #endif
+
+// Blocks of up to 1 KiB in 16-byte classes (16-byte aligned), each kept when freed for the next
+// request of its class; larger ones go to the heap. Objects, components and their lists come and go
+// all through a round, so a running scene stops going to the heap for them. Game thread only.
+void* TakeBlock(std::size_t size);
+void GiveBlock(void* block, std::size_t size) noexcept;
+
+template <class T>
+struct RecyclingAllocator {
+    static_assert(alignof(T) <= 16);
+    using value_type = T;
+    RecyclingAllocator() = default;
+    template <class U>
+    RecyclingAllocator(const RecyclingAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(TakeBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { GiveBlock(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const RecyclingAllocator<U>&) const {
+        return true;
+    }
+};
+
+// A list whose storage comes from the kept blocks: growing it, or making it again for a new object,
+// reuses what the last ones freed.
+template <class T>
+using RecycledVector = std::vector<T, RecyclingAllocator<T>>;
 
 }  // namespace sh

@@ -8,22 +8,7 @@
 
 namespace sh {
 
-namespace {
-// Children lists of transforms that are gone, kept for new ones (see GameObject's spare lists).
-std::vector<std::vector<Transform*>>& SpareChildLists() {
-    static auto* spares = new std::vector<std::vector<Transform*>>();
-    return *spares;
-}
-constexpr size_t kMaxSpareChildLists = 256;
-}  // namespace
-
-Transform::Transform(GameObject& owner) : owner_(owner) {
-    auto& spares = SpareChildLists();
-    if (!spares.empty()) {
-        children_ = std::move(spares.back());
-        spares.pop_back();
-    }
-}
+Transform::Transform(GameObject& owner) : owner_(owner) {}
 
 Transform::~Transform() {
     if (parent_) {
@@ -31,12 +16,6 @@ Transform::~Transform() {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     for (Transform* child : children_) child->parent_ = nullptr;
-    children_.clear();
-    auto& spares = SpareChildLists();
-    if (children_.capacity() != 0 && spares.size() < kMaxSpareChildLists) {
-        if (spares.capacity() == 0) spares.reserve(kMaxSpareChildLists);
-        spares.push_back(std::move(children_));
-    }
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -50,7 +29,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        if (parent_->children_.capacity() == 0) parent_->children_.reserve(4);
+        parent_->children_.push_back(this);
+    }
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);

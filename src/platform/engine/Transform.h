@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/Recycling.h"
 
 namespace sh {
 
@@ -26,7 +27,8 @@ class Transform {
     Transform* parent() const { return parent_; }
     // worldPositionStays keeps the world pose; otherwise the local values are kept.
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    const std::vector<Transform*>& children() const { return children_; }
+    using ChildList = RecycledVector<Transform*>;
+    const ChildList& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
     Transform* Find(std::string_view childName) const;  // direct children only
@@ -81,7 +83,7 @@ class Transform {
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    ChildList children_;
 
     // The local fields are public and written freely, so the cache remembers the pose it was built
     // from and the version of the parent matrix it used. Versions are unique across all transforms,

@@ -9,11 +9,14 @@
 #include <utility>
 
 #include "platform/engine/Debug.h"
+#include "platform/prefs/SqliteMemory.h"
 
 namespace sh {
 namespace fs = std::filesystem;
 
 namespace {
+// Before main, so SQLite starts on the pooled allocator whoever opens a file first.
+[[maybe_unused]] const bool kSqliteMemory = InstallSqliteMemory();
 
 fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
     fs::path out = file;
