@@ -1,5 +1,6 @@
 #include "round/GameManager.h"
 
+#include <cstdio>
 #include <string>
 
 #include "ball/SoccerManagerArcade.h"
@@ -26,7 +27,9 @@ void GameManager::Update() {
 
 void GameManager::AddGameAnalytics() {
     if (DataManager::mode != GameMode::Endless || !(targetTimeForAnalytics < playingTime)) return;
-    Analytics::NewDesignEvent("Endless:PlayTime" + std::to_string(static_cast<int>(targetTimeForAnalytics)));
+    char id[48];  // on the stack: a round sends this every minute
+    std::snprintf(id, sizeof id, "Endless:PlayTime%d", static_cast<int>(targetTimeForAnalytics));
+    Analytics::NewDesignEvent(id);
     targetTimeForAnalytics += 60.0f;
 }
 

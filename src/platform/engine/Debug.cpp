@@ -10,6 +10,8 @@ namespace {
 struct LogState {
     bool console = true;
     FILE* file = nullptr;
+    std::time_t stampTime = -1;  // the second the stamp below was made for
+    char stamp[32] = {};
 };
 LogState& state() {
     static LogState s;
@@ -32,10 +34,15 @@ void Write(LogLevel level, std::string_view text) {
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     }
     if (s.file) {
-        std::time_t now = std::time(nullptr);
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
-        std::fprintf(s.file, "%s %s%.*s\n", stamp, prefix, static_cast<int>(text.size()), text.data());
+        // localtime_r reads the time zone once; localtime looks it up (and copies its name) every call.
+        const std::time_t now = std::time(nullptr);
+        if (now != s.stampTime) {
+            std::tm local{};
+            localtime_r(&now, &local);
+            std::strftime(s.stamp, sizeof s.stamp, "%Y-%m-%d %H:%M:%S", &local);
+            s.stampTime = now;
+        }
+        std::fprintf(s.file, "%s %s%.*s\n", s.stamp, prefix, static_cast<int>(text.size()), text.data());
         std::fflush(s.file);
     }
 }

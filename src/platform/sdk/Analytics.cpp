@@ -24,23 +24,23 @@ void Analytics::Initialize() {
     Debug::Log("Analytics: initialized");
 }
 
-void Analytics::NewDesignEvent(std::string eventId) {
+void Analytics::NewDesignEvent(std::string_view eventId) {
     AnalyticsEvent event;
     event.kind = AnalyticsEvent::Kind::Design;
-    event.eventId = std::move(eventId);
-    Record(std::move(event));
+    event.eventId = eventId;
+    Record(event);
 }
 
-void Analytics::NewResourceEvent(ResourceFlow flow, std::string currency, float amount, std::string itemType,
-                                 std::string itemId) {
+void Analytics::NewResourceEvent(ResourceFlow flow, std::string_view currency, float amount,
+                                 std::string_view itemType, std::string_view itemId) {
     AnalyticsEvent event;
     event.kind = AnalyticsEvent::Kind::Resource;
     event.flow = flow;
-    event.currency = std::move(currency);
+    event.currency = currency;
     event.amount = amount;
-    event.itemType = std::move(itemType);
-    event.itemId = std::move(itemId);
-    Record(std::move(event));
+    event.itemType = itemType;
+    event.itemId = itemId;
+    Record(event);
 }
 
 bool Analytics::HasDesignEvent(std::string_view eventId) {
@@ -65,7 +65,8 @@ void Analytics::Record(AnalyticsEvent event) {
     }
     event.time = Time::realtimeSinceStartup;
     if (App::HasCurrent()) App::Current().Get<AnalyticsLog>().Append(event);
-    events_.push_back(std::move(event));
+    events_.Push(event, &AnalyticsEvent::eventId, &AnalyticsEvent::currency, &AnalyticsEvent::itemType,
+                 &AnalyticsEvent::itemId);
 }
 
 AnalyticsLog::AnalyticsLog(App& app)
@@ -104,20 +105,27 @@ AnalyticsLog::~AnalyticsLog() {
     db_.Close();
 }
 
+namespace {
+// An empty text is stored as '' (a view without data would bind NULL).
+std::string_view Text(std::string_view text) {
+    return text.data() ? text : std::string_view("");
+}
+}  // namespace
+
 void AnalyticsLog::Append(const AnalyticsEvent& event) {
     if (!insert_) return;
     using namespace std::chrono;
     const int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     insert_.Bind(1, now).Bind(2, event.time);
     if (event.kind == AnalyticsEvent::Kind::Design) {
-        insert_.Bind(3, std::string_view("design")).Bind(4, std::string_view(event.eventId));
+        insert_.Bind(3, std::string_view("design")).Bind(4, Text(event.eventId));
     } else {
         insert_.Bind(3, std::string_view("resource"))
             .Bind(5, std::string_view(Analytics::FlowName(event.flow)))
-            .Bind(6, std::string_view(event.currency))
+            .Bind(6, Text(event.currency))
             .Bind(7, static_cast<double>(event.amount))
-            .Bind(8, std::string_view(event.itemType))
-            .Bind(9, std::string_view(event.itemId));
+            .Bind(8, Text(event.itemType))
+            .Bind(9, Text(event.itemId));
     }
     const bool ok = insert_.Run();
     if (!ok && !writeFailing_)

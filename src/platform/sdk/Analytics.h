@@ -4,36 +4,43 @@
 #include <vector>
 
 #include "platform/engine/App.h"
+#include "platform/engine/TextHistory.h"
 #include "platform/prefs/SqliteFile.h"
 
 namespace sh {
 
 enum class ResourceFlow { Source, Sink };
 
+// The texts are kept by Analytics' history, as long as the event is in it.
 struct AnalyticsEvent {
     enum class Kind { Design, Resource };
     Kind kind = Kind::Design;
-    std::string eventId;                       // design events
+    std::string_view eventId;                  // design events
     ResourceFlow flow = ResourceFlow::Source;  // resource events from here on
-    std::string currency;
+    std::string_view currency;
     float amount = 0.0f;
-    std::string itemType;
-    std::string itemId;
+    std::string_view itemType;
+    std::string_view itemId;
     double time = 0.0;  // Time::realtimeSinceStartup when it was sent
 };
 
-// Our stand-in for the analytics service: events are kept for the App's life (tests read them) and
-// appended to <data dir>/analytics.db.
+// Our stand-in for the analytics service: events are appended to <data dir>/analytics.db, and the
+// newest of them (as many as the file keeps) stay in memory for the App's life, where tests and the
+// simulator read them. Sending one never allocates.
 class Analytics {
   public:
+    static constexpr int kKeptEvents = 20000;
+    using History = TextHistory<AnalyticsEvent, kKeptEvents, 1u << 20>;
+
     static void Initialize();
     static bool initialized() { return initialized_; }
 
-    static void NewDesignEvent(std::string eventId);
-    static void NewResourceEvent(ResourceFlow flow, std::string currency, float amount, std::string itemType,
-                                 std::string itemId);
+    static void NewDesignEvent(std::string_view eventId);
+    static void NewResourceEvent(ResourceFlow flow, std::string_view currency, float amount,
+                                 std::string_view itemType, std::string_view itemId);
 
-    static const std::vector<AnalyticsEvent>& events() { return events_; }
+    // Oldest first.
+    static const History& events() { return events_; }
     static bool HasDesignEvent(std::string_view eventId);
     static int CountDesignEvents(std::string_view eventId);
     static void Clear() { events_.clear(); }
@@ -46,7 +53,7 @@ class Analytics {
 
     static inline bool initialized_ = false;
     static inline bool warnedEarly_ = false;
-    static inline std::vector<AnalyticsEvent> events_;
+    static inline History events_;  // zeros until used: neither heap nor executable size
 };
 
 // The App's analytics.db, one row per event, the newest kKeptEvents of them.
@@ -58,7 +65,7 @@ class AnalyticsLog : public Subsystem {
     bool persistent() const { return db_.isOpen(); }
 
     // Events kept in analytics.db; older ones are removed at start.
-    static constexpr int kKeptEvents = 20000;
+    static constexpr int kKeptEvents = Analytics::kKeptEvents;
 
   private:
     void Prune();

@@ -68,19 +68,23 @@ int TweenSystem::Count(const GameObject& host) const {
     return n;
 }
 
-void TweenSystem::CollectTargets(GameObject& host, std::vector<PaintTarget>& out) {
-    for (Renderer* r : host.GetComponentsInChildren<Renderer>(true)) {
-        PaintTarget t;
-        t.renderer = r;
-        t.from = t.to = r->material().GetColor("_Color");
-        out.push_back(t);
-    }
-    for (UIWidget* w : host.GetComponentsInChildren<UIWidget>(true)) {
-        PaintTarget t;
-        t.widget = w;
-        t.from = t.to = w->color;
-        out.push_back(t);
-    }
+void TweenSystem::CollectTargets(GameObject& host, RecycledVector<PaintTarget>& out) {
+    host.ForEachComponentInChildren<Renderer>(
+        [&](Renderer& r) {
+            PaintTarget t;
+            t.renderer = &r;
+            t.from = t.to = r.material().GetColor("_Color");
+            out.push_back(t);
+        },
+        true);
+    host.ForEachComponentInChildren<UIWidget>(
+        [&](UIWidget& w) {
+            PaintTarget t;
+            t.widget = &w;
+            t.from = t.to = w.color;
+            out.push_back(t);
+        },
+        true);
 }
 
 void TweenSystem::Merge() {

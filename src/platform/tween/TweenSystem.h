@@ -6,6 +6,7 @@
 #include "platform/engine/App.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Recycling.h"
 #include "platform/tween/Tween.h"
 
 namespace sh {
@@ -40,10 +41,10 @@ class TweenSystem : public Subsystem {
         long createdFrame = 0;
         bool begun = false;
         bool dead = false;
-        bool capturedAtCreation = false;  // FadeFrom: targets and values fixed up front
-        Color fromC{0.0f}, toC{0.0f};     // Value: x only; ValueColor and Paint: all four
-        Vector3 fromV{0.0f}, toV{0.0f};   // Move: start and target; Shake: origin and amount
-        std::vector<PaintTarget> targets;
+        bool capturedAtCreation = false;      // FadeFrom: targets and values fixed up front
+        Color fromC{0.0f}, toC{0.0f};         // Value: x only; ValueColor and Paint: all four
+        Vector3 fromV{0.0f}, toV{0.0f};       // Move: start and target; Shake: origin and amount
+        RecycledVector<PaintTarget> targets;  // kept blocks: a fade per floating text costs no heap
     };
 
     void Add(Entry entry);
@@ -54,7 +55,7 @@ class TweenSystem : public Subsystem {
     void AfterUpdate() override;
 
     // Renderers and widgets of the object and its children, with their current colours.
-    static void CollectTargets(GameObject& host, std::vector<PaintTarget>& out);
+    static void CollectTargets(GameObject& host, RecycledVector<PaintTarget>& out);
 
   private:
     void Begin(Entry& e);
