@@ -357,6 +357,9 @@ std::optional<int> ParseSimFlags(const std::vector<std::string>& args, SimOption
     return std::nullopt;
 }
 
+constexpr const char* kKickNames[] = {"Normal",   "Banana", "Thunder", "CornerBall",
+                                      "ThreeBall", "RealFake", "Shoe",    "LifeBall"};
+
 std::string KickName(const Soccer& ball) {
     switch (ball.Kind()) {
         case BallKind::Shoe:
@@ -446,6 +449,8 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     std::vector<WatchedBall> balls;
     KeeperBot bot(o.keeper, static_cast<uint32_t>(seed), balls);
     std::map<std::string, int> kicks;
+    // Every kind has its entry from the start, so the first kick of a kind adds nothing to the map.
+    for (const char* name : kKickNames) kicks[name] = 0;
     int catches = 0, blocks = 0, goals = 0, outs = 0, nextId = 0;
     long frames = 0;
     const double safety = o.seconds * 4.0 + 120.0;  // level-up banners and pauses add real time
@@ -510,8 +515,9 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
                 auto& w = ball->gameObject().AddComponent<BallWatcher>();
                 w.soccer = ball;
                 w.id = nextId++;
-                w.onKick = onKick;
-                w.onEnd = onEnd;
+                // By reference: a copy of the lambda would go to the heap for every ball.
+                w.onKick = std::ref(onKick);
+                w.onEnd = std::ref(onEnd);
                 w.Observe();
                 balls.push_back({&ball->gameObject()});
             }
@@ -528,14 +534,14 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     for (const auto& go : app.world().objects()) {
         if (BallWatcher* w = go->GetComponent<BallWatcher>()) {
             w->onEnd = nullptr;
+            w->onKick = nullptr;
             onEnd(*w);
         }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     nlohmann::json kickJson = nlohmann::json::object();
-    for (const char* name :
-         {"Normal", "Banana", "Thunder", "CornerBall", "ThreeBall", "RealFake", "Shoe", "LifeBall"}) {
+    for (const char* name : kKickNames) {
         kickJson[name] = kicks.count(name) ? kicks[name] : 0;
     }
     nlohmann::json out{{"mode", o.mode == GameMode::Arcade ? "arcade" : "endless"},

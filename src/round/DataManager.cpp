@@ -54,7 +54,9 @@ void DataManager::AddLife() {
 
 void DataManager::ReduceLife() {
     lives = SaturatingSub(lives, 1);
-    Analytics::NewDesignEvent("Arcade:LifeCount" + std::to_string(lives));
+    char id[40];  // on the stack: every goal of an Arcade round sends this
+    std::snprintf(id, sizeof id, "Arcade:LifeCount%d", lives);
+    Analytics::NewDesignEvent(id);
     if (lives > 0 || GameManager::currentState != GameState::Playing) return;
     GameManager::EnterGameState(GameState::Over);
     MenuManager::EnterMenuState(MenuState::DoubleRewardMenu);

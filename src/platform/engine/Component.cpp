@@ -22,8 +22,8 @@ void Component::SetEnabled(bool value) {
     World::Current().Wake(this);
 }
 
-void Component::Invoke(std::string invokeName, float delaySeconds, std::function<void()> fn) {
-    World::Current().AddTimer(this, std::move(invokeName), Time::time + delaySeconds, std::move(fn));
+void Component::Invoke(std::string_view invokeName, float delaySeconds, std::function<void()> fn) {
+    World::Current().AddTimer(this, invokeName, Time::time + delaySeconds, std::move(fn));
 }
 
 void Component::CancelInvoke() {

@@ -44,7 +44,7 @@ class Component : public Object {
     virtual void OnGUI() {}
 
     // Delayed calls by name, on scaled time; they die with the component.
-    void Invoke(std::string name, float delaySeconds, std::function<void()> fn);
+    void Invoke(std::string_view name, float delaySeconds, std::function<void()> fn);
     void CancelInvoke();
     void CancelInvoke(std::string_view name);
     bool IsInvoking() const;

@@ -347,8 +347,8 @@ void World::RunGUI() {
     }
 }
 
-void World::AddTimer(Component* owner, std::string name, double due, std::function<void()> fn) {
-    timers_.push_back({Handle<Component>(owner), owner, std::move(name), due, timerSeq_++, std::move(fn)});
+void World::AddTimer(Component* owner, std::string_view name, double due, std::function<void()> fn) {
+    timers_.push_back({Handle<Component>(owner), owner, TimerName(name), due, timerSeq_++, std::move(fn)});
 }
 
 void World::CancelTimers(const Component* owner, std::string_view name, bool all) {

@@ -51,7 +51,7 @@ class World {
     void DestroyAllNow();
 
     // Used by Component.
-    void AddTimer(Component* owner, std::string name, double due, std::function<void()> fn);
+    void AddTimer(Component* owner, std::string_view name, double due, std::function<void()> fn);
     void CancelTimers(const Component* owner, std::string_view name, bool all);
     bool HasTimer(const Component* owner, std::string_view name, bool any) const;
     void AddRoutine(Component* owner, Routine::handle_type handle);
@@ -69,10 +69,33 @@ class World {
     void Compact();
     bool Resume(size_t index);
 
+    // A delayed call's name is held inline when short (they all are, and a kick makes several), so
+    // asking for one costs no heap.
+    class TimerName {
+      public:
+        TimerName() = default;
+        explicit TimerName(std::string_view text) {
+            if (text.size() < sizeof short_) {
+                text.copy(short_, text.size());
+                shortSize_ = static_cast<unsigned char>(text.size());
+            } else {
+                long_ = text;
+                isLong_ = true;
+            }
+        }
+        std::string_view view() const { return isLong_ ? std::string_view(long_) : std::string_view(short_, shortSize_); }
+        bool operator==(std::string_view other) const { return view() == other; }
+
+      private:
+        char short_[40] = {};
+        unsigned char shortSize_ = 0;
+        bool isLong_ = false;
+        std::string long_;
+    };
     struct Timer {
         Handle<Component> owner;
         const Component* ownerRaw;
-        std::string name;
+        TimerName name;
         double due;
         uint64_t seq;
         std::function<void()> fn;
