@@ -33,6 +33,20 @@ double RealNow() {
 
 World::World() : previous_(g_current) {
     g_current = this;
+    // Made once with room for more than a scene holds at a time, so a burst of objects (a kick with
+    // its effects, a wave of floating texts) never grows a list mid-round.
+    constexpr size_t kObjects = 2048, kBurst = 256;
+    objects_.reserve(kObjects);
+    for (auto* list : {&updates_, &fixedUpdates_, &lateUpdates_, &guis_}) list->reserve(kObjects);
+    for (auto* list : {&pendingStart_, &pendingWake_, &pendingComponentDestroy_, &startBatch_, &componentBatch_})
+        list->reserve(kBurst);
+    for (auto* list : {&pendingDestroy_, &destroyBatch_}) list->reserve(kBurst);
+    for (auto* list : {&subtree_, &nowSubtree_}) list->reserve(kBurst);
+    doomed_.reserve(kBurst);
+    timers_.reserve(kBurst);
+    dueBatch_.reserve(kBurst);
+    routines_.reserve(kBurst);
+    delayedDestroys_.reserve(kBurst);
 }
 
 World::~World() {

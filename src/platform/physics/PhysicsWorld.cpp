@@ -129,7 +129,7 @@ struct PhysicsWorldImpl {
     btDefaultCollisionConfiguration config{SmallPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    PresizedSolver solver;
     SimWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     // Balls against boxes (pitch, posts, bar, gloves, triggers) in closed form instead of the general
@@ -170,6 +170,9 @@ struct PhysicsWorldImpl {
         dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
         // Static colliders keep their boxes until they move; SyncObject refreshes those one by one.
         world.setForceUpdateAllAabbs(false);
+        // Per-step lists made once, so a step with more contacts than any before still costs no heap.
+        for (auto* list : {&touching, &touchingNext}) list->reserve(256);
+        hits.reserve(64), approaching.reserve(64), events.reserve(64), ordered.reserve(64);
     }
 
     ~PhysicsWorldImpl() {
