@@ -23,36 +23,54 @@ void Publish(const Registry& r) {
 
 namespace {
 constexpr bool kRecycle = kRecycleFreedBlocks;
-constexpr std::size_t kStep = 16;
-constexpr std::size_t kClasses = 64;  // up to 1 KiB
 struct FreeBlock {
     FreeBlock* next;
 };
-FreeBlock* freeBlocks[kClasses] = {};  // never handed back: reachable until exit
+// Up to 1 KiB in 16-byte steps (objects, components, short lists), then powers of two up to 256 KiB
+// (particle buffers and the like), of which only a few are kept per class.
+constexpr std::size_t kStep = 16;
+constexpr std::size_t kSmallClasses = 64;
+constexpr std::size_t kLargeClasses = 8;  // 2, 4 ... 256 KiB
+constexpr std::size_t kMaxKeptLarge = 8;
+FreeBlock* freeBlocks[kSmallClasses + kLargeClasses] = {};  // never handed back: reachable until exit
+std::size_t keptLarge[kLargeClasses] = {};
 
-std::size_t ClassOf(std::size_t size) {
-    return (size + kStep - 1) / kStep;  // 0 only for 0 bytes
+constexpr std::size_t kNoClass = ~std::size_t{0};
+// The class of a request and the bytes its blocks have; kNoClass for 0 bytes and past 256 KiB.
+std::size_t ClassOf(std::size_t size, std::size_t& bytes) {
+    if (size == 0) return kNoClass;
+    if (size <= (kSmallClasses - 1) * kStep) {  // classes 1..63
+        const std::size_t c = (size + kStep - 1) / kStep;
+        bytes = c * kStep;
+        return c;
+    }
+    std::size_t large = 0;
+    for (bytes = 2048; bytes < size; bytes *= 2) ++large;
+    return large < kLargeClasses ? kSmallClasses + large : kNoClass;
 }
 }  // namespace
 
 void* TakeBlock(std::size_t size) {
-    const std::size_t c = ClassOf(size);
-    if (!kRecycle || c >= kClasses) return ::operator new(size);
-    if (c == 0) return ::operator new(kStep);  // a zero-byte request still gets its own block
+    std::size_t bytes = 0;
+    const std::size_t c = ClassOf(size, bytes);
+    if (!kRecycle || c == kNoClass) return ::operator new(size ? size : 1);
     if (FreeBlock* b = freeBlocks[c]) {
         freeBlocks[c] = b->next;
+        if (c >= kSmallClasses) --keptLarge[c - kSmallClasses];
         return b;
     }
-    return ::operator new(c* kStep);
+    return ::operator new(bytes);
 }
 
 void GiveBlock(void* block, std::size_t size) noexcept {
     if (!block) return;
-    const std::size_t c = ClassOf(size);
-    if (!kRecycle || c >= kClasses || c == 0) {
+    std::size_t bytes = 0;
+    const std::size_t c = ClassOf(size, bytes);
+    if (!kRecycle || c == kNoClass || (c >= kSmallClasses && keptLarge[c - kSmallClasses] >= kMaxKeptLarge)) {
         ::operator delete(block);
         return;
     }
+    if (c >= kSmallClasses) ++keptLarge[c - kSmallClasses];
     auto* b = static_cast<FreeBlock*>(block);
     b->next = freeBlocks[c];
     freeBlocks[c] = b;

@@ -18,9 +18,10 @@ inline constexpr bool kRecycleFreedBlocks = true;
 inline constexpr bool kRecycleFreedBlocks = true;
 #endif
 
-// Blocks of up to 1 KiB in 16-byte classes (16-byte aligned), each kept when freed for the next
-// request of its class; larger ones go to the heap. Objects, components and their lists come and go
-// all through a round, so a running scene stops going to the heap for them. Game thread only.
+// Blocks in size classes (16-byte aligned), each kept when freed for the next request of its class:
+// 16-byte steps up to 1 KiB, then powers of two up to 256 KiB (a few of each); larger ones go to the
+// heap. Objects, components and their lists come and go all through a round, so a running scene
+// stops going to the heap for them. Game thread only.
 void* TakeBlock(std::size_t size);
 void GiveBlock(void* block, std::size_t size) noexcept;
 

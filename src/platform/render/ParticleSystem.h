@@ -4,6 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Recycling.h"
 #include "platform/render/Renderer.h"
 
 namespace sh {
@@ -80,7 +81,7 @@ class ParticleSystem : public Component {
     bool isEmitting() const { return playing_ && emitting_; }
     bool IsAlive() const { return playing_ || !particles_.empty(); }
     int particleCount() const { return static_cast<int>(particles_.size()); }
-    const std::vector<Particle>& particles() const { return particles_; }
+    const RecycledVector<Particle>& particles() const { return particles_; }
     float time() const { return time_; }  // seconds into the current cycle
 
     void Awake() override;
@@ -95,7 +96,7 @@ class ParticleSystem : public Component {
     float RandomUnit();  // [0, 1)
     float Pick(const MinMax& r) { return r.min + (r.max - r.min) * RandomUnit(); }
 
-    std::vector<Particle> particles_;
+    RecycledVector<Particle> particles_;  // kept blocks: an effect made per goal reuses the last one's
     bool playing_ = false;
     bool emitting_ = false;
     float time_ = 0.0f;
