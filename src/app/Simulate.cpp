@@ -357,7 +357,7 @@ std::optional<int> ParseSimFlags(const std::vector<std::string>& args, SimOption
     return std::nullopt;
 }
 
-constexpr const char* kKickNames[] = {"Normal",   "Banana", "Thunder", "CornerBall",
+constexpr const char* kKickNames[] = {"Normal",    "Banana",   "Thunder", "CornerBall",
                                       "ThreeBall", "RealFake", "Shoe",    "LifeBall"};
 
 std::string KickName(const Soccer& ball) {

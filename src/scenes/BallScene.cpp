@@ -219,17 +219,17 @@ const std::vector<Look>& ModelLooks() {
 }
 
 PrefabRef MakeHintPoint() {
-    // Made at the first kick and shared by every marker after it: a kick builds no geometry.
+    // Made with the prefab and shared by every marker: a goal in a round builds no geometry.
     auto disc = std::make_shared<MeshRef>();
+    {
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = "HintPoint";
+        mesh->Append(*Mesh::Cylinder(0.18f, 0.002f, 24),
+                     glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), Vector3(1.0f, 0.0f, 0.0f)));
+        mesh->RecalculateBounds();
+        *disc = std::move(mesh);
+    }
     return MakePrefab("HintPoint", [disc](GameObject& root) {
-        if (!*disc) {
-            auto mesh = std::make_shared<Mesh>();
-            mesh->name = "HintPoint";
-            mesh->Append(*Mesh::Cylinder(0.18f, 0.002f, 24),
-                         glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), Vector3(1.0f, 0.0f, 0.0f)));
-            mesh->RecalculateBounds();
-            *disc = std::move(mesh);
-        }
         root.AddComponent<MeshRenderer>(*disc,
                                         Material(Color(1.0f, 0.25f, 0.2f, 0.8f), ShaderKind::Transparent));
         root.AddComponent<HintPoint>();

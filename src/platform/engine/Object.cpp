@@ -2,6 +2,7 @@
 
 #include "platform/engine/Recycling.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace sh {
@@ -54,6 +55,17 @@ void* TakeBlock(std::size_t size) {
     std::size_t bytes = 0;
     const std::size_t c = ClassOf(size, bytes);
     if (!kRecycle || c == kNoClass) return ::operator new(size ? size : 1);
+    if (c < kSmallClasses && !freeBlocks[c]) {
+        // A small class that runs dry gets a slab of blocks at once, so a round's rising number of
+        // objects of a size seldom goes back to the heap.
+        const std::size_t count = std::max<std::size_t>(8, 4096 / bytes);
+        char* slab = static_cast<char*>(::operator new(count* bytes));  // never handed back
+        for (std::size_t i = count; i-- > 0;) {
+            auto* b = reinterpret_cast<FreeBlock*>(slab + i * bytes);
+            b->next = freeBlocks[c];
+            freeBlocks[c] = b;
+        }
+    }
     if (FreeBlock* b = freeBlocks[c]) {
         freeBlocks[c] = b->next;
         if (c >= kSmallClasses) --keptLarge[c - kSmallClasses];

@@ -16,7 +16,8 @@ void EraseValue(std::vector<T>& v, const T& value) {
     v.erase(std::remove(v.begin(), v.end(), value), v.end());
 }
 
-void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
+template <class List>
+void CollectSubtree(GameObject* go, List& out) {
     out.push_back(go);
     for (Transform* child : go->transform().children()) CollectSubtree(&child->gameObject(), out);
 }
@@ -38,10 +39,12 @@ World::World() : previous_(g_current) {
     constexpr size_t kObjects = 2048, kBurst = 256;
     objects_.reserve(kObjects);
     for (auto* list : {&updates_, &fixedUpdates_, &lateUpdates_, &guis_}) list->reserve(kObjects);
-    for (auto* list : {&pendingStart_, &pendingWake_, &pendingComponentDestroy_, &startBatch_, &componentBatch_})
+    for (auto* list :
+         {&pendingStart_, &pendingWake_, &pendingComponentDestroy_, &startBatch_, &componentBatch_})
         list->reserve(kBurst);
     for (auto* list : {&pendingDestroy_, &destroyBatch_}) list->reserve(kBurst);
-    for (auto* list : {&subtree_, &nowSubtree_}) list->reserve(kBurst);
+    subtree_.reserve(kBurst);
+    nowSubtree_.reserve(kBurst);
     doomed_.reserve(kBurst);
     timers_.reserve(kBurst);
     dueBatch_.reserve(kBurst);
@@ -184,8 +187,8 @@ void World::DestroyComponentNow(Component* c) {
 
 void World::DestroyNow(GameObject* root) {
     // Hooks below may destroy more at once; only the outermost call borrows the kept buffer.
-    std::vector<GameObject*> local;
-    std::vector<GameObject*>& subtree = destroyingNow_++ == 0 ? nowSubtree_ : local;
+    RecycledVector<GameObject*> local;  // kept blocks: a nested destroy costs no heap either
+    RecycledVector<GameObject*>& subtree = destroyingNow_++ == 0 ? nowSubtree_ : local;
     subtree.clear();
     CollectSubtree(root, subtree);
     for (GameObject* go : subtree) {
@@ -217,8 +220,8 @@ void World::DestroyNow(GameObject* root) {
     root->transform().SetParent(nullptr, true);
     // Out of the object list in one pass (it keeps its order), then freed children first, so no
     // transform outlives its parent's bookkeeping.
-    std::vector<std::unique_ptr<GameObject>> localDoomed;
-    std::vector<std::unique_ptr<GameObject>>& doomed = destroyingNow_ == 1 ? doomed_ : localDoomed;
+    RecycledVector<std::unique_ptr<GameObject>> localDoomed;
+    RecycledVector<std::unique_ptr<GameObject>>& doomed = destroyingNow_ == 1 ? doomed_ : localDoomed;
     const size_t count = subtree.size();
     doomed.clear();
     doomed.resize(count);

@@ -83,7 +83,9 @@ class World {
                 isLong_ = true;
             }
         }
-        std::string_view view() const { return isLong_ ? std::string_view(long_) : std::string_view(short_, shortSize_); }
+        std::string_view view() const {
+            return isLong_ ? std::string_view(long_) : std::string_view(short_, shortSize_);
+        }
         bool operator==(std::string_view other) const { return view() == other; }
 
       private:
@@ -118,8 +120,9 @@ class World {
     // Reused between frames, so a running scene does not allocate to start, destroy or flush.
     std::vector<Component*> startBatch_, componentBatch_;
     std::vector<Handle<GameObject>> destroyBatch_;
-    std::vector<GameObject*> subtree_, nowSubtree_;
-    std::vector<std::unique_ptr<GameObject>> doomed_;
+    std::vector<GameObject*> subtree_;
+    RecycledVector<GameObject*> nowSubtree_;
+    RecycledVector<std::unique_ptr<GameObject>> doomed_;
     int destroyingNow_ = 0;
     bool flushing_ = false;
     std::vector<Running> routines_;

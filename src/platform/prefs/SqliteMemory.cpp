@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,7 @@ constexpr auto kClassSizes = [] {
     return sizes;
 }();
 constexpr std::size_t kClasses = kClassSizes.size();
+constexpr std::size_t kSlabClasses = 16;  // the 64-byte steps up to 1 KiB
 
 std::size_t ClassOf(std::size_t total) {
     if (total <= 1024) return (total + 63) / 64 - 1;
@@ -85,9 +87,20 @@ void* Malloc(int n) {
         Pool& p = pool();
         {
             std::lock_guard<std::mutex> lock(p.mutex);
+            if (c < kSlabClasses && !p.free[c]) {
+                // Up to 1 KiB a class that runs dry gets a slab of blocks at once (kept for good).
+                const std::size_t size = kClassSizes[c], count = std::max<std::size_t>(8, 8192 / size);
+                if (char* slab = static_cast<char*>(std::malloc(count * size))) {
+                    for (std::size_t i = count; i-- > 0;) {
+                        auto* b = reinterpret_cast<FreeBlock*>(slab + i * size);
+                        b->next = p.free[c];
+                        p.free[c] = b;
+                    }
+                }
+            }
             if (FreeBlock* b = p.free[c]) {
                 p.free[c] = b->next;
-                p.keptBytes -= kClassSizes[c];
+                if (c >= kSlabClasses) p.keptBytes -= kClassSizes[c];
                 header = reinterpret_cast<std::size_t*>(b);
             }
         }
@@ -105,11 +118,12 @@ void Free(void* block) {
     if (c != kNoClass) {
         Pool& p = pool();
         std::lock_guard<std::mutex> lock(p.mutex);
-        if (p.keptBytes + kClassSizes[c] <= kMaxKeptBytes) {
+        // Slab blocks are always kept (they cannot go back one by one); larger ones up to a bound.
+        if (c < kSlabClasses || p.keptBytes + kClassSizes[c] <= kMaxKeptBytes) {
             auto* b = reinterpret_cast<FreeBlock*>(header);
             b->next = p.free[c];
             p.free[c] = b;
-            p.keptBytes += kClassSizes[c];
+            if (c >= kSlabClasses) p.keptBytes += kClassSizes[c];
             return;
         }
     }

@@ -60,7 +60,7 @@ class ParticleSystem : public Component {
     int maxParticles = 1000;
     // Emission.
     float rateOverTime = 10.0f;
-    std::vector<ParticleBurst> bursts;
+    RecycledVector<ParticleBurst> bursts;  // kept blocks: a burst effect made per hit costs no heap
     // Shape: the cone opens around the object's forward axis (+z).
     ParticleShape shape = ParticleShape::Cone;
     float angle = 25.0f;  // cone half-angle, degrees
