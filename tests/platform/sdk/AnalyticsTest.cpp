@@ -66,6 +66,50 @@ TEST_F(AnalyticsTest, EventsAreKeptInMemoryAndAppendedToTheDatabase) {
                                         "design|Arcade:LifeCount2|||||"}));
 }
 
+// Events are sent from the caller's own (often temporary) strings: memory and file keep the texts
+// whole after the caller's strings are gone or reused.
+TEST_F(AnalyticsTest, EventsKeepTheirTextsAfterTheSendersStringsAreGone) {
+    Analytics::Initialize();
+    std::string id = "Endless:PlayTime" + std::to_string(1200) + std::string(40, 'x');
+    Analytics::NewDesignEvent(id);
+    const std::string expected = id;
+    id.assign(id.size(), '#');
+    {
+        std::string currency = "coin-of-a-long-name", type = "GamePlayWithALongType",
+                    item = "CatchRealFakeBall";
+        Analytics::NewResourceEvent(ResourceFlow::Source, currency, 12.0f, type, item);
+        currency.assign(currency.size(), '#');
+        type.assign(type.size(), '#');
+        item.assign(item.size(), '#');
+    }
+    Analytics::NewResourceEvent(ResourceFlow::Sink, "", 1.0f, "", "");  // stored as '', as before
+
+    const auto& events = Analytics::events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].eventId, expected);
+    EXPECT_EQ(events[1].currency, "coin-of-a-long-name");
+    EXPECT_EQ(events[1].itemType, "GamePlayWithALongType");
+    EXPECT_EQ(events[1].itemId, "CatchRealFakeBall");
+    EXPECT_EQ(Analytics::CountDesignEvents(expected), 1);
+    Relaunch();
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{"design|" + expected + "|||||",
+                                        "resource||Source|coin-of-a-long-name|12.0|GamePlayWithALongType|"
+                                        "CatchRealFakeBall",
+                                        "resource||Sink||1.0||"}));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dataDir() / "analytics.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* nulls = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM events WHERE kind = 'resource' AND currency IS NULL", -1,
+                           &nulls, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(nulls), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(nulls, 0), 0);
+    sqlite3_finalize(nulls);
+    sqlite3_close(db);
+}
+
 TEST_F(AnalyticsTest, EventsBeforeInitializeAreRecordedWithOneWarning) {
     Debug::ClearCapture();
     Analytics::NewDesignEvent("GameStart");
