@@ -376,12 +376,25 @@ struct PhysicsWorldImpl {
 
     // ---- before the step ----------------------------------------------------------------------
 
+    // The collider's sizes against those it was built from, asked of its own kind directly: the
+    // kind a collider was built as is the kind it is, and every collider asks every step.
+    static bool SameShape(const Collider& c, const Collider::ShapeParams& built) {
+        switch (built.kind) {
+            case Collider::ShapeKind::Box:
+                return static_cast<const BoxCollider&>(c).BoxCollider::shapeParams() == built;
+            case Collider::ShapeKind::Sphere:
+                return static_cast<const SphereCollider&>(c).SphereCollider::shapeParams() == built;
+            case Collider::ShapeKind::Capsule:
+                return static_cast<const CapsuleCollider&>(c).CapsuleCollider::shapeParams() == built;
+        }
+        return c.shapeParams() == built;
+    }
+
     bool NeedsRebuild(const PhysicsObject& o, const Transform& t, bool poseChanged) const {
         if (t.gameObject().layer != o.layer) return true;
         if (o.collider) {
             if (o.collider->isTrigger != o.trigger) return true;
-            if (!(o.collider->shapeParams() == o.builtShape) || o.collider->center != o.builtCenter)
-                return true;
+            if (!SameShape(*o.collider, o.builtShape) || o.collider->center != o.builtCenter) return true;
         }
         if (poseChanged && t.lossyScale() != o.builtScale) return true;
         if (o.body) return o.body->isKinematic != o.kinematic;
@@ -393,12 +406,25 @@ struct PhysicsWorldImpl {
         return attached != o.attached || (attached && attached->isKinematic == o.dynamic);
     }
 
+    // !NeedsRebuild(o, t, false), its common answers worked out in line.
+    bool SameAsBuilt(const PhysicsObject& o, const Transform& t) const {
+        if (t.gameObject().layer != o.layer) return false;
+        if (o.collider && (o.collider->isTrigger != o.trigger || !SameShape(*o.collider, o.builtShape) ||
+                           o.collider->center != o.builtCenter))
+            return false;
+        if (o.body) return o.body->isKinematic == o.kinematic;
+        if (o.syncedComponents == GameObject::componentsGeneration() &&
+            (!o.attached || o.attached->isKinematic != o.dynamic))
+            return true;
+        return !NeedsRebuild(o, t, false);
+    }
+
     // Most colliders stand still and keep their shape: that case is answered here without the
     // full sync below.
     void SyncObject(PhysicsObject& o) {
         Transform& t = TransformOf(o);
         const uint64_t version = t.worldVersion();
-        if (version == o.syncedVersion && !NeedsRebuild(o, t, false)) {
+        if (version == o.syncedVersion && SameAsBuilt(o, t)) {
             ApplyMaterial(o);
             o.syncedComponents = GameObject::componentsGeneration();
             o.beforeOrigin = o.object->getWorldTransform().getOrigin();
@@ -748,9 +774,13 @@ struct PhysicsWorldImpl {
             }
         }
         ApplyConstantForces();
-        for (auto& o : objects) {
-            SyncObject(*o);
-            Integrate(*o, dt);
+        {
+            // The sync only reads poses: colliders sharing ancestors check them once.
+            const Transform::ReadScope reading;
+            for (auto& o : objects) {
+                SyncObject(*o);
+                Integrate(*o, dt);
+            }
         }
         world.stepSimulation(dt, 1, dt);
         ++steps;
