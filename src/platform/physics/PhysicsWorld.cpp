@@ -430,6 +430,15 @@ struct PhysicsWorldImpl {
             o.beforeOrigin = o.object->getWorldTransform().getOrigin();
             return;
         }
+        // Moved by our own write-back only: Bullet holds this very pose, the scale is the one
+        // checked before the step, and the full sync would find nothing to tell it.
+        if (version == o.writtenVersion && SameAsBuilt(o, t)) {
+            ApplyMaterial(o);
+            o.syncedVersion = version;
+            o.syncedComponents = GameObject::componentsGeneration();
+            o.beforeOrigin = o.object->getWorldTransform().getOrigin();
+            return;
+        }
         SyncChanged(o, t, version);
     }
 
@@ -527,6 +536,9 @@ struct PhysicsWorldImpl {
             t.SetPosition(Sh(pose.getOrigin()) - rot * (o.builtCenter * o.builtScale));
             o.lastPos = t.position();
             o.lastRot = t.rotation();
+            // A pose that is not a number never compares equal, so the full sync must see it.
+            const bool numbers = o.lastPos == o.lastPos && o.lastRot == o.lastRot;
+            o.writtenVersion = numbers ? t.worldVersion() : 0;
         }
         rb.velocity_ = Sh(o.rigid->getLinearVelocity());
         rb.angularVelocity_ = Sh(o.rigid->getAngularVelocity());
