@@ -618,7 +618,9 @@ struct PhysicsWorldImpl {
         // Contacts predicted for fast bodies only stop them at the surface; the step after, the real
         // contact is solved (the ball bounces) and reported. Reporting the prediction would let a
         // handler turn the other collider into a trigger before the bounce, and the ball pass through.
-        for (auto& o : objects) SweepTriggers(*o);
+        for (auto& o : objects) {
+            if (o->isDynamicBody() && o->collider && !o->trigger) SweepTriggers(*o);  // the few that move
+        }
 
         // A handful of hits: an insertion sort keeps the first of equal keys and needs no buffer.
         for (size_t i = 1; i < hits.size(); ++i) {
