@@ -170,9 +170,8 @@ struct PhysicsWorldImpl {
         dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
         // Static colliders keep their boxes until they move; SyncObject refreshes those one by one.
         world.setForceUpdateAllAabbs(false);
-        // Per-step lists made once, so a step with more contacts than any before still costs no heap.
-        for (auto* list : {&touching, &touchingNext}) list->reserve(256);
-        hits.reserve(64), approaching.reserve(64), events.reserve(64), ordered.reserve(64);
+        // Made once, so a step with more new contacts than any before still costs no heap.
+        approaching.reserve(16);
     }
 
     ~PhysicsWorldImpl() {
