@@ -2,6 +2,7 @@
 // scene (pitch, goal with net, kicker, balls with trails and effects, head-up display), and the real
 // Game scene when it is registered. Vsync is off; the counters give frames per second.
 // SAFEHANDS_BENCH_SHOTS=DIR saves each scene's first measured frame there as a PNG.
+// damaged_pixels_pct is the share of the screen drawn again per frame (100 with SAFEHANDS_FULL_REDRAW=1).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -344,7 +345,7 @@ void RunWindowed(benchmark::State& state, SceneKind kind) {
             ph.t[2][hook] = Now();
             if (hook == 1) ph.physics += ph.t[2][1] - ph.t[0][1];
         };
-        double world = 0, ui = 0, gui = 0, present = 0;
+        double world = 0, ui = 0, gui = 0, replay = 0, present = 0, damaged = 0;
         const double cpu0 = ProcessCpu(), server0 = ServerCpu();
         for (auto _ : state) {
             const double start = Now();
@@ -355,7 +356,9 @@ void RunWindowed(benchmark::State& state, SceneKind kind) {
             world += ft.world;
             ui += ft.ui;
             gui += ft.gui;
+            replay += ft.replay;
             present += ft.present;
+            if (window.renderer()) damaged += window.renderer()->damagedFraction();
         }
         const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
         const double ms = 1000.0 / n;
@@ -367,6 +370,9 @@ void RunWindowed(benchmark::State& state, SceneKind kind) {
         state.counters["render_ms"] = ph.render * ms;
         state.counters["draw_world_ms"] = world * ms;
         state.counters["draw_ui_ms"] = (ui + gui) * ms;
+        // Recording the frame is in draw_world_ms and draw_ui_ms; sending what changed to the driver here.
+        state.counters["replay_ms"] = replay * ms;
+        state.counters["damaged_pixels_pct"] = damaged * 100.0 / n;
         state.counters["present_ms"] = present * ms;
         state.counters["cpu_all_threads_ms"] = (ProcessCpu() - cpu0) * ms;
         state.counters["xserver_ms"] = (ServerCpu() - server0) * ms;

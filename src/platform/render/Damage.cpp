@@ -1,0 +1,164 @@
+#include "platform/render/Damage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sh {
+namespace {
+
+constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull, kPrime2 = 0xC2B2AE3D27D4EB4Full;
+
+uint64_t Rotl(uint64_t v, int s) {
+    return (v << s) | (v >> (64 - s));
+}
+uint64_t Mix(uint64_t h, uint64_t word) {
+    h ^= Rotl(word * kPrime2, 31) * kPrime1;
+    return Rotl(h, 27) * kPrime1 + 0x85EBCA77C2B2AE63ull;
+}
+
+// Two rectangles are drawn as one when the pixels between them cost less than another pass over
+// the draws under them (every pass redraws the pitch, the stadium...).
+bool WorthMerging(const PixelRect& a, const PixelRect& b) {
+    if (a.Intersects(b)) return true;
+    const long long waste = a.Union(b).area() - a.area() - b.area();
+    return waste <= 16384 || waste <= (a.area() + b.area()) / 2;
+}
+
+}  // namespace
+
+PixelRect PixelRect::Intersection(const PixelRect& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+PixelRect PixelRect::Union(const PixelRect& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+void DrawHash::Add(const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    length_ += bytes;
+    for (; bytes >= 8; bytes -= 8, p += 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h_ = Mix(h_, w);
+    }
+    if (bytes > 0) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, bytes);
+        h_ = Mix(h_, w ^ (static_cast<uint64_t>(bytes) << 56));
+    }
+}
+
+uint64_t DrawHash::value() const {
+    uint64_t h = Mix(h_, length_);
+    h ^= h >> 33;
+    h *= kPrime2;
+    h ^= h >> 29;
+    return h;
+}
+
+void DamageTracker::Add(PixelRect r, const PixelRect& screen, std::vector<PixelRect>& out) const {
+    r = r.Intersection(screen);
+    if (r.empty()) return;
+    for (size_t i = 0; i < out.size();) {
+        if (WorthMerging(out[i], r)) {
+            r = r.Union(out[i]);
+            out[i] = out.back();
+            out.pop_back();
+            i = 0;  // the grown one may now reach others
+        } else {
+            ++i;
+        }
+    }
+    out.push_back(r);
+    while (out.size() > kMaxRects) {
+        // Too many passes: join the two whose union wastes least.
+        size_t bi = 0, bj = 1;
+        long long best = -1;
+        for (size_t i = 0; i < out.size(); ++i) {
+            for (size_t j = i + 1; j < out.size(); ++j) {
+                const long long waste = out[i].Union(out[j]).area() - out[i].area() - out[j].area();
+                if (best < 0 || waste < best) {
+                    best = waste;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        }
+        const PixelRect joined = out[bi].Union(out[bj]);
+        out[bj] = out.back();
+        out.pop_back();
+        out[bi] = out.back();
+        out.pop_back();
+        Add(joined, screen, out);
+    }
+}
+
+void DamageTracker::Compare(const PixelRect& screen, bool full, std::vector<PixelRect>& out) {
+    out.clear();
+    const size_t nc = current_.size(), np = previous_.size();
+    if (!full) {
+        auto refs = [](const std::vector<Element>& elements, std::vector<Ref>& into) {
+            into.clear();
+            for (size_t i = 0; i < elements.size(); ++i) {
+                DrawHash h;
+                h.Add(elements[i].key);
+                h.Add(elements[i].rect);
+                into.push_back({h.value(), static_cast<uint32_t>(i)});
+            }
+            std::sort(into.begin(), into.end());
+        };
+        refs(current_, curRefs_);
+        refs(previous_, prevRefs_);
+        matchOfCurrent_.assign(nc, -1);
+        prevMatched_.assign(np, 0);
+        // Equal ids pair off in drawing order: the k-th copy of a draw with the k-th copy.
+        for (size_t i = 0, j = 0; i < nc && j < np;) {
+            if (curRefs_[i].id < prevRefs_[j].id) {
+                ++i;
+            } else if (prevRefs_[j].id < curRefs_[i].id) {
+                ++j;
+            } else {
+                matchOfCurrent_[curRefs_[i].index] = static_cast<int32_t>(prevRefs_[j].index);
+                prevMatched_[prevRefs_[j].index] = 1;
+                ++i;
+                ++j;
+            }
+        }
+        // Kept draws that swapped places change what lies on top wherever they overlap.
+        int32_t last = -1;
+        for (size_t i = 0; i < nc && !full; ++i) {
+            const int32_t m = matchOfCurrent_[i];
+            if (m < 0) continue;
+            if (m < last) full = true;
+            last = m;
+        }
+    }
+    if (!full) {
+        for (size_t i = 0; i < nc; ++i) {
+            if (matchOfCurrent_[i] < 0) Add(current_[i].rect, screen, out);
+        }
+        for (size_t j = 0; j < np; ++j) {
+            if (!prevMatched_[j]) Add(previous_[j].rect, screen, out);
+        }
+        long long total = 0;
+        for (const PixelRect& r : out) total += r.area();
+        // Most of the screen: one pass over everything costs less than several.
+        if (total * 10 >= screen.area() * 6) full = true;
+    }
+    if (full) {
+        out.clear();
+        if (!screen.empty()) out.push_back(screen);
+    }
+    long long total = 0;
+    for (const PixelRect& r : out) total += r.area();
+    damagedFraction_ = screen.area() > 0
+                           ? std::min(1.0, static_cast<double>(total) / static_cast<double>(screen.area()))
+                           : 0.0;
+    previous_.swap(current_);
+    current_.clear();
+}
+
+}  // namespace sh
