@@ -16,12 +16,13 @@ uint64_t Mix(uint64_t h, uint64_t word) {
     return Rotl(h, 27) * kPrime1 + 0x85EBCA77C2B2AE63ull;
 }
 
-// Two rectangles are drawn as one when the pixels between them cost less than another pass over
-// the draws under them (every pass redraws the pitch, the stadium...).
+// Two rectangles are drawn as one when the pixels their union adds cost less than another pass
+// over the draws under them (every pass redraws the pitch, the stadium...) or than drawing their
+// overlap twice. A band across the screen and a block at its end stay apart.
 bool WorthMerging(const PixelRect& a, const PixelRect& b) {
-    if (a.Intersects(b)) return true;
-    const long long waste = a.Union(b).area() - a.area() - b.area();
-    return waste <= 16384 || waste <= (a.area() + b.area()) / 2;
+    const long long overlap = a.Intersection(b).area();
+    const long long waste = a.Union(b).area() - (a.area() + b.area() - overlap);
+    return waste <= 16384 || waste <= overlap;
 }
 
 }  // namespace

@@ -1080,17 +1080,28 @@ bool GLRenderer::EnsureCanvas(int width, int height) {
     if (canvasFailed_ || width <= 0 || height <= 0) return false;
     if (canvasFbo_ && canvasW_ == width && canvasH_ == height) return true;
     DropCanvas();
+    while (glGetError() != GL_NO_ERROR) {
+    }
     glGenFramebuffers(1, &canvasFbo_);
-    glGenRenderbuffers(1, &canvasColor_);
+    // A texture in the window's own byte order, kept upside down as Mesa keeps a window (where the
+    // driver can): then the copy to the back buffer is a plain memory copy, not a drawn quad.
+    glGenTextures(1, &canvasTex_);
+    glBindTexture(GL_TEXTURE_2D, canvasTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    boundTexture_ = 0;
     glGenRenderbuffers(1, &canvasDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, canvasColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, canvasDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, canvasFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, canvasColor_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, canvasTex_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, canvasDepth_);
+    if (epoxy_has_gl_extension("GL_MESA_framebuffer_flip_y")) {
+        glFramebufferParameteri(GL_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
+    }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE || glGetError() != GL_NO_ERROR) {
@@ -1115,9 +1126,9 @@ bool GLRenderer::EnsureCanvas(int width, int height) {
 
 void GLRenderer::DropCanvas() {
     if (canvasFbo_) glDeleteFramebuffers(1, &canvasFbo_);
-    if (canvasColor_) glDeleteRenderbuffers(1, &canvasColor_);
     if (canvasDepth_) glDeleteRenderbuffers(1, &canvasDepth_);
-    canvasFbo_ = canvasColor_ = canvasDepth_ = 0;
+    if (canvasTex_) glDeleteTextures(1, &canvasTex_);
+    canvasFbo_ = canvasDepth_ = canvasTex_ = 0;
     canvasW_ = canvasH_ = 0;
     canvasValid_ = false;
 }

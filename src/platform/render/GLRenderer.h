@@ -211,7 +211,7 @@ class GLRenderer {
     float light_[9] = {};
     DamageTracker damage_;
     std::vector<PixelRect> damageRects_;
-    uint32_t canvasFbo_ = 0, canvasColor_ = 0, canvasDepth_ = 0;
+    uint32_t canvasFbo_ = 0, canvasTex_ = 0, canvasDepth_ = 0;
     int canvasW_ = 0, canvasH_ = 0;
     bool canvasFailed_ = false, canvasValid_ = false, fullRedraw_ = false;
     int issuedDraws_ = 0;
