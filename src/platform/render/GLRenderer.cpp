@@ -1278,6 +1278,7 @@ void GLRenderer::Present(int width, int height) {
 
 void GLRenderer::RedrawLastFrame() {
     if (presentedW_ <= 0 || presentedH_ <= 0) return;
+    const int issued = issuedDraws_;  // the frame's own figure stays
     glBindFramebuffer(GL_FRAMEBUFFER, canvasFbo_);
     ForgetState();
     UploadFrame();
@@ -1286,6 +1287,7 @@ void GLRenderer::RedrawLastFrame() {
     Replay(PixelRect{0, 0, presentedW_, presentedH_});
     glDisable(GL_SCISSOR_TEST);
     if (canvasFbo_) CopyCanvasToWindow();
+    issuedDraws_ = issued;
 }
 
 }  // namespace sh
