@@ -1249,7 +1249,9 @@ void GLRenderer::Replay(const PixelRect& pass) {
 void GLRenderer::Present(int width, int height) {
     static const bool fullFromEnv = [] {
         const char* v = std::getenv("SAFEHANDS_FULL_REDRAW");
-        return v && std::string_view(v) == "1";
+        const bool on = v && std::string_view(v) == "1";
+        if (on) Debug::Log("Renderer: every frame drawn in full (SAFEHANDS_FULL_REDRAW=1)");
+        return on;
     }();
     if (fullFromEnv) fullRedraw_ = true;
     const PixelRect screen{0, 0, width, height};
