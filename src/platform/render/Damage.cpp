@@ -97,6 +97,54 @@ void DamageTracker::Add(PixelRect r, const PixelRect& screen, std::vector<PixelR
     }
 }
 
+// Where one rectangle runs right across another (a band over the stands and a block at its end),
+// the block keeps only what sticks out, so the overlap is not drawn twice. A sliver sticking out
+// on the far side goes to the band instead.
+void DamageTracker::Trim(std::vector<PixelRect>& rects) {
+    constexpr int kSliver = 4;
+    for (int round = 0; round < 4; ++round) {
+        bool changed = false;
+        for (size_t i = 0; i < rects.size(); ++i) {
+            for (size_t j = 0; j < rects.size(); ++j) {
+                PixelRect& a = rects[i];
+                PixelRect& b = rects[j];
+                if (i == j || !a.Intersects(b)) continue;
+                // lo, hi: a's edges along the axis b leaves open; across: whether b spans a the other way.
+                for (int axis = 0; axis < 2; ++axis) {
+                    int& alo = axis == 0 ? a.y0 : a.x0;
+                    int& ahi = axis == 0 ? a.y1 : a.x1;
+                    int& blo = axis == 0 ? b.y0 : b.x0;
+                    int& bhi = axis == 0 ? b.y1 : b.x1;
+                    const bool across =
+                        axis == 0 ? b.x0 <= a.x0 && b.x1 >= a.x1 : b.y0 <= a.y0 && b.y1 >= a.y1;
+                    if (!across || !a.Intersects(b)) continue;
+                    const int below = std::max(0, blo - alo), above = std::max(0, ahi - bhi);
+                    if (below > 0 && above > 0) {
+                        if (below <= kSliver && below <= above) {
+                            blo = alo;
+                        } else if (above <= kSliver) {
+                            bhi = ahi;
+                        } else {
+                            continue;  // it sticks out on both sides: leave it whole
+                        }
+                    }
+                    if (blo <= alo && bhi >= ahi) {
+                        ahi = alo;  // wholly inside now
+                    } else if (blo > alo) {
+                        ahi = blo;
+                    } else {
+                        alo = bhi;
+                    }
+                    changed = true;
+                }
+            }
+        }
+        rects.erase(std::remove_if(rects.begin(), rects.end(), [](const PixelRect& r) { return r.empty(); }),
+                    rects.end());
+        if (!changed) break;
+    }
+}
+
 void DamageTracker::Compare(const PixelRect& screen, bool full, std::vector<PixelRect>& out) {
     out.clear();
     const size_t nc = current_.size(), np = previous_.size();
@@ -144,6 +192,7 @@ void DamageTracker::Compare(const PixelRect& screen, bool full, std::vector<Pixe
         for (size_t j = 0; j < np; ++j) {
             if (!prevMatched_[j]) Add(previous_[j].rect, screen, out);
         }
+        Trim(out);
         long long total = 0;
         for (const PixelRect& r : out) total += r.area();
         // Most of the screen: one pass over everything costs less than several.

@@ -63,6 +63,7 @@ class DamageTracker {
         bool operator<(const Ref& o) const { return id != o.id ? id < o.id : index < o.index; }
     };
     void Add(PixelRect r, const PixelRect& screen, std::vector<PixelRect>& out) const;
+    static void Trim(std::vector<PixelRect>& rects);
 
     std::vector<Element> current_, previous_;
     std::vector<Ref> curRefs_, prevRefs_;

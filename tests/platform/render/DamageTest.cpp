@@ -144,6 +144,14 @@ TEST(DamageTrackerTest, RectanglesStayFewAndClose) {
     EXPECT_EQ(out.size(), 2u);
     EXPECT_TRUE(Covered(band, out) && Covered(side, out));
 
+    // A block at the end of a band keeps only what sticks out of it, a sliver included in the band.
+    const PixelRect row{0, 356, 1280, 513}, stand{0, 355, 128, 601};
+    out = Damage({kSky, {7, row}, {8, stand}}, {kSky});
+    long long area = 0;
+    for (const PixelRect& r : out) area += r.area();
+    EXPECT_TRUE(Covered(row, out) && Covered(stand, out));
+    EXPECT_LE(area, (PixelRect{0, 355, 1280, 513}.area() + PixelRect{0, 513, 128, 601}.area()));
+
     // Most of the screen: one pass over it.
     out = Damage({kSky, {7, {0, 0, 1280, 500}}}, {kSky});
     EXPECT_EQ(out, std::vector<PixelRect>{kScreen});
