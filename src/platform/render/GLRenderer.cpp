@@ -649,12 +649,12 @@ void GLRenderer::DrawWorld(int width, int height) {
     dynIndices_.clear();
     uiVerts_.clear();
     damage_.current().clear();
-    std::vector<Camera*> cameras = Camera::allCameras();
-    if (cameras.empty()) {
+    Camera::allCameras(cameras_);
+    if (cameras_.empty()) {
         RecordClear(PixelRect{0, 0, width, height}, Color(0, 0, 0, 1),
                     GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (const Camera* cam : cameras) DrawCamera(*cam, width, height);
+    for (const Camera* cam : cameras_) DrawCamera(*cam, width, height);
 }
 
 void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {

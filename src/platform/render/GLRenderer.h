@@ -201,6 +201,7 @@ class GLRenderer {
     std::vector<uint32_t> textures_;  // GL names by slot; 0 = free
     std::vector<uint32_t> freeTextures_;
     std::vector<Item> items_;
+    std::vector<Camera*> cameras_;
     std::vector<float> dynVerts_;  // the frame's particle and trail vertices, 9 floats each
     std::vector<uint32_t> dynIndices_;
     std::vector<uint32_t> textureVersions_;  // by GL name
