@@ -1099,7 +1099,9 @@ bool GLRenderer::EnsureCanvas(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, canvasFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, canvasTex_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, canvasDepth_);
-    if (epoxy_has_gl_extension("GL_MESA_framebuffer_flip_y")) {
+    const bool canSetParameter =
+        epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_framebuffer_no_attachments");
+    if (canSetParameter && epoxy_has_gl_extension("GL_MESA_framebuffer_flip_y")) {
         glFramebufferParameteri(GL_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
     }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
