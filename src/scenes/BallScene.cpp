@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
+#include <string_view>
 
 #include "ball/BallGroup.h"
 #include "ball/HintPoint.h"
@@ -49,35 +50,55 @@ const std::vector<Vector3>& PentagonCentres() {
     return dirs;
 }
 
+enum class Pattern { Pentagons, Stripes, Panels, Seams, Laces, Cross, Plain };
+
+Pattern PatternOf(const char* name) {
+    const std::string_view n(name);
+    if (n == "pentagons") return Pattern::Pentagons;
+    if (n == "stripes") return Pattern::Stripes;
+    if (n == "panels") return Pattern::Panels;
+    if (n == "seams") return Pattern::Seams;
+    if (n == "laces") return Pattern::Laces;
+    if (n == "cross") return Pattern::Cross;
+    return Pattern::Plain;  // "bomb" and plain
+}
+
 // The colour of a point of the unit sphere under a pattern.
-Color PatternColor(const std::string& pattern, const Vector3& n, const Color& a, const Color& b) {
-    if (pattern == "pentagons") {
-        for (const Vector3& c : PentagonCentres())
-            if (glm::dot(n, c) > 0.93f) return b;
-        return a;
+Color PatternColor(Pattern pattern, const Vector3& n, const Color& a, const Color& b) {
+    switch (pattern) {
+        case Pattern::Pentagons:
+            for (const Vector3& c : PentagonCentres())
+                if (glm::dot(n, c) > 0.93f) return b;
+            return a;
+        case Pattern::Stripes:
+            return std::fmod(std::abs(n.y) * 4.0f, 1.0f) < 0.5f ? a : b;
+        case Pattern::Panels: {  // volleyball: three bands of panels on each axis pair
+            const float m = std::max({std::abs(n.x), std::abs(n.y), std::abs(n.z)});
+            const float side = m == std::abs(n.x) ? n.y : (m == std::abs(n.y) ? n.z : n.x);
+            return std::abs(side) < 0.2f ? b : a;
+        }
+        case Pattern::Seams:  // basketball
+            return (std::abs(n.x) < 0.04f || std::abs(n.y) < 0.04f || std::abs(std::abs(n.z) - 0.75f) < 0.04f)
+                       ? b
+                       : a;
+        case Pattern::Laces:
+            return (std::abs(n.x) < 0.08f && n.y > 0.6f) ? b : a;
+        case Pattern::Cross:
+            return (std::abs(n.x) < 0.25f || std::abs(n.y) < 0.25f) ? b : a;
+        case Pattern::Plain:
+            break;
     }
-    if (pattern == "stripes") return std::fmod(std::abs(n.y) * 4.0f, 1.0f) < 0.5f ? a : b;
-    if (pattern == "panels") {  // volleyball: three bands of panels on each axis pair
-        const float m = std::max({std::abs(n.x), std::abs(n.y), std::abs(n.z)});
-        const float side = m == std::abs(n.x) ? n.y : (m == std::abs(n.y) ? n.z : n.x);
-        return std::abs(side) < 0.2f ? b : a;
-    }
-    if (pattern == "seams")  // basketball
-        return (std::abs(n.x) < 0.04f || std::abs(n.y) < 0.04f || std::abs(std::abs(n.z) - 0.75f) < 0.04f)
-                   ? b
-                   : a;
-    if (pattern == "laces") return (std::abs(n.x) < 0.08f && n.y > 0.6f) ? b : a;
-    if (pattern == "cross") return (std::abs(n.x) < 0.25f || std::abs(n.y) < 0.25f) ? b : a;
-    return a;  // "bomb" and plain
+    return a;
 }
 
 MeshRef BallMesh(const Look& look) {
     auto mesh = Mesh::Sphere(kRadius * look.size, 24);
     mesh->name = look.name;
     mesh->colors.resize(mesh->vertices.size());
+    const Pattern pattern = PatternOf(look.pattern);
     for (size_t i = 0; i < mesh->vertices.size(); ++i) {
         const Vector3 n = glm::normalize(mesh->vertices[i]);
-        mesh->colors[i] = PatternColor(look.pattern, n, look.primary, look.secondary);
+        mesh->colors[i] = PatternColor(pattern, n, look.primary, look.secondary);
         mesh->vertices[i] *= look.stretch;
     }
     if (std::string(look.pattern) == "bomb") {
@@ -120,11 +141,9 @@ Ball& AddBall(GameObject& root, const char* name, MeshRef mesh, const Look& look
 }
 
 template <class Ball>
-PrefabRef BallPrefab(const Look& look, const PrefabRef& hint) {
-    MeshRef mesh = BallMesh(look);
+PrefabRef BallPrefab(const Look& look, MeshRef mesh, const PrefabRef& hint, const effects::BallEffects& fx) {
     std::string name = look.name;
-    const effects::BallEffects fx;
-    return MakePrefab(name, [mesh, look, hint, fx](GameObject& root) {
+    return MakePrefab(name, [mesh = std::move(mesh), look, hint, fx](GameObject& root) {
         AddBall<Ball>(root, "Ball", mesh, look, hint, fx);
     });
 }
@@ -236,30 +255,50 @@ PrefabRef MakeHintPoint() {
     });
 }
 
-std::vector<PrefabRef> MakeBallModels() {
-    const PrefabRef hint = MakeHintPoint();
+namespace {
+
+const Look kLifeLook{"SoccerLife", "cross", kWhite, Color(0.9f, 0.1f, 0.15f, 1.0f)};
+
+std::vector<MeshRef> ModelMeshes() {
+    std::vector<MeshRef> meshes;
+    for (const Look& look : ModelLooks()) meshes.push_back(BallMesh(look));
+    return meshes;
+}
+
+std::vector<PrefabRef> BallModels(const std::vector<MeshRef>& meshes, const PrefabRef& hint,
+                                  const effects::BallEffects& fx) {
     std::vector<PrefabRef> out;
-    for (const Look& look : ModelLooks()) out.push_back(BallPrefab<Soccer>(look, hint));
+    const auto& looks = ModelLooks();
+    for (size_t i = 0; i < looks.size(); ++i)
+        out.push_back(BallPrefab<Soccer>(looks[i], meshes[i], hint, fx));
     return out;
 }
 
-PrefabRef MakeLifeBall() {
-    return BallPrefab<SoccerAddLife>({"SoccerLife", "cross", kWhite, Color(0.9f, 0.1f, 0.15f, 1.0f)},
-                                     MakeHintPoint());
-}
-
-PrefabRef MakeStaticBall() {
-    return BallPrefab<SoccerStatic>(ModelLooks()[0], nullptr);
-}
-
-PrefabRef MakeShoe() {
+PrefabRef Shoe(const PrefabRef& hint, const effects::BallEffects& fx) {
     MeshRef mesh = ShoeMesh();
-    const PrefabRef hint = MakeHintPoint();
     const Look look{"Shoe", "shoe", Color(0.1f, 0.1f, 0.12f, 1.0f), kWhite};
-    const effects::BallEffects fx;
     return MakePrefab("SoccerShoe", [mesh, look, hint, fx](GameObject& root) {
         AddBall<SoccerShoe>(root, "Shoe", mesh, look, hint, fx);
     });
+}
+
+}  // namespace
+
+std::vector<PrefabRef> MakeBallModels() {
+    return BallModels(ModelMeshes(), MakeHintPoint(), effects::BallEffects{});
+}
+
+PrefabRef MakeLifeBall() {
+    return BallPrefab<SoccerAddLife>(kLifeLook, BallMesh(kLifeLook), MakeHintPoint(), effects::BallEffects{});
+}
+
+PrefabRef MakeStaticBall() {
+    return BallPrefab<SoccerStatic>(ModelLooks()[0], BallMesh(ModelLooks()[0]), nullptr,
+                                    effects::BallEffects{});
+}
+
+PrefabRef MakeShoe() {
+    return Shoe(MakeHintPoint(), effects::BallEffects{});
 }
 
 std::vector<PrefabRef> MakeEffects() {
@@ -331,16 +370,36 @@ std::vector<PrefabRef> MakeKickers() {
 }  // namespace balls
 
 namespace {
+// What both spawners shoot, made once: the same templates for either mode, and one set of meshes
+// and effects shared by every ball.
+struct SpawnerArt {
+    std::vector<PrefabRef> soccers, effects, players;
+    PrefabRef shoe, statics, life;
+
+    SpawnerArt() {
+        const effects::BallEffects fx;
+        const PrefabRef hint = balls::MakeHintPoint();
+        const std::vector<MeshRef> meshes = balls::ModelMeshes();
+        soccers = balls::BallModels(meshes, hint, fx);
+        effects = balls::MakeEffects();
+        shoe = balls::Shoe(hint, fx);
+        statics = balls::BallPrefab<SoccerStatic>(balls::ModelLooks()[0], meshes[0], nullptr, fx);
+        players = balls::MakeKickers();
+        life =
+            balls::BallPrefab<SoccerAddLife>(balls::kLifeLook, balls::BallMesh(balls::kLifeLook), hint, fx);
+    }
+};
+
 template <class M>
-M& AddSpawner(World& world, const char* name, const Handle<GameObject>& spawnPoint) {
+M& AddSpawner(World& world, const char* name, const Handle<GameObject>& spawnPoint, const SpawnerArt& art) {
     GameObject& go = world.CreateObject(name);
     M& m = go.AddComponent<M>();
     m.spawnPoint = spawnPoint;
-    m.soccers = balls::MakeBallModels();
-    m.effects = balls::MakeEffects();
-    m.soccerShoe = balls::MakeShoe();
-    m.soccerStatic = balls::MakeStaticBall();
-    m.players = balls::MakeKickers();
+    m.soccers = art.soccers;
+    m.effects = art.effects;
+    m.soccerShoe = art.shoe;
+    m.soccerStatic = art.statics;
+    m.players = art.players;
     m.SetEnabled(false);
     return m;
 }
@@ -352,10 +411,11 @@ void BuildBallSpawners(World& world, GameSceneRefs& refs) {
         spot.transform().localPosition = balls::kSpot;
         refs.spawnPoint = &spot;
     }
-    auto& arcade = AddSpawner<SoccerManagerArcade>(world, "SoccerManagerArcade", refs.spawnPoint);
-    arcade.soccerLife = balls::MakeLifeBall();
+    const SpawnerArt art;
+    auto& arcade = AddSpawner<SoccerManagerArcade>(world, "SoccerManagerArcade", refs.spawnPoint, art);
+    arcade.soccerLife = art.life;
     refs.arcadeSpawner = &arcade;
-    auto& endless = AddSpawner<SoccerManagerEndless>(world, "SoccerManagerEndless", refs.spawnPoint);
+    auto& endless = AddSpawner<SoccerManagerEndless>(world, "SoccerManagerEndless", refs.spawnPoint, art);
     refs.endlessSpawner = &endless;
 }
 

@@ -176,17 +176,18 @@ TextureRef Speaker(int size, bool on) {
     });
 }
 
+// Drawn when first looked up (by the renderer, in a window), so a headless run draws none of them.
 void RegisterEmblem() {
-    if (!UISpriteAtlas::Find(kEmblem)) UISpriteAtlas::SetTexture(kEmblem, Emblem(256));
+    if (!UISpriteAtlas::Has(kEmblem)) UISpriteAtlas::SetPicture(kEmblem, [] { return Emblem(256); });
 }
 
 void Register() {
-    if (UISpriteAtlas::Find(kHeart)) return;
-    UISpriteAtlas::SetTexture(kHeart, Heart(64));
-    UISpriteAtlas::SetTexture(kPause, Pause(64));
-    UISpriteAtlas::SetTexture(kSettings, Gear(64));
-    UISpriteAtlas::SetTexture(kSoundOn, Speaker(64, true));
-    UISpriteAtlas::SetTexture(kSoundOff, Speaker(64, false));
+    if (UISpriteAtlas::Has(kHeart)) return;
+    UISpriteAtlas::SetPicture(kHeart, [] { return Heart(64); });
+    UISpriteAtlas::SetPicture(kPause, [] { return Pause(64); });
+    UISpriteAtlas::SetPicture(kSettings, [] { return Gear(64); });
+    UISpriteAtlas::SetPicture(kSoundOn, [] { return Speaker(64, true); });
+    UISpriteAtlas::SetPicture(kSoundOff, [] { return Speaker(64, false); });
 }
 
 }  // namespace sh::icons

@@ -1,5 +1,6 @@
 #include "scenes/PitchScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
@@ -185,26 +186,55 @@ std::vector<PrefabRef> MakeGloveModels() {
           {0.15f, 0.45f, 0.95f, 1.0f},
           {0.60f, 0.25f, 0.85f, 1.0f}}},
     };
-    std::vector<PrefabRef> out;
-    for (const Look& look : looks) {
-        // Two hands side by side, fingers up, palms toward the pitch; one coloured mesh per model.
-        auto mesh = std::make_shared<Mesh>();
-        mesh->name = std::string("Gloves") + look.name;
+    // Two hands side by side, fingers up, palms toward the pitch: the same shape for every look,
+    // built once; each part remembers which of the look's colours it takes.
+    enum Slot { kPalm, kCuff, kFinger0 };  // kFinger0 + f: finger f of the look, 0 the thumb
+    struct Piece {
+        size_t begin, end;
+        int slot;
+    };
+    Mesh shape;
+    std::vector<Piece> pieces;
+    {
         const auto palm = Mesh::Box(Unit(0.17f, 0.17f, 0.07f));
         const auto finger = Mesh::Capsule(0.022f, 0.13f, 10);
         const auto cuff = Mesh::Box(Unit(0.15f, 0.06f, 0.08f));
+        auto add = [&](const Mesh& part, const glm::mat4& m, int slot) {
+            const size_t before = shape.vertices.size();
+            AppendColored(shape, part, m, Color(1.0f));
+            pieces.push_back({before, shape.vertices.size(), slot});
+        };
         for (float hand : {-1.0f, 1.0f}) {
             const float cx = hand * 0.115f;
-            AppendColored(*mesh, *palm, Translate(Unit(cx, 0.0f, 0.0f)), look.palm);
-            AppendColored(*mesh, *cuff, Translate(Unit(cx, -0.11f, 0.0f)), white);
+            add(*palm, Translate(Unit(cx, 0.0f, 0.0f)), kPalm);
+            add(*cuff, Translate(Unit(cx, -0.11f, 0.0f)), kCuff);
             for (int f = 0; f < 4; ++f) {
                 const float fx = cx + (static_cast<float>(f) - 1.5f) * 0.042f;
-                AppendColored(*mesh, *finger, Translate(Unit(fx, 0.14f, 0.0f)), look.fingers[f + 1]);
+                add(*finger, Translate(Unit(fx, 0.14f, 0.0f)), kFinger0 + f + 1);
             }
             // Thumbs point inward, toward the other hand.
             const glm::mat4 thumb = glm::rotate(Translate(Unit(cx - hand * 0.1f, 0.02f, 0.0f)),
                                                 glm::radians(hand * 55.0f), Unit(0.0f, 0.0f, 1.0f));
-            AppendColored(*mesh, *finger, thumb, look.fingers[0]);
+            add(*finger, thumb, kFinger0);
+        }
+    }
+    std::vector<PrefabRef> out;
+    for (const Look& look : looks) {
+        // One coloured mesh per model.
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = std::string("Gloves") + look.name;
+        mesh->vertices = shape.vertices;
+        mesh->normals = shape.normals;
+        mesh->uv = shape.uv;
+        mesh->indices = shape.indices;
+        mesh->bounds = shape.bounds;
+        mesh->colors.resize(shape.colors.size());
+        for (const Piece& p : pieces) {
+            const Color c = p.slot == kPalm   ? look.palm
+                            : p.slot == kCuff ? white
+                                              : look.fingers[p.slot - kFinger0];
+            std::fill(mesh->colors.begin() + static_cast<std::ptrdiff_t>(p.begin),
+                      mesh->colors.begin() + static_cast<std::ptrdiff_t>(p.end), c);
         }
         MeshRef shared = mesh;
         out.push_back(MakePrefab(std::string("Gloves") + look.name, [shared](GameObject& root) {

@@ -101,8 +101,7 @@ RatingButton& DialogButton(World& world, GameObject& parent, const std::string& 
 }
 
 // A white five-pointed star, tinted by the sprite's colour.
-void RegisterStar() {
-    if (const UISpriteAtlas::Entry* e = UISpriteAtlas::Find(kStarSprite); e && e->texture) return;
+TextureRef DrawStar() {
     constexpr int kSize = 96;
     // The ten corners of the star, worked out once for every sample below.
     constexpr float kPi = 3.14159265f;
@@ -138,19 +137,24 @@ void RegisterStar() {
     for (int x = 0; x < kSize; ++x)
         for (int sx = 0; sx < kSamples; ++sx)
             columns[static_cast<size_t>(x) * kSamples + sx] = sampleAt(x, sx);
-    UISpriteAtlas::SetTexture(kStarSprite, Texture::Generate(kStarSprite, kSize, kSize, [&](int x, int y) {
-                                  int hits = 0;
-                                  const float* fx = &columns[static_cast<size_t>(x) * kSamples];
-                                  for (int sy = 0; sy < kSamples; ++sy) {
-                                      const Row& row = rows[static_cast<size_t>(y) * kSamples + sy];
-                                      for (int sx = 0; sx < kSamples; ++sx) {
-                                          bool in = false;
-                                          for (int k = 0; k < row.count; ++k) in ^= fx[sx] < row.cross[k];
-                                          hits += in;
-                                      }
-                                  }
-                                  return Color(1.0f, 1.0f, 1.0f, static_cast<float>(hits) / 16.0f);
-                              }));
+    return Texture::Generate(kStarSprite, kSize, kSize, [&](int x, int y) {
+        int hits = 0;
+        const float* fx = &columns[static_cast<size_t>(x) * kSamples];
+        for (int sy = 0; sy < kSamples; ++sy) {
+            const Row& row = rows[static_cast<size_t>(y) * kSamples + sy];
+            for (int sx = 0; sx < kSamples; ++sx) {
+                bool in = false;
+                for (int k = 0; k < row.count; ++k) in ^= fx[sx] < row.cross[k];
+                hits += in;
+            }
+        }
+        return Color(1.0f, 1.0f, 1.0f, static_cast<float>(hits) / 16.0f);
+    });
+}
+
+// Drawn when first shown: a headless round never draws it.
+void RegisterStar() {
+    if (!UISpriteAtlas::Has(kStarSprite)) UISpriteAtlas::SetPicture(kStarSprite, &DrawStar);
 }
 
 Handle<RatingPanel> BuildRatingDialog(World& world, GameObject& uiRoot) {

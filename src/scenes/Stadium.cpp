@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <random>
@@ -118,17 +119,25 @@ constexpr int kRowPx = 32;
 TextureRef CrowdArt(std::mt19937& rng) {
     const int w = static_cast<int>(kCrowdSpan) * kCrowdPxPerMetre;
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * kRowPx * 4);
-    auto put = [&](int x, int y, const Color& c) {
+    using Bytes = std::array<uint8_t, 4>;
+    // Each colour is turned into bytes once, not for every pixel painted with it.
+    auto bytes = [](const Color& c) {
+        Bytes b;
+        for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(std::clamp(c[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+        return b;
+    };
+    auto put = [&](int x, int y, const Bytes& b) {
         if (x < 0 || x >= w || y < 0 || y >= kRowPx) return;
         uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
-        for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(std::clamp(c[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+        std::memcpy(p, b.data(), 4);
     };
     // Seat backs under everyone.
+    const Bytes seatA = bytes(kSeatA), seatB = bytes(kSeatB);
     for (int y = 0; y < kRowPx; ++y) {
         for (int x = 0; x < w; ++x) {
             const bool back = y > kRowPx * 0.55f;
             const bool gap = x % 11 == 0;
-            put(x, y, back && !gap ? kSeatB : kSeatA);
+            put(x, y, back && !gap ? seatB : seatA);
         }
     }
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -139,20 +148,22 @@ TextureRef CrowdArt(std::mt19937& rng) {
         const float centre = (static_cast<float>(s) + 0.5f + (unit(rng) - 0.5f) * 0.25f) * kSeatPitch;
         const float tall = 0.5f + unit(rng) * 0.18f;
         const Color shirt = Shirt(rng), skin = Skin(rng);
+        const Bytes shirtBytes = bytes(shirt), skinBytes = bytes(skin);
         const float armsUp = unit(rng) < 0.12f ? 1.0f : 0.0f;  // a few on their feet, cheering
         for (int y = 0; y < kRowPx; ++y) {
             const float h = (static_cast<float>(kRowPx - y) - 0.5f) / my;  // metres above the seat
+            const Bytes shaded = bytes(shirt * (0.85f + 0.15f * h / tall));
             for (int x = static_cast<int>((centre - 0.3f) * mx); x <= static_cast<int>((centre + 0.3f) * mx);
                  ++x) {
                 const float d = (static_cast<float>(x) + 0.5f) / mx - centre;
                 const float headDx = d / 0.11f, headDy = (h - (tall + 0.12f)) / 0.13f;
                 if (headDx * headDx + headDy * headDy < 1.0f) {
-                    put(x, y, skin);
+                    put(x, y, skinBytes);
                 } else if (h < tall && std::abs(d) < 0.22f - 0.06f * (h / tall)) {
-                    put(x, y, shirt * (0.85f + 0.15f * h / tall));
+                    put(x, y, shaded);
                 } else if (armsUp > 0.0f && h > tall * 0.7f && h < tall + 0.35f &&
                            std::abs(std::abs(d) - 0.2f) < 0.035f) {
-                    put(x, y, shirt);
+                    put(x, y, shirtBytes);
                 }
             }
         }

@@ -114,18 +114,29 @@ Transform::ReadScope::~ReadScope() {
 }
 
 const glm::mat4& Transform::WorldMatrix() const {
-    if (readScope_ != 0) return ScopedWorldMatrix();
-    // Nearly always nothing on the way up has changed: check that in one loop, without the
-    // recursion that rebuilds from the first changed ancestor down.
-    for (const Transform* t = this; t; t = t->parent_) {
-        if (!t->CacheHolds()) return RebuildWorldMatrix();
-    }
+    EnsureVersion();
+    if (matrixStale_) ComputeMatrix();
     return world_;
 }
 
-const glm::mat4& Transform::ScopedWorldMatrix() const {
+void Transform::EnsureVersion() const {
+    if (readScope_ != 0) {
+        ScopedEnsureVersion();
+        return;
+    }
+    // Nearly always nothing on the way up has changed: check that in one loop, without the
+    // recursion that brings the first changed ancestor and those below it up to date.
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (!t->CacheHolds()) {
+            Revalidate();
+            return;
+        }
+    }
+}
+
+void Transform::ScopedEnsureVersion() const {
     const uint64_t scope = readScope_;
-    if (confirmedIn_ == scope) return world_;
+    if (confirmedIn_ == scope) return;
     bool holds = true;
     for (const Transform* t = this; t && t->confirmedIn_ != scope; t = t->parent_) {
         if (!t->CacheHolds()) {
@@ -133,25 +144,33 @@ const glm::mat4& Transform::ScopedWorldMatrix() const {
             break;
         }
     }
-    const glm::mat4& world = holds ? world_ : RebuildWorldMatrix();
+    if (!holds) Revalidate();
     for (const Transform* t = this; t && t->confirmedIn_ != scope; t = t->parent_) t->confirmedIn_ = scope;
-    return world;
 }
 
-const glm::mat4& Transform::RebuildWorldMatrix() const {
-    const glm::mat4* parentWorld = parent_ ? &parent_->WorldMatrix() : nullptr;
-    const uint64_t parentVersion = parent_ ? parent_->version_ : 0;
-    if (CacheHolds()) return world_;
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                      glm::scale(glm::mat4(1.0f), localScale);
-    world_ = parentWorld ? *parentWorld * local : local;
+void Transform::Revalidate() const {
+    if (parent_) parent_->EnsureVersion();
+    if (CacheHolds()) return;
     cachedPosition_ = localPosition;
     cachedRotation_ = localRotation;
     cachedScale_ = localScale;
     cachedParent_ = parent_;
-    cachedParentVersion_ = parentVersion;
+    cachedParentVersion_ = parent_ ? parent_->version_ : 0;
     version_ = ++nextVersion;
-    return world_;
+    matrixStale_ = true;
+}
+
+void Transform::ComputeMatrix() const {
+    // The ancestors' versions hold (the caller made sure): their matrices belong to them.
+    const glm::mat4* parentWorld = nullptr;
+    if (parent_) {
+        if (parent_->matrixStale_) parent_->ComputeMatrix();
+        parentWorld = &parent_->world_;
+    }
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), cachedPosition_) * glm::mat4_cast(cachedRotation_) *
+                      glm::scale(glm::mat4(1.0f), cachedScale_);
+    world_ = parentWorld ? *parentWorld * local : local;
+    matrixStale_ = false;
 }
 
 const glm::mat4& Transform::InverseWorldMatrix() const {

@@ -66,7 +66,7 @@ class Transform {
 
     // Changes whenever the world matrix does (and never repeats), for caches of derived values.
     uint64_t worldVersion() const {
-        WorldMatrix();
+        EnsureVersion();
         return version_;
     }
 
@@ -74,9 +74,13 @@ class Transform {
     friend class GameObject;
     // The world matrix, rebuilt only when this pose or an ancestor's has changed since last time.
     const glm::mat4& WorldMatrix() const;
-    const glm::mat4& RebuildWorldMatrix() const;
-    const glm::mat4& ScopedWorldMatrix() const;
-    bool CacheHolds() const;  // this level's matrix still matches its pose and its parent's
+    // The version alone: a pose that changed gets a new one at once, and its matrix is worked out
+    // when first asked for (a moving leaf the physics only asks the version of never needs one).
+    void EnsureVersion() const;
+    void ScopedEnsureVersion() const;
+    void Revalidate() const;     // this level's version, after its ancestors'
+    void ComputeMatrix() const;  // from the pose the current version was given for
+    bool CacheHolds() const;     // this level's matrix still matches its pose and its parent's
     const glm::mat4& InverseWorldMatrix() const;
 
     GameObject& owner_;
@@ -91,7 +95,8 @@ class Transform {
     mutable Vector3 cachedScale_{1.0f};
     mutable const Transform* cachedParent_ = nullptr;
     mutable uint64_t cachedParentVersion_ = 0;
-    mutable uint64_t version_ = 0;  // 0: nothing cached yet
+    mutable uint64_t version_ = 0;      // 0: nothing cached yet
+    mutable bool matrixStale_ = false;  // world_ is not yet the matrix of version_
     mutable uint64_t inverseVersion_ = 0;
     mutable uint64_t confirmedIn_ = 0;      // the read scope that last confirmed world_
     static inline uint64_t readScope_ = 0;  // 0: none open

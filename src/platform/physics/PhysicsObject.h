@@ -37,6 +37,7 @@ struct PhysicsObject {
     Vector3 lastPos{0.0f};
     Quaternion lastRot{1.0f, 0.0f, 0.0f, 0.0f};
     uint64_t syncedVersion = 0;       // the transform's world version as last synced
+    uint64_t writtenVersion = 0;      // the version our own write-back left (0: none since)
     uint64_t syncedComponents = 0;    // GameObject::componentsGeneration() then
     btVector3 beforeOrigin{0, 0, 0};  // where the step started
     Vector3 velBefore{0.0f};

@@ -376,12 +376,25 @@ struct PhysicsWorldImpl {
 
     // ---- before the step ----------------------------------------------------------------------
 
+    // The collider's sizes against those it was built from, asked of its own kind directly: the
+    // kind a collider was built as is the kind it is, and every collider asks every step.
+    static bool SameShape(const Collider& c, const Collider::ShapeParams& built) {
+        switch (built.kind) {
+            case Collider::ShapeKind::Box:
+                return static_cast<const BoxCollider&>(c).BoxCollider::shapeParams() == built;
+            case Collider::ShapeKind::Sphere:
+                return static_cast<const SphereCollider&>(c).SphereCollider::shapeParams() == built;
+            case Collider::ShapeKind::Capsule:
+                return static_cast<const CapsuleCollider&>(c).CapsuleCollider::shapeParams() == built;
+        }
+        return c.shapeParams() == built;
+    }
+
     bool NeedsRebuild(const PhysicsObject& o, const Transform& t, bool poseChanged) const {
         if (t.gameObject().layer != o.layer) return true;
         if (o.collider) {
             if (o.collider->isTrigger != o.trigger) return true;
-            if (!(o.collider->shapeParams() == o.builtShape) || o.collider->center != o.builtCenter)
-                return true;
+            if (!SameShape(*o.collider, o.builtShape) || o.collider->center != o.builtCenter) return true;
         }
         if (poseChanged && t.lossyScale() != o.builtScale) return true;
         if (o.body) return o.body->isKinematic != o.kinematic;
@@ -393,13 +406,35 @@ struct PhysicsWorldImpl {
         return attached != o.attached || (attached && attached->isKinematic == o.dynamic);
     }
 
+    // !NeedsRebuild(o, t, false), its common answers worked out in line.
+    bool SameAsBuilt(const PhysicsObject& o, const Transform& t) const {
+        if (t.gameObject().layer != o.layer) return false;
+        if (o.collider && (o.collider->isTrigger != o.trigger || !SameShape(*o.collider, o.builtShape) ||
+                           o.collider->center != o.builtCenter))
+            return false;
+        if (o.body) return o.body->isKinematic == o.kinematic;
+        if (o.syncedComponents == GameObject::componentsGeneration() &&
+            (!o.attached || o.attached->isKinematic != o.dynamic))
+            return true;
+        return !NeedsRebuild(o, t, false);
+    }
+
     // Most colliders stand still and keep their shape: that case is answered here without the
     // full sync below.
     void SyncObject(PhysicsObject& o) {
         Transform& t = TransformOf(o);
         const uint64_t version = t.worldVersion();
-        if (version == o.syncedVersion && !NeedsRebuild(o, t, false)) {
+        if (version == o.syncedVersion && SameAsBuilt(o, t)) {
             ApplyMaterial(o);
+            o.syncedComponents = GameObject::componentsGeneration();
+            o.beforeOrigin = o.object->getWorldTransform().getOrigin();
+            return;
+        }
+        // Moved by our own write-back only: Bullet holds this very pose, the scale is the one
+        // checked before the step, and the full sync would find nothing to tell it.
+        if (version == o.writtenVersion && SameAsBuilt(o, t)) {
+            ApplyMaterial(o);
+            o.syncedVersion = version;
             o.syncedComponents = GameObject::componentsGeneration();
             o.beforeOrigin = o.object->getWorldTransform().getOrigin();
             return;
@@ -501,6 +536,9 @@ struct PhysicsWorldImpl {
             t.SetPosition(Sh(pose.getOrigin()) - rot * (o.builtCenter * o.builtScale));
             o.lastPos = t.position();
             o.lastRot = t.rotation();
+            // A pose that is not a number never compares equal, so the full sync must see it.
+            const bool numbers = o.lastPos == o.lastPos && o.lastRot == o.lastRot;
+            o.writtenVersion = numbers ? t.worldVersion() : 0;
         }
         rb.velocity_ = Sh(o.rigid->getLinearVelocity());
         rb.angularVelocity_ = Sh(o.rigid->getAngularVelocity());
@@ -580,7 +618,9 @@ struct PhysicsWorldImpl {
         // Contacts predicted for fast bodies only stop them at the surface; the step after, the real
         // contact is solved (the ball bounces) and reported. Reporting the prediction would let a
         // handler turn the other collider into a trigger before the bounce, and the ball pass through.
-        for (auto& o : objects) SweepTriggers(*o);
+        for (auto& o : objects) {
+            if (o->isDynamicBody() && o->collider && !o->trigger) SweepTriggers(*o);  // the few that move
+        }
 
         // A handful of hits: an insertion sort keeps the first of equal keys and needs no buffer.
         for (size_t i = 1; i < hits.size(); ++i) {
@@ -748,9 +788,13 @@ struct PhysicsWorldImpl {
             }
         }
         ApplyConstantForces();
-        for (auto& o : objects) {
-            SyncObject(*o);
-            Integrate(*o, dt);
+        {
+            // The sync only reads poses: colliders sharing ancestors check them once.
+            const Transform::ReadScope reading;
+            for (auto& o : objects) {
+                SyncObject(*o);
+                Integrate(*o, dt);
+            }
         }
         world.stepSimulation(dt, 1, dt);
         ++steps;

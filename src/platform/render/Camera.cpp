@@ -1,12 +1,15 @@
 #include "platform/render/Camera.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
 
 namespace sh {
+
+static_assert(sizeof(Rect) == 4 * sizeof(float));
 
 Camera::Camera() {
     all_.push_back(this);
@@ -27,8 +30,26 @@ float Camera::aspect() const {
 }
 
 Vector2 Camera::HalfExtent() const {
+    const ExtentKey key{fieldOfView,   orthographicSize, rect,
+                        Screen::width, Screen::height,   orthographic ? 1 : 0};
+    if (extentKnown_ && std::memcmp(&key, &extentKey_, sizeof key) == 0) return extent_;
     float halfHeight = orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
-    return Vector2(halfHeight * aspect(), halfHeight);
+    extent_ = Vector2(halfHeight * aspect(), halfHeight);
+    extentKey_ = key;
+    extentKnown_ = true;
+    return extent_;
+}
+
+void Camera::Pose(Vector3& position, Quaternion& rotation) const {
+    const Transform& t = transform();
+    const uint64_t version = t.worldVersion();  // changes with this pose or any ancestor's
+    if (version != poseVersion_) {
+        posePosition_ = t.position();
+        poseRotation_ = t.rotation();
+        poseVersion_ = version;
+    }
+    position = posePosition_;
+    rotation = poseRotation_;
 }
 
 glm::mat4 Camera::projectionMatrix() const {
@@ -51,8 +72,10 @@ Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
     float scale = orthographic ? 1.0f : viewport.z;
     Vector3 local((viewport.x * 2.0f - 1.0f) * e.x * scale, (viewport.y * 2.0f - 1.0f) * e.y * scale,
                   viewport.z);
-    const Transform& t = transform();
-    return t.position() + t.rotation() * local;
+    Vector3 position;
+    Quaternion rotation;
+    Pose(position, rotation);
+    return position + rotation * local;
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {

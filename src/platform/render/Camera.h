@@ -54,6 +54,20 @@ class Camera : public Component {
   private:
     // Half the view's extent at one unit in front (perspective) or in world units (orthographic).
     Vector2 HalfExtent() const;
+    // The gloves ask for a world point every step: the extent and the pose are kept from the last
+    // ask while their inputs (bit for bit) and the transform's world version stay the same.
+    struct ExtentKey {  // four-byte fields only, so it compares as bytes
+        float fieldOfView, orthographicSize;
+        Rect rect;
+        int width, height, orthographic;
+    };
+    mutable ExtentKey extentKey_{};
+    mutable Vector2 extent_{0.0f};
+    mutable bool extentKnown_ = false;
+    mutable uint64_t poseVersion_ = 0;
+    mutable Vector3 posePosition_{0.0f};
+    mutable Quaternion poseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    void Pose(Vector3& position, Quaternion& rotation) const;
     static inline std::vector<Camera*> all_;
 };
 

@@ -38,11 +38,20 @@ void Lathe(Mesh& m, const std::vector<Vector2>& profile, const std::vector<Vecto
            int segments) {
     uint32_t base = static_cast<uint32_t>(m.vertices.size());
     int rings = static_cast<int>(profile.size());
+    // Every ring goes round through the same angles: their sines and cosines once.
+    std::vector<Vector2> around(static_cast<size_t>(segments) + 1);
+    for (int s = 0; s <= segments; ++s) {
+        const float phi = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * kPi;
+        around[static_cast<size_t>(s)] = Vector2(std::cos(phi), std::sin(phi));
+    }
+    const size_t total = m.vertices.size() + static_cast<size_t>(rings) * around.size();
+    m.vertices.reserve(total);
+    m.normals.reserve(total);
+    m.uv.reserve(total);
     for (int r = 0; r < rings; ++r) {
         for (int s = 0; s <= segments; ++s) {
             float u = static_cast<float>(s) / static_cast<float>(segments);
-            float phi = u * 2.0f * kPi;
-            float cx = std::cos(phi), sz = std::sin(phi);
+            const float cx = around[static_cast<size_t>(s)].x, sz = around[static_cast<size_t>(s)].y;
             Vector3 p(profile[r].x * cx, profile[r].y, profile[r].x * sz);
             Vector3 n(profileNormals[r].x * cx, profileNormals[r].y, profileNormals[r].x * sz);
             float len = glm::length(n);
@@ -51,6 +60,9 @@ void Lathe(Mesh& m, const std::vector<Vector2>& profile, const std::vector<Vecto
         }
     }
     uint32_t stride = static_cast<uint32_t>(segments + 1);
+    if (rings > 1)
+        m.indices.reserve(m.indices.size() +
+                          static_cast<size_t>(rings - 1) * static_cast<size_t>(segments) * 6);
     for (int r = 0; r + 1 < rings; ++r) {
         for (int s = 0; s < segments; ++s) {
             uint32_t a = base + static_cast<uint32_t>(r) * stride + static_cast<uint32_t>(s);

@@ -16,7 +16,11 @@ Texture::~Texture() {
 }
 
 uint8_t Texture::ToByte(float v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    // Round half away from zero, as lround does, without the library call: the float product is
+    // exact in a double, so adding a half and cutting toward zero rounds it the same way.
+    if (!(v > 0.0f)) return 0;  // also NaN, which lround turned into 0 as well
+    if (v >= 1.0f) return 255;
+    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(v * 255.0f) + 0.5));
 }
 
 Color Texture::GetPixel(int x, int y) const {

@@ -15,11 +15,20 @@ UIBoxCollider::~UIBoxCollider() {
     Unlist();
 }
 
+const UIWidget* UIBoxCollider::Widget() const {
+    const uint64_t components = GameObject::componentsGeneration();
+    if (components != widgetComponents_) {
+        widget_ = GetComponent<UIWidget>();
+        widgetComponents_ = components;
+    }
+    return widget_;
+}
+
 Rect UIBoxCollider::localRect() const {
     if (size.x > 0.0f && size.y > 0.0f) {
         return {center.x - size.x * 0.5f, center.y - size.y * 0.5f, size.x, size.y};
     }
-    if (const UIWidget* w = GetComponent<UIWidget>()) {
+    if (const UIWidget* w = Widget()) {
         Rect r = w->localRect();
         r.x += center.x;
         r.y += center.y;
@@ -28,10 +37,9 @@ Rect UIBoxCollider::localRect() const {
     return {center.x, center.y, 0.0f, 0.0f};
 }
 
-Rect UIBoxCollider::RootRect(const Transform& root) const {
+Rect UIBoxCollider::RootRect(const Transform& root, uint64_t rootVersion) const {
     const Rect r = localRect();
     const uint64_t areaVersion = transform().worldVersion();
-    const uint64_t rootVersion = root.worldVersion();
     if (areaVersion == cachedAreaVersion_ && rootVersion == cachedRootVersion_ &&
         std::memcmp(&r, &cachedLocal_, sizeof(Rect)) == 0) {
         return cachedRoot_;
@@ -57,12 +65,15 @@ Rect UIBoxCollider::RootRect(const Transform& root) const {
 }
 
 int UIBoxCollider::depth() const {
-    const UIWidget* w = GetComponent<UIWidget>();
+    const UIWidget* w = Widget();
     return w ? w->depth : 0;
 }
 
 void UIBoxCollider::OnEnable() {
-    if (std::find(live_.begin(), live_.end(), this) == live_.end()) live_.push_back(this);
+    if (std::find(live_.begin(), live_.end(), this) == live_.end()) {
+        live_.push_back(this);
+        ++liveVersion_;
+    }
 }
 
 void UIBoxCollider::OnDisable() {
@@ -70,11 +81,15 @@ void UIBoxCollider::OnDisable() {
 }
 
 void UIBoxCollider::Unlist() {
-    live_.erase(std::remove(live_.begin(), live_.end(), this), live_.end());
+    auto gone = std::remove(live_.begin(), live_.end(), this);
+    if (gone == live_.end()) return;
+    live_.erase(gone, live_.end());
+    ++liveVersion_;
 }
 
 void UIBoxCollider::ResetState() {
     live_.clear();
+    ++liveVersion_;
     nextOrder_ = 0;
 }
 

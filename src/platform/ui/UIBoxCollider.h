@@ -9,6 +9,8 @@
 
 namespace sh {
 
+class UIWidget;
+
 // The click area of a control, in its object's UI units. With `size` left at zero it covers the
 // widget on the same object.
 class UIBoxCollider : public Component {
@@ -21,7 +23,9 @@ class UIBoxCollider : public Component {
 
     Rect localRect() const;
     // The area as a box in the space of `root` (another transform, usually the UI root's).
-    Rect RootRect(const Transform& root) const;
+    Rect RootRect(const Transform& root) const { return RootRect(root, root.worldVersion()); }
+    // The same, given the root's worldVersion() (a pointer test asks it once for every area).
+    Rect RootRect(const Transform& root, uint64_t rootVersion) const;
     // The depth of the widget on the same object (0 without one): the higher one is on top.
     int depth() const;
     // Creation order, to break depth ties in favour of the later area.
@@ -32,6 +36,8 @@ class UIBoxCollider : public Component {
 
     // Enabled areas on active objects.
     static const std::vector<UIBoxCollider*>& live() { return live_; }
+    // Changes whenever live() does.
+    static uint64_t liveVersion() { return liveVersion_; }
     static void ResetState();
 
   private:
@@ -42,7 +48,12 @@ class UIBoxCollider : public Component {
     mutable Rect cachedRoot_;
     mutable uint64_t cachedAreaVersion_ = 0;
     mutable uint64_t cachedRootVersion_ = 0;
+    // The widget on the same object, looked up again when any component list changes.
+    const UIWidget* Widget() const;
+    mutable const UIWidget* widget_ = nullptr;
+    mutable uint64_t widgetComponents_ = 0;
     static inline std::vector<UIBoxCollider*> live_;
+    static inline uint64_t liveVersion_ = 0;
     static inline uint64_t nextOrder_ = 0;
 };
 

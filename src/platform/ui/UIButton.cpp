@@ -16,14 +16,14 @@ void UIButton::Awake() {
 }
 
 void UIButton::Update() {
+    // Every button asks every frame, and the pointer is over one at most: the pressed object is
+    // looked at only under the pointer.
     State next = State::Normal;
     const GameObject* self = &gameObject();
     if (!isEnabled)
         next = State::Disabled;
-    else if (UICamera::pressedObject == self && UICamera::hoveredObject == self)
-        next = State::Pressed;
-    else if (UICamera::hoveredObject == self)
-        next = State::Hover;
+    else if (UICamera::hoveredObject.get() == self)
+        next = UICamera::pressedObject.get() == self ? State::Pressed : State::Hover;
     if (next == state_) return;
     state_ = next;
     // Only on a change, so colours set by others stay; the alpha belongs to fades.

@@ -30,10 +30,12 @@ GameObject* UICamera::Raycast(const Vector2& screenPixels) const {
     if (!root) return nullptr;
     const Transform::ReadScope reading;  // the areas share their ancestors: check each once
     const Vector2 ui = root->ScreenToUI(screenPixels);
+    const Transform& rootTransform = root->transform();
+    const uint64_t rootVersion = rootTransform.worldVersion();
     const UIBoxCollider* best = nullptr;
     for (const UIBoxCollider* area : UIBoxCollider::live()) {
         if (!Listening(*area)) continue;
-        const Rect r = area->RootRect(root->transform());
+        const Rect r = area->RootRect(rootTransform, rootVersion);
         if (ui.x < r.x || ui.x > r.xMax() || ui.y < r.y || ui.y > r.yMax()) continue;
         // Looked up last: the pointer is over few areas at a time.
         if (!ButtonAllows(*area)) continue;
@@ -78,10 +80,16 @@ void UICamera::Update() {
 }
 
 bool UICamera::UiUnchanged() {
-    uint64_t areas = UIBoxCollider::live().size();
-    for (const UIBoxCollider* a : UIBoxCollider::live()) {
-        areas = areas * 0x9E3779B97F4A7C15ull + reinterpret_cast<uintptr_t>(a);
+    // Hashed again only when the list changed: the same list hashes the same.
+    if (UIBoxCollider::liveVersion() != hashedList_) {
+        uint64_t hash = UIBoxCollider::live().size();
+        for (const UIBoxCollider* a : UIBoxCollider::live()) {
+            hash = hash * 0x9E3779B97F4A7C15ull + reinterpret_cast<uintptr_t>(a);
+        }
+        listHash_ = hash;
+        hashedList_ = UIBoxCollider::liveVersion();
     }
+    const uint64_t areas = listHash_;
     const uint64_t components = GameObject::componentsGeneration();
     const bool same = areas == lastAreas_ && components == lastComponents_ && Screen::width == lastWidth_ &&
                       Screen::height == lastHeight_;

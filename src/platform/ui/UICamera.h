@@ -49,6 +49,7 @@ class UICamera : public Component {
     Handle<GameObject> lastHit_;
     Vector2 lastPointer_{-1e9f, -1e9f};
     uint64_t lastAreas_ = 0, lastComponents_ = 0;
+    uint64_t hashedList_ = ~0ull, listHash_ = 0;  // the live list's version when last hashed
     int lastWidth_ = 0, lastHeight_ = 0;
     int framesSinceRaycast_ = 0;
     Handle<GameObject> mousePress_;

@@ -27,35 +27,6 @@ bool UIWidget::isVisible() const {
     return isActiveAndEnabled() && finalAlpha() > 0.001f;
 }
 
-Vector2 UIWidget::pivotOffset() const {
-    switch (pivot) {
-        case UIPivot::TopLeft:
-            return {0.0f, 1.0f};
-        case UIPivot::Top:
-            return {0.5f, 1.0f};
-        case UIPivot::TopRight:
-            return {1.0f, 1.0f};
-        case UIPivot::Left:
-            return {0.0f, 0.5f};
-        case UIPivot::Center:
-            return {0.5f, 0.5f};
-        case UIPivot::Right:
-            return {1.0f, 0.5f};
-        case UIPivot::BottomLeft:
-            return {0.0f, 0.0f};
-        case UIPivot::Bottom:
-            return {0.5f, 0.0f};
-        case UIPivot::BottomRight:
-            return {1.0f, 0.0f};
-    }
-    return {0.5f, 0.5f};
-}
-
-Rect UIWidget::localRect() const {
-    const Vector2 p = pivotOffset();
-    return {-p.x * width, -p.y * height, width, height};
-}
-
 void UIWidget::WorldCorners(Vector3 out[4]) const {
     const Rect r = localRect();
     const Transform& t = transform();

@@ -30,9 +30,35 @@ class UIWidget : public Component {
     bool isVisible() const;
 
     // Fraction of the size from the bottom-left corner to the pivot: (0,0) bottom-left, (1,1) top-right.
-    Vector2 pivotOffset() const;
-    // The rectangle in the object's own space (UI units, y up).
-    Rect localRect() const;
+    Vector2 pivotOffset() const {
+        switch (pivot) {
+            case UIPivot::TopLeft:
+                return {0.0f, 1.0f};
+            case UIPivot::Top:
+                return {0.5f, 1.0f};
+            case UIPivot::TopRight:
+                return {1.0f, 1.0f};
+            case UIPivot::Left:
+                return {0.0f, 0.5f};
+            case UIPivot::Center:
+                return {0.5f, 0.5f};
+            case UIPivot::Right:
+                return {1.0f, 0.5f};
+            case UIPivot::BottomLeft:
+                return {0.0f, 0.0f};
+            case UIPivot::Bottom:
+                return {0.5f, 0.0f};
+            case UIPivot::BottomRight:
+                return {1.0f, 0.0f};
+        }
+        return {0.5f, 0.5f};
+    }
+    // The rectangle in the object's own space (UI units, y up). In line: pointer tests ask it of
+    // every click area.
+    Rect localRect() const {
+        const Vector2 p = pivotOffset();
+        return {-p.x * width, -p.y * height, width, height};
+    }
     // Corners in world space: bottom-left, top-left, top-right, bottom-right.
     void WorldCorners(Vector3 out[4]) const;
 

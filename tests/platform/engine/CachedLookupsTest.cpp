@@ -1,6 +1,7 @@
 // World matrices and component look-ups are remembered between calls; every edit must still show.
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
+#include <optional>
 
 #include "TestApp.h"
 #include "platform/engine/GameObject.h"
@@ -70,6 +71,41 @@ TEST_F(CachedLookupsTest, WorldMatricesFollowEveryEditInTheChain) {
         const Vector3 fresh =
             t.parent() ? Vector3(FromScratch(*t.parent()) * Vector4(t.localPosition, 1.0f)) : t.localPosition;
         EXPECT_EQ(std::memcmp(&p, &fresh, sizeof(Vector3)), 0) << step.what;
+    }
+}
+
+// Asking only for the version leaves the matrix to be worked out later: by then the pose, or an
+// ancestor's, may have moved on again, inside a read scope or not.
+TEST_F(CachedLookupsTest, AMatrixAskedForAfterItsVersionHoldsTheLatestPoses) {
+    GameObject& top = world().CreateObject("Top");
+    GameObject& leaf = world().CreateObject("Leaf", &top.transform());
+    Transform& t = leaf.transform();
+    float x = 0.0f;
+    for (bool scoped : {false, true}) {
+        for (int edit = 0; edit < 4; ++edit) {
+            x += 1.0f;
+            t.localPosition.x = x;
+            const uint64_t before = t.worldVersion();
+            switch (edit) {
+                case 0:
+                    top.transform().localPosition.y = x;
+                    break;
+                case 1:
+                    t.localRotation = EulerToQuat({0.0f, 10.0f * x, 0.0f});
+                    break;
+                case 2:
+                    top.transform().localScale = Vector3(1.0f + x);
+                    break;
+                default:
+                    break;  // unchanged: the version it already has
+            }
+            std::optional<Transform::ReadScope> reading;
+            if (scoped) reading.emplace();
+            EXPECT_EQ(t.worldVersion() == before, edit == 3) << edit;
+            EXPECT_TRUE(SameBits(t.localToWorldMatrix(), FromScratch(t)))
+                << edit << (scoped ? " scoped" : "");
+            EXPECT_TRUE(SameBits(top.transform().localToWorldMatrix(), FromScratch(top.transform())));
+        }
     }
 }
 

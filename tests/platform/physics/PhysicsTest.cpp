@@ -283,6 +283,29 @@ TEST_F(PhysicsTest, MovingTheTransformTeleportsADynamicBody) {
     EXPECT_FLOAT_EQ(rb.velocity().x, 1.0f) << "keeps its velocity";
 }
 
+// The step writes a moving body's pose back; a move by game code right after that still counts.
+TEST_F(PhysicsTest, ABodyCarriedByItsParentAfterAStepIsWhereTheParentPutIt) {
+    GameObject& holder = world().CreateObject("holder");
+    Rigidbody& rb = Ball("ball", Vector3(0, 5, 0), Vector3(1, 0, 0));
+    rb.transform().SetParent(&holder.transform());
+    Step(3);
+    const Vector3 before = rb.transform().position();
+    holder.transform().localPosition = Vector3(0, 10, 0);
+    Step(1);
+    EXPECT_NEAR(rb.transform().position().x, before.x + kDt, 1e-4f);
+    EXPECT_NEAR(rb.transform().position().y, before.y + 10.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, ABodyScaledWhileRollingGrowsAtTheNextStep) {
+    Box("ground", Vector3(0, -0.5f, 0), Vector3(100, 1, 4));
+    Rigidbody& rb = Ball("ball", Vector3(-20, kBallRadius, 0), Vector3(2, 0, 0), true);
+    Step(30);
+    EXPECT_NEAR(rb.transform().position().y, kBallRadius, 0.02f);
+    rb.transform().localScale = Vector3(3.0f);
+    Step(30);
+    EXPECT_NEAR(rb.transform().position().y, 3.0f * kBallRadius, 0.03f);
+}
+
 // A static collider moved by game code every step (the gloves) is where the game put it.
 TEST_F(PhysicsTest, StaticColliderFollowsItsTransform) {
     BoxCollider& gloves = Box("gloves", Vector3(-3, 1, 0), Vector3(0.5f, 0.5f, 0.15f));

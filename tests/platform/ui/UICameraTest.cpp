@@ -134,6 +134,20 @@ TEST_F(UICameraTest, AreasAreHitWhereTheyAreNowAfterMovesAndResizes) {
     EXPECT_EQ(Clicks(), (std::vector<std::string>{"Front", "Front"}));
 }
 
+// An area without a size of its own covers its widget: a widget swapped for another is followed.
+TEST_F(UICameraTest, AnAreaFollowsANewWidgetOnItsObject) {
+    ClickAt(Px(240.0f, 100.0f));  // beyond both: their boxes are known now
+    EXPECT_TRUE(Clicks().empty());
+    world().Destroy(front->GetComponent<UISprite>());
+    Frames(1);
+    auto& wide = front->AddComponent<UISprite>();
+    wide.width = 500.0f;
+    wide.height = 100.0f;
+    wide.depth = 5;
+    ClickAt(Px(240.0f, 100.0f));
+    EXPECT_EQ(Clicks(), std::vector<std::string>{"Front"});
+}
+
 TEST_F(UICameraTest, NoClickWhenPressAndReleaseAreOnDifferentAreas) {
     Press(Px(-90.0f, 100.0f));
     EXPECT_EQ(UICamera::pressedObject.get(), back);
