@@ -277,7 +277,8 @@ void BuildTrivialScene(World& w) {
 
 enum class SceneKind { Trivial, Reference, Game };
 
-void RunWindowed(benchmark::State& state, SceneKind kind) {
+// fullRedraw: every frame drawn in full, as a window without a kept canvas does.
+void RunWindowed(benchmark::State& state, SceneKind kind, bool fullRedraw = false) {
     const bool gameScene = kind == SceneKind::Game;
     if (!EnsureDisplay(state)) return;
     auto dir = test::MakeTempDir("bench-render");
@@ -312,6 +313,7 @@ void RunWindowed(benchmark::State& state, SceneKind kind) {
         } else {
             BuildTrivialScene(app.world());
         }
+        if (fullRedraw && window.renderer()) window.renderer()->SetFullRedraw(true);
         state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         app.RunFrames(30);  // uploads, text and the first particles
         // The frame the figures start from, saved for comparing the look before and after a change
@@ -384,6 +386,11 @@ void RunWindowed(benchmark::State& state, SceneKind kind) {
 void BM_TrivialFrame(benchmark::State& state) {
     RunWindowed(state, SceneKind::Trivial);
 }
+// The old floor: the same frame drawn in full every time, what a frame that changes everywhere costs
+// at the least.
+void BM_TrivialFrameFullRedraw(benchmark::State& state) {
+    RunWindowed(state, SceneKind::Trivial, true);
+}
 void BM_ReferenceScene(benchmark::State& state) {
     RunWindowed(state, SceneKind::Reference);
 }
@@ -392,6 +399,11 @@ void BM_GameScene(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TrivialFrame)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_TrivialFrameFullRedraw)
     ->Args({1280, 720})
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond)
