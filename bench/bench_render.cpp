@@ -347,7 +347,7 @@ void RunWindowed(benchmark::State& state, SceneKind kind, bool fullRedraw = fals
             ph.t[2][hook] = Now();
             if (hook == 1) ph.physics += ph.t[2][1] - ph.t[0][1];
         };
-        double world = 0, ui = 0, gui = 0, replay = 0, present = 0, damaged = 0;
+        double world = 0, ui = 0, gui = 0, replay = 0, present = 0, damaged = 0, issued = 0, passes = 0;
         const double cpu0 = ProcessCpu(), server0 = ServerCpu();
         for (auto _ : state) {
             const double start = Now();
@@ -360,7 +360,11 @@ void RunWindowed(benchmark::State& state, SceneKind kind, bool fullRedraw = fals
             gui += ft.gui;
             replay += ft.replay;
             present += ft.present;
-            if (window.renderer()) damaged += window.renderer()->damagedFraction();
+            if (const GLRenderer* r = window.renderer()) {
+                damaged += r->damagedFraction();
+                issued += r->issuedDraws();
+                passes += r->passes();
+            }
         }
         const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
         const double ms = 1000.0 / n;
@@ -375,6 +379,8 @@ void RunWindowed(benchmark::State& state, SceneKind kind, bool fullRedraw = fals
         // Recording the frame is in draw_world_ms and draw_ui_ms; sending what changed to the driver here.
         state.counters["replay_ms"] = replay * ms;
         state.counters["damaged_pixels_pct"] = damaged * 100.0 / n;
+        state.counters["issued_draws"] = issued / n;
+        state.counters["passes"] = passes / n;
         state.counters["present_ms"] = present * ms;
         state.counters["cpu_all_threads_ms"] = (ProcessCpu() - cpu0) * ms;
         state.counters["xserver_ms"] = (ServerCpu() - server0) * ms;

@@ -332,6 +332,12 @@ void GLRenderer::ReleaseDead() {
     g_deadTextures.clear();
 }
 
+namespace {
+// Up to this many vertices a mesh's rectangle comes from the vertices themselves, not its box.
+constexpr size_t kExactRectVertices = 4096;
+
+}  // namespace
+
 const GLRenderer::GpuMesh& GLRenderer::MeshOnGpu(const Mesh& mesh) {
     if (HandleIsLive(mesh.gpuHandle, generation_)) return meshes_[SlotOf(mesh.gpuHandle)];
     uint32_t slot;
@@ -367,6 +373,14 @@ const GLRenderer::GpuMesh& GLRenderer::MeshOnGpu(const Mesh& mesh) {
     for (uint32_t i : indices) {
         g.lo = glm::min(g.lo, mesh.vertices[i]);
         g.hi = glm::max(g.hi, mesh.vertices[i]);
+    }
+    g.points.clear();
+    if (mesh.vertices.size() <= kExactRectVertices) {
+        for (uint32_t i : indices) g.points.push_back(mesh.vertices[i]);
+        std::sort(g.points.begin(), g.points.end(), [](const Vector3& a, const Vector3& b) {
+            return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z;
+        });
+        g.points.erase(std::unique(g.points.begin(), g.points.end()), g.points.end());
     }
     g.version = ++uploads_;
     glGenVertexArrays(1, &g.vao);
@@ -798,9 +812,15 @@ void GLRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool
     std::copy_n(&veil.x, 4, c.u + 29);
     c.u[42] = lit ? 1.0f : 0.0f;
     if (m.texture) c.texture = TextureOnGpu(*m.texture);
+    // A small mesh's own corners: its box's corners reach well past a deep, sparse mesh (a stand's
+    // crowd scattered over every tier), and what a moving mesh covers is redrawn every frame.
     ScreenBox box{mvp, viewport_};
-    for (int k = 0; k < 8; ++k) {
-        box.Add(Vector3(k & 1 ? g.hi.x : g.lo.x, k & 2 ? g.hi.y : g.lo.y, k & 4 ? g.hi.z : g.lo.z));
+    if (!g.points.empty()) {
+        for (const Vector3& v : g.points) box.Add(v);
+    } else {
+        for (int k = 0; k < 8; ++k) {
+            box.Add(Vector3(k & 1 ? g.hi.x : g.lo.x, k & 2 ? g.hi.y : g.lo.y, k & 4 ? g.hi.z : g.lo.z));
+        }
     }
     c.rect = box.Result();
     Record(c, DrawHash());

@@ -73,6 +73,7 @@ class GLRenderer {
 
     int drawCalls() const { return drawCalls_; }      // draws the frame is made of
     int issuedDraws() const { return issuedDraws_; }  // draws sent to the driver by the last Present
+    int passes() const { return static_cast<int>(damageRects_.size()); }  // rectangles redrawn by it
     // Share of the screen the last Present drew again, 0 to 1.
     double damagedFraction() const { return damage_.damagedFraction(); }
     TextRasterizer& text() { return *text_; }
@@ -82,8 +83,9 @@ class GLRenderer {
         uint32_t vao = 0, vbo = 0, ibo = 0;
         int count = 0;
         bool used = false;
-        uint32_t version = 0;        // a new one for every upload: slots and names are reused
-        Vector3 lo{0.0f}, hi{0.0f};  // of the vertices the triangles use
+        uint32_t version = 0;         // a new one for every upload: slots and names are reused
+        Vector3 lo{0.0f}, hi{0.0f};   // of the vertices the triangles use
+        std::vector<Vector3> points;  // those vertices, as sent, for a small mesh; else empty
     };
     // One recorded draw (or clear) with everything needed to send it again.
     struct Cmd {
