@@ -2,6 +2,7 @@
 // scene (pitch, goal with net, kicker, balls with trails and effects, head-up display), and the real
 // Game scene when it is registered. Vsync is off; the counters give frames per second.
 // SAFEHANDS_BENCH_SHOTS=DIR saves each scene's first measured frame there as a PNG.
+// damaged_pixels_pct is the share of the screen drawn again per frame (100 with SAFEHANDS_FULL_REDRAW=1).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -276,7 +277,8 @@ void BuildTrivialScene(World& w) {
 
 enum class SceneKind { Trivial, Reference, Game };
 
-void RunWindowed(benchmark::State& state, SceneKind kind) {
+// fullRedraw: every frame drawn in full, as a window without a kept canvas does.
+void RunWindowed(benchmark::State& state, SceneKind kind, bool fullRedraw = false) {
     const bool gameScene = kind == SceneKind::Game;
     if (!EnsureDisplay(state)) return;
     auto dir = test::MakeTempDir("bench-render");
@@ -311,6 +313,7 @@ void RunWindowed(benchmark::State& state, SceneKind kind) {
         } else {
             BuildTrivialScene(app.world());
         }
+        if (fullRedraw && window.renderer()) window.renderer()->SetFullRedraw(true);
         state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         app.RunFrames(30);  // uploads, text and the first particles
         // The frame the figures start from, saved for comparing the look before and after a change
@@ -344,7 +347,7 @@ void RunWindowed(benchmark::State& state, SceneKind kind) {
             ph.t[2][hook] = Now();
             if (hook == 1) ph.physics += ph.t[2][1] - ph.t[0][1];
         };
-        double world = 0, ui = 0, gui = 0, present = 0;
+        double world = 0, ui = 0, gui = 0, replay = 0, present = 0, damaged = 0, issued = 0, passes = 0;
         const double cpu0 = ProcessCpu(), server0 = ServerCpu();
         for (auto _ : state) {
             const double start = Now();
@@ -355,7 +358,13 @@ void RunWindowed(benchmark::State& state, SceneKind kind) {
             world += ft.world;
             ui += ft.ui;
             gui += ft.gui;
+            replay += ft.replay;
             present += ft.present;
+            if (const GLRenderer* r = window.renderer()) {
+                damaged += r->damagedFraction();
+                issued += r->issuedDraws();
+                passes += r->passes();
+            }
         }
         const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
         const double ms = 1000.0 / n;
@@ -367,6 +376,11 @@ void RunWindowed(benchmark::State& state, SceneKind kind) {
         state.counters["render_ms"] = ph.render * ms;
         state.counters["draw_world_ms"] = world * ms;
         state.counters["draw_ui_ms"] = (ui + gui) * ms;
+        // Recording the frame is in draw_world_ms and draw_ui_ms; sending what changed to the driver here.
+        state.counters["replay_ms"] = replay * ms;
+        state.counters["damaged_pixels_pct"] = damaged * 100.0 / n;
+        state.counters["issued_draws"] = issued / n;
+        state.counters["passes"] = passes / n;
         state.counters["present_ms"] = present * ms;
         state.counters["cpu_all_threads_ms"] = (ProcessCpu() - cpu0) * ms;
         state.counters["xserver_ms"] = (ServerCpu() - server0) * ms;
@@ -378,6 +392,11 @@ void RunWindowed(benchmark::State& state, SceneKind kind) {
 void BM_TrivialFrame(benchmark::State& state) {
     RunWindowed(state, SceneKind::Trivial);
 }
+// The old floor: the same frame drawn in full every time, what a frame that changes everywhere costs
+// at the least.
+void BM_TrivialFrameFullRedraw(benchmark::State& state) {
+    RunWindowed(state, SceneKind::Trivial, true);
+}
 void BM_ReferenceScene(benchmark::State& state) {
     RunWindowed(state, SceneKind::Reference);
 }
@@ -386,6 +405,11 @@ void BM_GameScene(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TrivialFrame)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_TrivialFrameFullRedraw)
     ->Args({1280, 720})
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond)

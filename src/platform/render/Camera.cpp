@@ -115,12 +115,19 @@ Camera* Camera::main() {
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : all_) {
-        if (c->isActiveAndEnabled()) out.push_back(c);
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    allCameras(out);
     return out;
+}
+
+void Camera::allCameras(std::vector<Camera*>& out) {
+    out.clear();
+    for (Camera* c : all_) {
+        if (!c->isActiveAndEnabled()) continue;
+        // Insertion keeps cameras of equal depth in creation order, without a sort's buffer.
+        auto at = out.end();
+        while (at != out.begin() && (*(at - 1))->depth > c->depth) --at;
+        out.insert(at, c);
+    }
 }
 
 }  // namespace sh

@@ -48,6 +48,8 @@ class Camera : public Component {
     static Camera* main();
     // Enabled cameras in drawing order (by depth, then by creation).
     static std::vector<Camera*> allCameras();
+    // The same into `out`, reusing its storage (the renderer asks every frame).
+    static void allCameras(std::vector<Camera*>& out);
 
   private:
     // Half the view's extent at one unit in front (perspective) or in world units (orthographic).

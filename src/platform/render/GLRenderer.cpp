@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -329,6 +332,12 @@ void GLRenderer::ReleaseDead() {
     g_deadTextures.clear();
 }
 
+namespace {
+// Up to this many vertices a mesh's rectangle comes from the vertices themselves, not its box.
+constexpr size_t kExactRectVertices = 4096;
+
+}  // namespace
+
 const GLRenderer::GpuMesh& GLRenderer::MeshOnGpu(const Mesh& mesh) {
     if (HandleIsLive(mesh.gpuHandle, generation_)) return meshes_[SlotOf(mesh.gpuHandle)];
     uint32_t slot;
@@ -359,6 +368,21 @@ const GLRenderer::GpuMesh& GLRenderer::MeshOnGpu(const Mesh& mesh) {
             indices.insert(indices.end(), {mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]});
         }
     }
+    // The box the drawn triangles fill, from the data sent rather than the mesh's own bounds.
+    g.lo = g.hi = indices.empty() ? Vector3(0.0f) : mesh.vertices[indices[0]];
+    for (uint32_t i : indices) {
+        g.lo = glm::min(g.lo, mesh.vertices[i]);
+        g.hi = glm::max(g.hi, mesh.vertices[i]);
+    }
+    g.points.clear();
+    if (mesh.vertices.size() <= kExactRectVertices) {
+        for (uint32_t i : indices) g.points.push_back(mesh.vertices[i]);
+        std::sort(g.points.begin(), g.points.end(), [](const Vector3& a, const Vector3& b) {
+            return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z;
+        });
+        g.points.erase(std::unique(g.points.begin(), g.points.end()), g.points.end());
+    }
+    g.version = ++uploads_;
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
@@ -416,6 +440,8 @@ uint32_t GLRenderer::TextureOnGpu(const Texture& tex) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     textures_[slot] = name;
+    if (name >= textureVersions_.size()) textureVersions_.resize(name + 1, 0);
+    textureVersions_[name] = ++uploads_;
     tex.gpuHandle = MakeHandle(generation_, slot);
     return name;
 }
@@ -423,21 +449,30 @@ uint32_t GLRenderer::TextureOnGpu(const Texture& tex) {
 void GLRenderer::ForgetState() {
     program_ = 0;
     boundTexture_ = 0;
+    vao_ = 0;
     blend_ = -1;
     cull_ = -1;
     frontFaceCw_ = -1;
+    depthTest_ = -1;
+    depthWrite_ = -1;
+    viewportSet_ = PixelRect{-1, -1, -1, -1};
     ui_[0].sent = ui_[1].sent = ui_[2].sent = false;
     lit_[0].veilSent = lit_[1].veilSent = dyn_.veilSent = Vector4(-1.0f);
+    lit_[0].lightKnown = lit_[1].lightKnown = false;
 }
 
-void GLRenderer::SendVeil(int location, Vector4& sent, const Material& m, float depth) {
-    Vector4 want(0.0f, 0.0f, 0.0f, 1.0f);
+Vector4 GLRenderer::VeilFor(const Material& m, float depth) const {
     if (veil_.active && depth >= veil_.depth) {
         // Added light is only dimmed by the layer in front of it; blended colours take it whole.
-        want = m.shader == ShaderKind::Additive ? Vector4(0.0f, 0.0f, 0.0f, veil_.keep) : veil_.uniform;
+        return m.shader == ShaderKind::Additive ? Vector4(0.0f, 0.0f, 0.0f, veil_.keep) : veil_.uniform;
     }
+    return Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void GLRenderer::SendVec4(int location, Vector4& sent, const float* value) {
+    const Vector4 want(value[0], value[1], value[2], value[3]);
     if (want == sent) return;
-    glUniform4fv(location, 1, &want.x);
+    glUniform4fv(location, 1, value);
     sent = want;
 }
 
@@ -485,10 +520,20 @@ void GLRenderer::BindTexture(uint32_t name) {
     boundTexture_ = name;
 }
 
-void GLRenderer::SetBlend(bool additive) {
-    const int mode = additive ? 1 : 0;
+void GLRenderer::BindVertexArray(uint32_t vao) {
+    if (vao == vao_) return;
+    glBindVertexArray(vao);
+    vao_ = vao;
+}
+
+void GLRenderer::SetBlend(int mode) {
     if (mode == blend_) return;
-    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    if (mode == 0) {
+        glDisable(GL_BLEND);
+    } else {
+        if (blend_ <= 0) glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, mode == 2 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    }
     blend_ = mode;
 }
 
@@ -507,32 +552,133 @@ void GLRenderer::SetCull(bool cull, bool frontFaceCw) {
     }
 }
 
+void GLRenderer::SetDepth(bool test, bool write) {
+    if ((test ? 1 : 0) != depthTest_) {
+        if (test) {
+            glEnable(GL_DEPTH_TEST);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+        depthTest_ = test ? 1 : 0;
+    }
+    if ((write ? 1 : 0) != depthWrite_) {
+        glDepthMask(write ? GL_TRUE : GL_FALSE);
+        depthWrite_ = write ? 1 : 0;
+    }
+}
+
+void GLRenderer::SetViewport(const PixelRect& v) {
+    if (v == viewportSet_) return;
+    glViewport(v.x0, v.y0, v.x1 - v.x0, v.y1 - v.y0);
+    viewportSet_ = v;
+}
+
+uint32_t GLRenderer::TextureVersion(uint32_t name) const {
+    return name < textureVersions_.size() ? textureVersions_[name] : 0;
+}
+
+namespace {
+
+// The pixels a set of points can reach once projected into `viewport`, with a margin for the
+// rasteriser's rounding; the whole viewport when any point lies behind the near plane (clipping
+// there can throw the triangle anywhere).
+struct ScreenBox {
+    const glm::mat4& mvp;
+    PixelRect viewport;
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    bool whole = false;
+
+    void Add(const Vector3& p) {
+        if (whole) return;
+        const Vector4 c = mvp * Vector4(p, 1.0f);
+        if (!(c.w > 1e-6f) || c.z < -c.w) {
+            whole = true;
+            return;
+        }
+        const float x = c.x / c.w, y = c.y / c.w;
+        lo[0] = std::min(lo[0], x);
+        lo[1] = std::min(lo[1], y);
+        hi[0] = std::max(hi[0], x);
+        hi[1] = std::max(hi[1], y);
+    }
+    PixelRect Result() const {
+        if (whole) return viewport;
+        if (lo[0] > hi[0]) return PixelRect{};
+        const float w = static_cast<float>(viewport.x1 - viewport.x0),
+                    h = static_cast<float>(viewport.y1 - viewport.y0);
+        auto at = [](float ndc, float size) { return (ndc + 1.0f) * 0.5f * size; };
+        // Clamped in floating point first: a point near the camera's plane projects far away.
+        auto px = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+        PixelRect r{
+            viewport.x0 + px(std::floor(at(lo[0], w))) - 2, viewport.y0 + px(std::floor(at(lo[1], h))) - 2,
+            viewport.x0 + px(std::ceil(at(hi[0], w))) + 2, viewport.y0 + px(std::ceil(at(hi[1], h))) + 2};
+        return r.Intersection(viewport);
+    }
+};
+
+}  // namespace
+
+// The key covers the command's state and uniforms, the version of the mesh or texture it reads
+// (not the GL name, which is reused) and `content`: a hash of its vertices when they are streamed.
+void GLRenderer::Record(Cmd& cmd, const DrawHash& content) {
+    DrawHash h;
+    h.Add(cmd.type);
+    h.Add(cmd.program);
+    h.Add(cmd.blend);
+    h.Add(cmd.depthTest);
+    h.Add(cmd.depthWrite);
+    h.Add(cmd.cull);
+    h.Add(cmd.frontCw);
+    h.Add(cmd.clearMask);
+    h.Add(cmd.count);
+    h.Add(TextureVersion(cmd.texture));
+    h.Add(cmd.viewport);
+    h.Add(cmd.u);
+    h.Add(content.value());
+    h.Add(cmd.meshVersion);
+    if (cmd.type != Cmd::Ui) damage_.current().push_back({h.value(), cmd.rect});
+    if (cmd.type != Cmd::Clear) ++drawCalls_;
+    cmds_.push_back(cmd);
+}
+
+void GLRenderer::RecordClear(const PixelRect& rect, const Color& color, uint32_t mask) {
+    Cmd c;
+    c.type = Cmd::Clear;
+    c.clearMask = mask;
+    c.viewport = c.rect = rect.Intersection(PixelRect{0, 0, screenW_, screenH_});
+    c.u[0] = color.r;
+    c.u[1] = color.g;
+    c.u[2] = color.b;
+    c.u[3] = color.a;
+    Record(c, DrawHash());
+}
+
 void GLRenderer::DrawWorld(int width, int height) {
     drawCalls_ = 0;
-    ForgetState();
     screenW_ = width;
     screenH_ = height;
     ReleaseDead();
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
-    glDepthMask(GL_TRUE);
-    std::vector<Camera*> cameras = Camera::allCameras();
-    if (cameras.empty()) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    cmds_.clear();
+    dynVerts_.clear();
+    dynIndices_.clear();
+    uiVerts_.clear();
+    damage_.current().clear();
+    Camera::allCameras(cameras_);
+    if (cameras_.empty()) {
+        RecordClear(PixelRect{0, 0, width, height}, Color(0, 0, 0, 1),
+                    GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (const Camera* cam : cameras) DrawCamera(*cam, width, height);
+    for (const Camera* cam : cameras_) DrawCamera(*cam, width, height);
 }
 
 void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
+    (void)width;
+    (void)height;
     Rect px = cam.pixelRect();
     GLint x = static_cast<GLint>(std::lround(px.x)), y = static_cast<GLint>(std::lround(px.y));
     GLsizei w = static_cast<GLsizei>(std::lround(px.width)), h = static_cast<GLsizei>(std::lround(px.height));
     if (w <= 0 || h <= 0) return;
-    glViewport(x, y, w, h);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, w, h);
-    glDepthMask(GL_TRUE);
+    viewport_ = PixelRect{x, y, x + w, y + h};
 
     const Vector3 camPos = cam.transform().position();
     const Vector3 camFwd = cam.transform().forward();
@@ -588,12 +734,10 @@ void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
         if (veil_.active) {
             for (int k = 0; k < 3; ++k) (&c.r)[k] = (&c.r)[k] * veil_.uniform.w + veil_.uniform[k];
         }
-        glClearColor(c.r, c.g, c.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        RecordClear(viewport_, Color(c.r, c.g, c.b, 1.0f), GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else if (cam.clearFlags == CameraClearFlags::Depth) {
-        glClear(GL_DEPTH_BUFFER_BIT);
+        RecordClear(viewport_, Color(0.0f), GL_DEPTH_BUFFER_BIT);
     }
-    glDisable(GL_SCISSOR_TEST);
 
     // Opaque near to far (cheaper on a software rasteriser), then the blended ones far to near.
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
@@ -604,11 +748,6 @@ void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
         return a.transparent ? a.depth > b.depth : a.depth < b.depth;
     });
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-
     // One light for the whole view; without a light object, a soft light from above and behind.
     Vector3 toLight = glm::normalize(Vector3(0.3f, 1.0f, -0.6f));
     Vector3 lightColor(0.8f);
@@ -617,20 +756,13 @@ void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
         lightColor = Vector3(l->color) * l->intensity;
     }
     Vector3 ambient(RenderSettings::ambientLight);
-    for (const LitProgram& p : lit_) {
-        UseProgram(p.id);
-        glUniform3fv(p.toLight, 1, &toLight.x);
-        glUniform3fv(p.lightColor, 1, &lightColor.x);
-        glUniform3fv(p.ambient, 1, &ambient.x);
+    for (int k = 0; k < 3; ++k) {
+        light_[k] = toLight[k];
+        light_[3 + k] = lightColor[k];
+        light_[6 + k] = ambient[k];
     }
 
-    bool blending = false;
     for (const Item& item : items_) {
-        if (item.transparent && !blending) {
-            glEnable(GL_BLEND);
-            glDepthMask(GL_FALSE);
-            blending = true;
-        }
         switch (item.kind) {
             case 0:
                 DrawMesh(static_cast<const MeshRenderer&>(*item.renderer), viewProj, item.transparent,
@@ -645,77 +777,99 @@ void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
                 break;
         }
     }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    SetCull(false, true);
-    glViewport(0, 0, width, height);
 }
 
 void GLRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool transparent, float depth) {
     const Material& m = r.material();
     const GpuMesh& g = MeshOnGpu(*r.mesh);
     if (g.count == 0) return;
-    LitProgram& p = lit_[m.texture ? 1 : 0];
-    UseProgram(p.id);
-    SendVeil(p.veil, p.veilSent, m, depth);
-    glm::mat4 model = r.transform().localToWorldMatrix();
-    glm::mat4 mvp = viewProj * model;
-    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, &mvp[0][0]);
-    const bool lit = m.shader == ShaderKind::Lit;
-    if (lit) {
-        glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-    }
-    Color c = m.drawColor();
-    glUniform4fv(p.color, 1, &c.r);
-    glUniform1i(p.lit, lit ? 1 : 0);
-    if (m.texture) BindTexture(TextureOnGpu(*m.texture));
-    if (transparent) SetBlend(m.shader == ShaderKind::Additive);
+    Cmd c;
+    c.type = Cmd::Lit;
+    c.program = m.texture ? 1 : 0;
+    c.blend = transparent ? (m.shader == ShaderKind::Additive ? 2 : 1) : 0;
+    c.depthTest = true;
+    c.depthWrite = !transparent;
+    const glm::mat4 model = r.transform().localToWorldMatrix();
+    const glm::mat4 mvp = viewProj * model;
     // A mirrored object (negative scale) turns its triangles round.
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-    SetCull(!m.doubleSided, !mirrored);
-    glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-    ++drawCalls_;
+    c.cull = !m.doubleSided;
+    c.frontCw = c.cull ? !mirrored : true;
+    c.vao = g.vao;
+    c.count = g.count;
+    c.meshVersion = g.version;
+    c.viewport = viewport_;
+    std::copy_n(&mvp[0][0], 16, c.u);
+    const bool lit = m.shader == ShaderKind::Lit;
+    if (lit) {
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+        std::copy_n(&normalMatrix[0][0], 9, c.u + 16);
+        std::copy_n(light_, 9, c.u + 33);
+    }
+    const Color col = m.drawColor();
+    std::copy_n(&col.r, 4, c.u + 25);
+    const Vector4 veil = VeilFor(m, depth);
+    std::copy_n(&veil.x, 4, c.u + 29);
+    c.u[42] = lit ? 1.0f : 0.0f;
+    if (m.texture) c.texture = TextureOnGpu(*m.texture);
+    // A small mesh's own corners: its box's corners reach well past a deep, sparse mesh (a stand's
+    // crowd scattered over every tier), and what a moving mesh covers is redrawn every frame.
+    ScreenBox box{mvp, viewport_};
+    if (!g.points.empty()) {
+        for (const Vector3& v : g.points) box.Add(v);
+    } else {
+        for (int k = 0; k < 8; ++k) {
+            box.Add(Vector3(k & 1 ? g.hi.x : g.lo.x, k & 2 ? g.hi.y : g.lo.y, k & 4 ? g.hi.z : g.lo.z));
+        }
+    }
+    c.rect = box.Result();
+    Record(c, DrawHash());
 }
 
 void GLRenderer::FlushDynamic(const glm::mat4& viewProj, const Texture* texture, const Material& material,
-                              float depth) {
-    if (dynIndices_.empty()) return;
-    SetCull(false, true);
-    UseProgram(dyn_.id);
-    SendVeil(dyn_.veil, dyn_.veilSent, material, depth);
-    glUniformMatrix4fv(dyn_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-    Color c = material.drawColor();
-    glUniform4fv(dyn_.color, 1, &c.r);
-    BindTexture(TextureOnGpu(*texture));
-    SetBlend(material.shader == ShaderKind::Additive);
-    glBindVertexArray(dynVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynVerts_.size() * sizeof(float)), dynVerts_.data(),
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynIbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynIndices_.size() * sizeof(uint32_t)),
-                 dynIndices_.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(dynIndices_.size()), GL_UNSIGNED_INT, nullptr);
-    ++drawCalls_;
+                              float depth, size_t firstVertexFloat, size_t firstIndex) {
+    if (dynIndices_.size() == firstIndex) return;
+    Cmd c;
+    c.type = Cmd::Dyn;
+    c.blend = material.shader == ShaderKind::Additive ? 2 : 1;
+    c.depthTest = true;
+    c.depthWrite = false;
+    c.cull = false;
+    c.texture = TextureOnGpu(*texture);
+    c.first = static_cast<uint32_t>(firstIndex);
+    c.count = static_cast<int>(dynIndices_.size() - firstIndex);
+    c.baseVertex = static_cast<int32_t>(firstVertexFloat / 9);
+    c.viewport = viewport_;
+    std::copy_n(&viewProj[0][0], 16, c.u);
+    const Color col = material.drawColor();
+    std::copy_n(&col.r, 4, c.u + 25);
+    const Vector4 veil = VeilFor(material, depth);
+    std::copy_n(&veil.x, 4, c.u + 29);
+    DrawHash content;
+    content.Add(dynVerts_.data() + firstVertexFloat, (dynVerts_.size() - firstVertexFloat) * sizeof(float));
+    content.Add(dynIndices_.data() + firstIndex, (dynIndices_.size() - firstIndex) * sizeof(uint32_t));
+    ScreenBox box{viewProj, viewport_};
+    for (size_t i = firstVertexFloat; i + 2 < dynVerts_.size(); i += 9) {
+        box.Add(Vector3(dynVerts_[i], dynVerts_[i + 1], dynVerts_[i + 2]));
+    }
+    c.rect = box.Result();
+    Record(c, content);
 }
 
 void GLRenderer::DrawParticles(const ParticleSystemRenderer& r, const Camera& cam, const glm::mat4& viewProj,
                                float depth) {
     const ParticleSystem* ps = r.system();
-    dynVerts_.clear();
-    dynIndices_.clear();
+    const size_t firstVertexFloat = dynVerts_.size(), firstIndex = dynIndices_.size();
     const Vector3 right = cam.transform().right(), up = cam.transform().up();
     const bool local = ps->simulationSpace == SimulationSpace::Local;
     const glm::mat4 toWorld = r.transform().localToWorldMatrix();
+    uint32_t base = 0;
     for (const Particle& p : ps->particles()) {
         Vector3 centre = local ? Vector3(toWorld * Vector4(p.position, 1.0f)) : p.position;
         float half = p.size * 0.5f;
         float angle = p.rotation * Mathf::Deg2Rad;
         Vector3 ax = (right * std::cos(angle) + up * std::sin(angle)) * half;
         Vector3 ay = (up * std::cos(angle) - right * std::sin(angle)) * half;
-        uint32_t base = static_cast<uint32_t>(dynVerts_.size() / 9);
         const Vector3 corners[4] = {centre - ax - ay, centre + ax - ay, centre + ax + ay, centre - ax + ay};
         const Vector2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int k = 0; k < 4; ++k) {
@@ -723,15 +877,15 @@ void GLRenderer::DrawParticles(const ParticleSystemRenderer& r, const Camera& ca
                                                p.color.r, p.color.g, p.color.b, p.color.a});
         }
         dynIndices_.insert(dynIndices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        base += 4;
     }
     const Material& m = r.material();
-    FlushDynamic(viewProj, m.texture ? m.texture.get() : dot_.get(), m, depth);
+    FlushDynamic(viewProj, m.texture ? m.texture.get() : dot_.get(), m, depth, firstVertexFloat, firstIndex);
 }
 
 void GLRenderer::DrawTrail(const TrailRenderer& r, const Camera& cam, const glm::mat4& viewProj,
                            float depth) {
-    dynVerts_.clear();
-    dynIndices_.clear();
+    const size_t firstVertexFloat = dynVerts_.size(), firstIndex = dynIndices_.size();
     const auto& points = r.points();
     const Vector3 head = r.transform().position();
     const bool addHead = r.emitting && glm::distance(points.back().position, head) > 1e-4f;
@@ -759,32 +913,19 @@ void GLRenderer::DrawTrail(const TrailRenderer& r, const Camera& cam, const glm:
         }
     }
     const Material& m = r.material();
-    FlushDynamic(viewProj, m.texture ? m.texture.get() : white_.get(), m, depth);
+    FlushDynamic(viewProj, m.texture ? m.texture.get() : white_.get(), m, depth, firstVertexFloat,
+                 firstIndex);
 }
 
 void GLRenderer::Begin2D(int width, int height) {
     screenW_ = width;
     screenH_ = height;
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    SetCull(false, true);
-    glEnable(GL_BLEND);
-    SetBlend(false);
-    for (UiProgram& p : ui_) {
-        UseProgram(p.id);
-        glUniform2f(p.screen, static_cast<float>(width), static_cast<float>(height));
-        p.sent = false;
-    }
     batchMode_ = -1;
-    uiVerts_.clear();
-    glBindVertexArray(uiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    batchStart_ = uiVerts_.size();
 }
 
 void GLRenderer::End2D() {
     FlushUI();
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
 }
 
 // Quads in a row that share a mode, a texture and the mode's uniforms go out in one draw.
@@ -801,30 +942,58 @@ void GLRenderer::BatchUI(int mode, uint32_t texture, const Color& effectColor, c
     batchRadius_ = radius;
 }
 
+// Each quad of a batch is an element of the frame of its own, so a label that changes leaves the
+// rest of its batch alone; the batch still goes out as one draw.
 void GLRenderer::FlushUI() {
-    if (uiVerts_.empty() || batchMode_ < 0) {
-        uiVerts_.clear();
+    const size_t start = batchStart_;
+    batchStart_ = uiVerts_.size();
+    if (uiVerts_.size() == start || batchMode_ < 0) {
+        uiVerts_.resize(start);
         return;
     }
-    UiProgram& p = ui_[batchMode_];
-    UseProgram(p.id);
-    // The last values sent stay with the program; send only what changed.
-    if (batchMode_ == 1 && (!p.sent || batchEffect_ != p.effect)) {
-        glUniform4fv(p.effectColor, 1, &batchEffect_.r);
-        p.effect = batchEffect_;
-    } else if (batchMode_ == 2 && (!p.sent || batchSize_ != p.sizeSent || batchRadius_ != p.radiusSent)) {
-        glUniform2f(p.size, batchSize_.x, batchSize_.y);
-        glUniform1f(p.radius, batchRadius_);
-        p.sizeSent = batchSize_;
-        p.radiusSent = batchRadius_;
+    Cmd c;
+    c.type = Cmd::Ui;
+    c.program = static_cast<uint8_t>(batchMode_);
+    c.blend = 1;
+    c.texture = batchTexture_;
+    c.first = static_cast<uint32_t>(start / 8);
+    c.count = static_cast<int>((uiVerts_.size() - start) / 8);
+    c.viewport = PixelRect{0, 0, screenW_, screenH_};
+    c.u[0] = static_cast<float>(screenW_);
+    c.u[1] = static_cast<float>(screenH_);
+    if (batchMode_ == 1) std::copy_n(&batchEffect_.r, 4, c.u + 2);
+    if (batchMode_ == 2) {
+        c.u[6] = batchSize_.x;
+        c.u[7] = batchSize_.y;
+        c.u[8] = batchRadius_;
     }
-    p.sent = true;
-    BindTexture(batchTexture_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(float)), uiVerts_.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVerts_.size() / 8));
-    ++drawCalls_;
-    uiVerts_.clear();
+    DrawHash state;
+    state.Add(c.program);
+    state.Add(TextureVersion(c.texture));
+    state.Add(c.viewport);
+    state.Add(c.u);
+    const uint64_t stateKey = state.value();
+    const float H = static_cast<float>(screenH_);
+    for (size_t q = start; q < uiVerts_.size(); q += 48) {
+        float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+        for (size_t v = q; v < q + 48; v += 8) {
+            lo[0] = std::min(lo[0], uiVerts_[v]);
+            hi[0] = std::max(hi[0], uiVerts_[v]);
+            lo[1] = std::min(lo[1], uiVerts_[v + 1]);
+            hi[1] = std::max(hi[1], uiVerts_[v + 1]);
+        }
+        // From pixels down from the top to the framebuffer's rows up from the bottom.
+        auto px = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+        const PixelRect r = PixelRect{px(std::floor(lo[0])) - 2, px(std::floor(H - hi[1])) - 2,
+                                      px(std::ceil(hi[0])) + 2, px(std::ceil(H - lo[1])) + 2}
+                                .Intersection(c.viewport);
+        DrawHash h;
+        h.Add(stateKey);
+        h.Add(uiVerts_.data() + q, 48 * sizeof(float));
+        damage_.current().push_back({h.value(), r});
+        c.rect = c.rect.Union(r);
+    }
+    Record(c, DrawHash());
 }
 
 void GLRenderer::Quad2D(const Rect& r, const Rect& uv, const Color& c) {
@@ -851,7 +1020,6 @@ void GLRenderer::Quad2D(const Vector2 q[4], const Color& c) {
                                         q[3].x, q[3].y, 0, 0, c.r, c.g, c.b, c.a,
                                     });
 }
-
 // Menus that have flown off the screen, or faded out, leave no pixel: they cost a draw for nothing.
 bool GLRenderer::Unseen(const Vector2 corners[4], const Color& color) const {
     if (!(color.a > 0.0f)) return true;
@@ -926,6 +1094,224 @@ void GLRenderer::DrawGUI(int width, int height) {
     if (overlay) overlay(*this, width, height);
     End2D();
     text_->EndFrame();
+}
+
+bool GLRenderer::EnsureCanvas(int width, int height) {
+    if (canvasFailed_ || width <= 0 || height <= 0) return false;
+    if (canvasFbo_ && canvasW_ == width && canvasH_ == height) return true;
+    DropCanvas();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glGenFramebuffers(1, &canvasFbo_);
+    // A texture in the window's own byte order, kept upside down as Mesa keeps a window (where the
+    // driver can): then the copy to the back buffer is a plain memory copy, not a drawn quad.
+    glGenTextures(1, &canvasTex_);
+    glBindTexture(GL_TEXTURE_2D, canvasTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    boundTexture_ = 0;
+    glGenRenderbuffers(1, &canvasDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, canvasDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, canvasFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, canvasTex_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, canvasDepth_);
+    const bool canSetParameter =
+        epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_framebuffer_no_attachments");
+    if (canSetParameter && epoxy_has_gl_extension("GL_MESA_framebuffer_flip_y")) {
+        glFramebufferParameteri(GL_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
+    }
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE || glGetError() != GL_NO_ERROR) {
+        Debug::Log("Renderer: no off-screen canvas (framebuffer status " + std::to_string(status) +
+                   "); every frame is drawn in full");
+        DropCanvas();
+        canvasFailed_ = true;
+        return false;
+    }
+    canvasW_ = width;
+    canvasH_ = height;
+    canvasValid_ = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, canvasFbo_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    depthWrite_ = 1;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+void GLRenderer::DropCanvas() {
+    if (canvasFbo_) glDeleteFramebuffers(1, &canvasFbo_);
+    if (canvasDepth_) glDeleteRenderbuffers(1, &canvasDepth_);
+    if (canvasTex_) glDeleteTextures(1, &canvasTex_);
+    canvasFbo_ = canvasDepth_ = canvasTex_ = 0;
+    canvasW_ = canvasH_ = 0;
+    canvasValid_ = false;
+}
+
+void GLRenderer::CopyCanvasToWindow() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, canvasFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, canvasW_, canvasH_, 0, 0, canvasW_, canvasH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// The frame's streamed vertices go up once, each draw reading its own range.
+void GLRenderer::UploadFrame() {
+    if (!dynIndices_.empty()) {
+        glBindVertexArray(dynVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynVerts_.size() * sizeof(float)),
+                     dynVerts_.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynIndices_.size() * sizeof(uint32_t)),
+                     dynIndices_.data(), GL_STREAM_DRAW);
+    }
+    if (!uiVerts_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(float)),
+                     uiVerts_.data(), GL_STREAM_DRAW);
+    }
+    glBindVertexArray(0);
+    vao_ = 0;
+}
+
+void GLRenderer::Issue(const Cmd& c, const PixelRect& pass) {
+    switch (c.type) {
+        case Cmd::Clear: {
+            const PixelRect s = pass.Intersection(c.rect);
+            glScissor(s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0);
+            SetDepth(depthTest_ == 1, true);
+            glClearColor(c.u[0], c.u[1], c.u[2], c.u[3]);
+            glClear(c.clearMask);
+            glScissor(pass.x0, pass.y0, pass.x1 - pass.x0, pass.y1 - pass.y0);
+            return;
+        }
+        case Cmd::Lit: {
+            LitProgram& p = lit_[c.program];
+            UseProgram(p.id);
+            if (!p.lightKnown || !std::equal(c.u + 33, c.u + 42, p.lightSent)) {
+                glUniform3fv(p.toLight, 1, c.u + 33);
+                glUniform3fv(p.lightColor, 1, c.u + 36);
+                glUniform3fv(p.ambient, 1, c.u + 39);
+                std::copy_n(c.u + 33, 9, p.lightSent);
+                p.lightKnown = true;
+            }
+            SendVec4(p.veil, p.veilSent, c.u + 29);
+            glUniformMatrix4fv(p.mvp, 1, GL_FALSE, c.u);
+            if (c.u[42] != 0.0f) glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, c.u + 16);
+            glUniform4fv(p.color, 1, c.u + 25);
+            glUniform1i(p.lit, c.u[42] != 0.0f ? 1 : 0);
+            if (c.program == 1) BindTexture(c.texture);
+            BindVertexArray(c.vao);
+            break;
+        }
+        case Cmd::Dyn:
+            UseProgram(dyn_.id);
+            SendVec4(dyn_.veil, dyn_.veilSent, c.u + 29);
+            glUniformMatrix4fv(dyn_.viewProj, 1, GL_FALSE, c.u);
+            glUniform4fv(dyn_.color, 1, c.u + 25);
+            BindTexture(c.texture);
+            BindVertexArray(dynVao_);
+            break;
+        case Cmd::Ui: {
+            UiProgram& p = ui_[c.program];
+            UseProgram(p.id);
+            // The last values sent stay with the program; send only what changed.
+            const Vector2 screen(c.u[0], c.u[1]);
+            if (!p.sent || screen != p.screenSent) {
+                glUniform2f(p.screen, screen.x, screen.y);
+                p.screenSent = screen;
+            }
+            const Color effect(c.u[2], c.u[3], c.u[4], c.u[5]);
+            const Vector2 size(c.u[6], c.u[7]);
+            if (c.program == 1 && (!p.sent || effect != p.effect)) {
+                glUniform4fv(p.effectColor, 1, c.u + 2);
+                p.effect = effect;
+            } else if (c.program == 2 && (!p.sent || size != p.sizeSent || c.u[8] != p.radiusSent)) {
+                glUniform2f(p.size, size.x, size.y);
+                glUniform1f(p.radius, c.u[8]);
+                p.sizeSent = size;
+                p.radiusSent = c.u[8];
+            }
+            p.sent = true;
+            BindTexture(c.texture);
+            BindVertexArray(uiVao_);
+            break;
+        }
+    }
+    SetViewport(c.viewport);
+    SetDepth(c.depthTest, c.depthWrite);
+    SetBlend(c.blend);
+    SetCull(c.cull, c.frontCw);
+    if (c.type == Cmd::Ui) {
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), c.count);
+    } else if (c.type == Cmd::Dyn) {
+        glDrawElementsBaseVertex(GL_TRIANGLES, c.count, GL_UNSIGNED_INT,
+                                 reinterpret_cast<void*>(static_cast<uintptr_t>(c.first) * sizeof(uint32_t)),
+                                 c.baseVertex);
+    } else {
+        glDrawElements(GL_TRIANGLES, c.count, GL_UNSIGNED_INT, nullptr);
+    }
+    ++issuedDraws_;
+}
+
+void GLRenderer::Replay(const PixelRect& pass) {
+    glScissor(pass.x0, pass.y0, pass.x1 - pass.x0, pass.y1 - pass.y0);
+    for (const Cmd& c : cmds_) {
+        if (c.rect.Intersects(pass)) Issue(c, pass);
+    }
+}
+
+void GLRenderer::Present(int width, int height) {
+    static const bool fullFromEnv = [] {
+        const char* v = std::getenv("SAFEHANDS_FULL_REDRAW");
+        const bool on = v && std::string_view(v) == "1";
+        if (on) Debug::Log("Renderer: every frame drawn in full (SAFEHANDS_FULL_REDRAW=1)");
+        return on;
+    }();
+    if (fullFromEnv) fullRedraw_ = true;
+    const PixelRect screen{0, 0, width, height};
+    const bool canvas = !fullRedraw_ && EnsureCanvas(width, height);
+    if (!canvas && canvasFbo_) DropCanvas();
+    // Without kept pixels, after a resize or on a new canvas, everything is drawn.
+    const bool full = !canvas || !canvasValid_ || width != presentedW_ || height != presentedH_;
+    damage_.Compare(screen, full, damageRects_);
+    presentedW_ = width;
+    presentedH_ = height;
+    issuedDraws_ = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, canvas ? canvasFbo_ : 0);
+    if (!damageRects_.empty()) {
+        ForgetState();
+        UploadFrame();
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_SCISSOR_TEST);
+        for (const PixelRect& r : damageRects_) Replay(r);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    if (canvas) {
+        CopyCanvasToWindow();
+        canvasValid_ = true;
+    }
+}
+
+void GLRenderer::RedrawLastFrame() {
+    if (presentedW_ <= 0 || presentedH_ <= 0) return;
+    const int issued = issuedDraws_;  // the frame's own figure stays
+    glBindFramebuffer(GL_FRAMEBUFFER, canvasFbo_);
+    ForgetState();
+    UploadFrame();
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_SCISSOR_TEST);
+    Replay(PixelRect{0, 0, presentedW_, presentedH_});
+    glDisable(GL_SCISSOR_TEST);
+    if (canvasFbo_) CopyCanvasToWindow();
+    issuedDraws_ = issued;
 }
 
 }  // namespace sh

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/render/Damage.h"
 #include "platform/render/Rect.h"
 #include "platform/render/TextRasterizer.h"
 
@@ -22,6 +23,13 @@ struct Texture;
 // The OpenGL 3.3 core backend. Needs a current context (the window makes one); draws every camera's
 // view of the world (opaque meshes, then transparent meshes, particles and trails back to front),
 // then the UI and the immediate GUI on top.
+//
+// The Draw* calls only record the frame; Present draws it. With the camera still, most of a frame
+// is what the last one was, so the picture is kept in an off-screen canvas and only the rectangles
+// where a draw appeared, went or changed are drawn again (scissored, every draw that reaches them
+// in the frame's order, so the pixels come out as a full redraw gives them). The canvas is then
+// copied to the window's back buffer. SAFEHANDS_FULL_REDRAW=1 draws every frame in full instead,
+// straight to the window.
 class GLRenderer {
   public:
     GLRenderer();
@@ -54,7 +62,20 @@ class GLRenderer {
     void DrawTextQuad(const Vector2 corners[4], const Texture& texture, const Color& color,
                       const Color& effectColor);
 
-    int drawCalls() const { return drawCalls_; }
+    // Draws what was recorded since DrawWorld into the window's back buffer (ready to swap).
+    void Present(int width, int height);
+    // Draws the last presented frame again, in full (to compare with what Present kept).
+    void RedrawLastFrame();
+    // Full redraws straight to the window, as without a canvas.
+    void SetFullRedraw(bool on) { fullRedraw_ = on; }
+    bool fullRedraw() const { return fullRedraw_; }
+    bool hasCanvas() const { return canvasFbo_ != 0; }
+
+    int drawCalls() const { return drawCalls_; }      // draws the frame is made of
+    int issuedDraws() const { return issuedDraws_; }  // draws sent to the driver by the last Present
+    int passes() const { return static_cast<int>(damageRects_.size()); }  // rectangles redrawn by it
+    // Share of the screen the last Present drew again, 0 to 1.
+    double damagedFraction() const { return damage_.damagedFraction(); }
     TextRasterizer& text() { return *text_; }
 
   private:
@@ -62,6 +83,27 @@ class GLRenderer {
         uint32_t vao = 0, vbo = 0, ibo = 0;
         int count = 0;
         bool used = false;
+        uint32_t version = 0;         // a new one for every upload: slots and names are reused
+        Vector3 lo{0.0f}, hi{0.0f};   // of the vertices the triangles use
+        std::vector<Vector3> points;  // those vertices, as sent, for a small mesh; else empty
+    };
+    // One recorded draw (or clear) with everything needed to send it again.
+    struct Cmd {
+        enum Type : uint8_t { Clear, Lit, Dyn, Ui };
+        Type type = Clear;
+        uint8_t program = 0;  // lit: textured; ui: mode
+        uint8_t blend = 0;    // 0 off, 1 alpha, 2 additive
+        bool depthTest = false, depthWrite = false, cull = false, frontCw = true;
+        uint32_t clearMask = 0;
+        uint32_t vao = 0, texture = 0, meshVersion = 0;
+        int count = 0;       // indices (lit, dynamic) or vertices (ui)
+        uint32_t first = 0;  // first index (dynamic) or vertex (ui) in the frame's buffers
+        int32_t baseVertex = 0;
+        PixelRect viewport, rect;  // rect: every pixel it may touch
+        // lit: mvp 0-15, normal matrix 16-24, colour 25-28, veil 29-32, light 33-41, lit 42
+        // dynamic: view-projection 0-15, colour 25-28, veil 29-32
+        // ui: screen 0-1, effect colour 2-5, size 6-7, radius 8; clear: colour 0-3
+        float u[43] = {};
     };
     struct Item {
         const Renderer* renderer;
@@ -77,10 +119,23 @@ class GLRenderer {
                        float depth);
     void DrawTrail(const TrailRenderer& r, const Camera& cam, const glm::mat4& viewProj, float depth);
     void FlushDynamic(const glm::mat4& viewProj, const Texture* texture, const Material& material,
-                      float depth);
+                      float depth, size_t firstVertexFloat, size_t firstIndex);
     bool CoversView(const MeshRenderer& r, const glm::mat4& viewProj) const;
     bool Unseen(const Vector2 corners[4], const Color& color) const;
-    void SendVeil(int location, Vector4& sent, const Material& m, float depth);
+    Vector4 VeilFor(const Material& m, float depth) const;
+    void SendVec4(int location, Vector4& sent, const float* value);
+    void Record(Cmd& cmd, const DrawHash& content);
+    void RecordClear(const PixelRect& rect, const Color& color, uint32_t mask);
+    void Replay(const PixelRect& pass);
+    void Issue(const Cmd& c, const PixelRect& pass);
+    void UploadFrame();
+    bool EnsureCanvas(int width, int height);
+    void DropCanvas();
+    void CopyCanvasToWindow();
+    void SetViewport(const PixelRect& v);
+    void SetDepth(bool test, bool write);
+    void BindVertexArray(uint32_t vao);
+    uint32_t TextureVersion(uint32_t name) const;
     void Begin2D(int width, int height);
     void End2D();
     void BatchUI(int mode, uint32_t texture, const Color& effectColor, const Vector2& size, float radius);
@@ -89,7 +144,7 @@ class GLRenderer {
     void ForgetState();
     void UseProgram(uint32_t program);
     void BindTexture(uint32_t name);
-    void SetBlend(bool additive);
+    void SetBlend(int mode);  // 0 off, 1 alpha, 2 additive
     void SetCull(bool cull, bool frontFaceCw);
     void Quad2D(const Rect& r, const Rect& uv, const Color& color);
     void Quad2D(const Vector2 corners[4], const Color& color);
@@ -103,6 +158,8 @@ class GLRenderer {
         int mvp = -1, normalMatrix = -1, color = -1, lit = -1, toLight = -1, lightColor = -1, ambient = -1;
         int veil = -1;
         Vector4 veilSent{-1.0f};
+        float lightSent[9] = {};
+        bool lightKnown = false;
     };
     struct DynProgram {
         uint32_t id = 0;
@@ -120,7 +177,8 @@ class GLRenderer {
     struct UiProgram {
         uint32_t id = 0;
         int screen = -1, effectColor = -1, size = -1, radius = -1;
-        bool sent = false;  // the values below were sent since Begin2D
+        bool sent = false;  // the values below were sent since the state was forgotten
+        Vector2 screenSent{0.0f};
         Color effect{0.0f};
         Vector2 sizeSent{0.0f};
         float radiusSent = 0.0f;
@@ -128,9 +186,11 @@ class GLRenderer {
     LitProgram lit_[2];  // untextured, textured
     DynProgram dyn_;
     UiProgram ui_[3];  // texture, text, rounded rectangle
-    uint32_t program_ = 0, boundTexture_ = 0;
-    int blend_ = -1, cull_ = -1, frontFaceCw_ = -1;
-    std::vector<float> uiVerts_;
+    uint32_t program_ = 0, boundTexture_ = 0, vao_ = 0;
+    int blend_ = -1, cull_ = -1, frontFaceCw_ = -1, depthTest_ = -1, depthWrite_ = -1;
+    PixelRect viewportSet_{-1, -1, -1, -1};
+    std::vector<float> uiVerts_;  // the frame's UI vertices, 8 floats each
+    size_t batchStart_ = 0;       // where the open UI batch's vertices begin
     int batchMode_ = -1;
     uint32_t batchTexture_ = 0;
     Color batchEffect_{0.0f};
@@ -143,8 +203,22 @@ class GLRenderer {
     std::vector<uint32_t> textures_;  // GL names by slot; 0 = free
     std::vector<uint32_t> freeTextures_;
     std::vector<Item> items_;
-    std::vector<float> dynVerts_;
+    std::vector<Camera*> cameras_;
+    std::vector<float> dynVerts_;  // the frame's particle and trail vertices, 9 floats each
     std::vector<uint32_t> dynIndices_;
+    std::vector<uint32_t> textureVersions_;  // by GL name
+    uint32_t uploads_ = 0;
+    // The frame being recorded, and the camera it is at.
+    std::vector<Cmd> cmds_;
+    PixelRect viewport_;
+    float light_[9] = {};
+    DamageTracker damage_;
+    std::vector<PixelRect> damageRects_;
+    uint32_t canvasFbo_ = 0, canvasTex_ = 0, canvasDepth_ = 0;
+    int canvasW_ = 0, canvasH_ = 0;
+    bool canvasFailed_ = false, canvasValid_ = false, fullRedraw_ = false;
+    int issuedDraws_ = 0;
+    int presentedW_ = 0, presentedH_ = 0;
     std::shared_ptr<const Texture> white_, dot_;
     TextRasterizer* text_ = nullptr;
     int drawCalls_ = 0;

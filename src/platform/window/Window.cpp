@@ -234,6 +234,8 @@ void Window::EndFrame() {
     const double start = SteadySeconds();
     gl_->DrawGUI(drawW_, drawH_);
     const double guiDone = SteadySeconds();
+    gl_->Present(drawW_, drawH_);
+    const double replayDone = SteadySeconds();
     if (!screenshotPath_.empty()) {
         int w = 0, h = 0;
         std::vector<uint8_t> pixels = ReadPixels(w, h);
@@ -248,6 +250,7 @@ void Window::EndFrame() {
     const double presentStart = SteadySeconds();
     SDL_GL_SwapWindow(window_);
     timing_.gui = guiDone - start;
+    timing_.replay = replayDone - guiDone;
     timing_.present = SteadySeconds() - presentStart;
     PumpEvents();
     PaceFrame();

@@ -49,15 +49,17 @@ class Window : public Subsystem {
     // The pixels of the frame just drawn, RGBA, first row at the top (tests and screenshots).
     std::vector<uint8_t> ReadPixels(int& width, int& height) const;
 
-    // Seconds the last frame spent on this thread drawing and presenting. With a software
+    // Seconds the last frame spent on this thread drawing and presenting: recording the world, the
+    // UI and the GUI, sending what changed to the driver (`replay`), and presenting. With a software
     // rasteriser most of the drawing is done by its threads and shows up in `present`, which waits
     // for them and hands the image to the display.
     struct FrameTiming {
         double world = 0.0;
         double ui = 0.0;
         double gui = 0.0;
+        double replay = 0.0;
         double present = 0.0;
-        double total() const { return world + ui + gui + present; }
+        double total() const { return world + ui + gui + replay + present; }
     };
     const FrameTiming& lastFrameTiming() const { return timing_; }
 
