@@ -104,7 +104,8 @@ class TextHistory {
         char* at = Reserve(need);
         (
             [&](std::string_view& text) {
-                std::memcpy(at, text.data(), text.size());
+                if (!text.empty())
+                    std::memcpy(at, text.data(), text.size());  // an empty view may have no data
                 at[text.size()] = '\0';
                 text = std::string_view(at, text.size());
                 at += text.size() + 1;
