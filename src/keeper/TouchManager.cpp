@@ -38,6 +38,12 @@ void BeginTouch(MyTouch& t) {
 bool IsOver(MyTouchPhase p) {
     return p == MyTouchPhase::ENDED || p == MyTouchPhase::CANCELED;
 }
+
+// A touch that ended close to where it began is a click, at the point it ended.
+void DefineClick(MyTouch& t, float clickZone) {
+    t.clicked = IsOver(t.touchPhase) && glm::distance(t.startTouchPosition, t.endTouchPosition) < clickZone;
+    t.clickedPosition = t.clicked ? t.endTouchPosition : Vector3(0.0f);
+}
 }  // namespace
 
 void TouchManager::Start() {
@@ -105,14 +111,7 @@ inline void TouchManager::DefineTouchPhase() {
 
 inline void TouchManager::DefineClicked() {
     for (int i = 0; i < touchCount; ++i) {
-        MyTouch& t = touches[static_cast<size_t>(i)];
-        if (IsOver(t.touchPhase) && glm::distance(t.startTouchPosition, t.endTouchPosition) < clickZone) {
-            t.clicked = true;
-            t.clickedPosition = t.endTouchPosition;
-        } else {
-            t.clicked = false;
-            t.clickedPosition = Vector3(0.0f);
-        }
+        DefineClick(touches[static_cast<size_t>(i)], clickZone);
     }
 }
 
@@ -196,13 +195,7 @@ inline void TouchManager::ProcessMouse() {
         t.touchPhase = MyTouchPhase::NONE;
     }
     if (count == 1) {
-        if (IsOver(t.touchPhase) && glm::distance(t.startTouchPosition, t.endTouchPosition) < clickZone) {
-            t.clicked = true;
-            t.clickedPosition = t.endTouchPosition;
-        } else {
-            t.clicked = false;
-            t.clickedPosition = Vector3(0.0f);
-        }
+        DefineClick(t, clickZone);
         if (!IsOver(t.touchPhase) && t.touchPhase != MyTouchPhase::NONE)
             t.deltaTouchPosition = t.touchPosition - t.lastTouchPosition;
         t.currentSwipeDirection = SwipeOf(t.deltaTouchPosition);

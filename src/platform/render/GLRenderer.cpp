@@ -537,15 +537,21 @@ void GLRenderer::SetBlend(int mode) {
     blend_ = mode;
 }
 
-void GLRenderer::SetCull(bool cull, bool frontFaceCw) {
-    if ((cull ? 1 : 0) != cull_) {
-        if (cull) {
-            glEnable(GL_CULL_FACE);
-        } else {
-            glDisable(GL_CULL_FACE);
-        }
-        cull_ = cull ? 1 : 0;
+namespace {
+// glEnable or glDisable, only when `known` (-1: not known yet) says it is not so already.
+void SetCapability(GLenum capability, bool on, int& known) {
+    if ((on ? 1 : 0) == known) return;
+    if (on) {
+        glEnable(capability);
+    } else {
+        glDisable(capability);
     }
+    known = on ? 1 : 0;
+}
+}  // namespace
+
+void GLRenderer::SetCull(bool cull, bool frontFaceCw) {
+    SetCapability(GL_CULL_FACE, cull, cull_);
     if (cull && (frontFaceCw ? 1 : 0) != frontFaceCw_) {
         glFrontFace(frontFaceCw ? GL_CW : GL_CCW);
         frontFaceCw_ = frontFaceCw ? 1 : 0;
@@ -553,14 +559,7 @@ void GLRenderer::SetCull(bool cull, bool frontFaceCw) {
 }
 
 void GLRenderer::SetDepth(bool test, bool write) {
-    if ((test ? 1 : 0) != depthTest_) {
-        if (test) {
-            glEnable(GL_DEPTH_TEST);
-        } else {
-            glDisable(GL_DEPTH_TEST);
-        }
-        depthTest_ = test ? 1 : 0;
-    }
+    SetCapability(GL_DEPTH_TEST, test, depthTest_);
     if ((write ? 1 : 0) != depthWrite_) {
         glDepthMask(write ? GL_TRUE : GL_FALSE);
         depthWrite_ = write ? 1 : 0;

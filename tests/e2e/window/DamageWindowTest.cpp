@@ -6,7 +6,7 @@
 #include <string>
 
 #include "TestApp.h"
-#include "Xvfb.h"
+#include "WindowAppTest.h"
 #include "menus/FlowButtons.h"
 #include "menus/UIElementControl.h"
 #include "platform/engine/GameObject.h"
@@ -37,29 +37,17 @@ class Counter : public Component {
     int frames = 0;
 };
 
-class DamageWindowTest : public test::AppTest {
+class DamageWindowTest : public test::WindowAppTest<kW, kH> {
   protected:
-    static void SetUpTestSuite() {
-        xvfb_ = new test::Xvfb();
-        if (!xvfb_->Start(kW, kH, why_)) return;
-        setenv("DISPLAY", xvfb_->display().c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-    static void TearDownTestSuite() {
-        delete xvfb_;
-        xvfb_ = nullptr;
-    }
     void SetUp() override {
-        if (xvfb_->display().empty()) GTEST_SKIP() << "no X server for the window tests: " << why_;
-        test::AppTest::SetUp();
-        window_ = &app().Get<Window>();
-        WindowOptions o;
-        o.width = kW;
-        o.height = kH;
-        o.vsync = false;
-        std::string error;
-        ASSERT_TRUE(window_->Open(o, error)) << error;
+        test::WindowAppTest<kW, kH>::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         gl_ = window_->renderer();
+    }
+    WindowOptions Options() const override {
+        WindowOptions o = test::WindowAppTest<kW, kH>::Options();
+        o.vsync = false;
+        return o;
     }
 
     // Plays `frames` frames; after each, what the window shows must equal the same frame drawn in
@@ -108,9 +96,6 @@ class DamageWindowTest : public test::AppTest {
         FAIL() << "no Arcade button on the main menu";
     }
 
-    static inline test::Xvfb* xvfb_ = nullptr;
-    static inline std::string why_;
-    Window* window_ = nullptr;
     GLRenderer* gl_ = nullptr;
     int failures_ = 0, partial_ = 0, untouched_ = 0;
 };

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "TestApp.h"
-#include "Xvfb.h"
+#include "WindowAppTest.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
@@ -72,29 +72,8 @@ Image LoadPng(const std::filesystem::path& path) {
     return img;
 }
 
-class WindowTest : public test::AppTest {
+class WindowTest : public test::WindowAppTest<kW, kH> {
   protected:
-    static void SetUpTestSuite() {
-        xvfb_ = new test::Xvfb();
-        if (!xvfb_->Start(kW, kH, why_)) return;
-        setenv("DISPLAY", xvfb_->display().c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-    static void TearDownTestSuite() {
-        delete xvfb_;
-        xvfb_ = nullptr;
-    }
-    void SetUp() override {
-        if (xvfb_->display().empty()) GTEST_SKIP() << "no X server for the window tests: " << why_;
-        test::AppTest::SetUp();
-        window_ = &app().Get<Window>();
-        WindowOptions o;
-        o.width = kW;
-        o.height = kH;
-        std::string error;
-        ASSERT_TRUE(window_->Open(o, error)) << error;
-    }
-
     Camera& MainCamera() {
         GameObject& go = world().CreateObject("Main Camera");
         go.tag = "MainCamera";
@@ -124,10 +103,6 @@ class WindowTest : public test::AppTest {
         EXPECT_TRUE(Debug::Contains("Screenshot saved to " + path.string()));
         return LoadPng(path);
     }
-
-    static inline test::Xvfb* xvfb_ = nullptr;
-    static inline std::string why_;
-    Window* window_ = nullptr;
 };
 
 TEST_F(WindowTest, DrawsALitSceneWithCjkLabelAndBlendedEffects) {
