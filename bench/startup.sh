@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Whole-process time of a short headless round, and its instruction count under callgrind. Give two
-# binaries to compare them side by side in one hyperfine run (they alternate).
+# binaries to compare them side by side in one hyperfine run (one after the other).
 #   bench/startup.sh [path/to/safehands [path/to/other/safehands]]
 # A binary copied elsewhere finds its data through an "assets" link beside it (or SAFEHANDS_ASSETS).
 set -euo pipefail
