@@ -50,6 +50,8 @@ float Hop(float f) {
 void CrowdMotion::Update() {
     clock_ += static_cast<float>(Time::unscaledDeltaTime);
     const float beat = rate > 0.0f ? std::floor(clock_ * rate) / rate : clock_;
+    if (beat == lastBeat_) return;  // the same beat puts every section where it already is
+    lastBeat_ = beat;
     const float levels = static_cast<float>(std::max(steps, 1));
     for (Section& s : sections) {
         if (beat < s.seatedUntil) continue;  // on the seat until its next hop

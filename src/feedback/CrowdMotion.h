@@ -33,6 +33,7 @@ class CrowdMotion : public Component {
 
   private:
     float clock_ = 0.0f;
+    float lastBeat_ = -1.0f;
 };
 
 }  // namespace sh
