@@ -2,32 +2,29 @@
 #include <cstdlib>
 #include <string>
 
-#include <SDL.h>
-
 #include "TestApp.h"
 #include "Xvfb.h"
 #include "platform/window/Window.h"
 
 namespace sh::test {
 
-// An app with its window open on an X server of its own, one server for the whole test suite, W x H
-// pixels. A test is skipped, not failed, where no X server can start.
+// An app with its window open on an X server of its own, W x H pixels. A test is skipped, not
+// failed, where no X server can start.
+//
+// One server for every suite of that size in the process, stopped when the process ends: the window
+// keeps SDL's video system, and its connection to the first server, for the whole process (quitting
+// it would unload the GL driver), so a server stopped at the end of one suite would take the next
+// suite down with an X error.
 template <int W, int H>
 class WindowAppTest : public AppTest {
   protected:
     static void SetUpTestSuite() {
-        xvfb_ = new Xvfb();
-        if (!xvfb_->Start(W, H, why_)) return;
+        static Xvfb server;
+        static const bool started = server.Start(W, H, why_);
+        xvfb_ = &server;
+        if (!started) return;
         setenv("DISPLAY", xvfb_->display().c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-    static void TearDownTestSuite() {
-        // The window keeps SDL's video system, and with it a connection to this server, for the
-        // whole process; closed after the server stops, it takes the process down with an X error.
-        // So it goes first, and the next suite's window connects to that suite's own server.
-        SDL_Quit();
-        delete xvfb_;
-        xvfb_ = nullptr;
     }
     void SetUp() override {
         if (xvfb_->display().empty()) GTEST_SKIP() << "no X server for the window tests: " << why_;
