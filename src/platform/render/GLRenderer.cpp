@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "platform/engine/Debug.h"
@@ -62,7 +63,11 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec2 vUv;
+#if FLAT
+flat out vec4 vColor;
+#else
 out vec4 vColor;
+#endif
 void main() {
     gl_Position = uMvp * vec4(aPos, 1.0);
     vec3 light = vec3(1.0);
@@ -76,9 +81,17 @@ void main() {
 
 // uVeil folds a see-through layer that covers the whole view (the goal net seen from behind) into
 // every colour drawn behind it: rgb * uVeil.a + uVeil.rgb, as blending the layer over it would give.
+//
+// FLAT: every triangle of the mesh has one colour and one normal at its three corners, so the
+// colour is the same wherever it is interpolated; not interpolating it at all saves the rasteriser
+// its per-pixel work.
 const char* kLitFs = R"(
 in vec2 vUv;
+#if FLAT
+flat in vec4 vColor;
+#else
 in vec4 vColor;
+#endif
 uniform sampler2D uTex;
 uniform vec4 uVeil;
 out vec4 fragColor;
@@ -242,9 +255,11 @@ bool GLRenderer::Init(std::string& error) {
                 std::to_string(epoxy_gl_version() % 10);
         return false;
     }
-    for (int t = 0; t < 2; ++t) {
+    for (int t = 0; t < 4; ++t) {
         LitProgram& p = lit_[t];
-        p.id = Link(kLitVs, kLitFs, error, t ? "#define TEXTURED 1\n" : "#define TEXTURED 0\n");
+        p.id = Link(kLitVs, kLitFs, error,
+                    std::string("#define TEXTURED ") + (t & 1 ? "1" : "0") + "\n#define FLAT " +
+                        (t & 2 ? "1" : "0") + "\n");
         if (!p.id) return false;
         p.mvp = U(p.id, "uMvp");
         p.normalMatrix = U(p.id, "uNormalMatrix");
@@ -269,7 +284,8 @@ bool GLRenderer::Init(std::string& error) {
         p.size = U(p.id, "uSize");
         p.radius = U(p.id, "uRadius");
     }
-    for (uint32_t p : {lit_[0].id, lit_[1].id, dyn_.id, ui_[0].id, ui_[1].id, ui_[2].id}) {
+    for (uint32_t p :
+         {lit_[0].id, lit_[1].id, lit_[2].id, lit_[3].id, dyn_.id, ui_[0].id, ui_[1].id, ui_[2].id}) {
         glUseProgram(p);
         glUniform1i(U(p, "uTex"), 0);
     }
@@ -382,6 +398,19 @@ const GLRenderer::GpuMesh& GLRenderer::MeshOnGpu(const Mesh& mesh) {
         });
         g.points.erase(std::unique(g.points.begin(), g.points.end()), g.points.end());
     }
+    // Flat when no triangle varies its colour or normal across its corners (bit for bit).
+    auto sameVertex = [&](uint32_t a, uint32_t b) {
+        const bool normals = a < mesh.normals.size() && b < mesh.normals.size();
+        const bool colors = a < mesh.colors.size() && b < mesh.colors.size();
+        if (normals != (a < mesh.normals.size() || b < mesh.normals.size())) return false;
+        if (colors != (a < mesh.colors.size() || b < mesh.colors.size())) return false;
+        return (!normals || std::memcmp(&mesh.normals[a], &mesh.normals[b], sizeof(Vector3)) == 0) &&
+               (!colors || std::memcmp(&mesh.colors[a], &mesh.colors[b], sizeof(Color)) == 0);
+    };
+    g.flat = !indices.empty();
+    for (size_t i = 0; g.flat && i + 2 < indices.size(); i += 3) {
+        g.flat = sameVertex(indices[i], indices[i + 1]) && sameVertex(indices[i], indices[i + 2]);
+    }
     g.version = ++uploads_;
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -457,8 +486,11 @@ void GLRenderer::ForgetState() {
     depthWrite_ = -1;
     viewportSet_ = PixelRect{-1, -1, -1, -1};
     ui_[0].sent = ui_[1].sent = ui_[2].sent = false;
-    lit_[0].veilSent = lit_[1].veilSent = dyn_.veilSent = Vector4(-1.0f);
-    lit_[0].lightKnown = lit_[1].lightKnown = false;
+    for (LitProgram& p : lit_) {
+        p.veilSent = Vector4(-1.0f);
+        p.lightKnown = false;
+    }
+    dyn_.veilSent = Vector4(-1.0f);
 }
 
 Vector4 GLRenderer::VeilFor(const Material& m, float depth) const {
@@ -784,7 +816,7 @@ void GLRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool
     if (g.count == 0) return;
     Cmd c;
     c.type = Cmd::Lit;
-    c.program = m.texture ? 1 : 0;
+    c.program = static_cast<uint8_t>((m.texture ? 1 : 0) | (g.flat ? 2 : 0));
     c.blend = transparent ? (m.shader == ShaderKind::Additive ? 2 : 1) : 0;
     c.depthTest = true;
     c.depthWrite = !transparent;
@@ -1113,11 +1145,12 @@ bool GLRenderer::EnsureCanvas(int width, int height) {
     boundTexture_ = 0;
     glGenRenderbuffers(1, &canvasDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, canvasDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    // Depth alone: with no stencil bits to keep, the rasteriser writes depth without merging.
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, canvasFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, canvasTex_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, canvasDepth_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, canvasDepth_);
     const bool canSetParameter =
         epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_framebuffer_no_attachments");
     if (canSetParameter && epoxy_has_gl_extension("GL_MESA_framebuffer_flip_y")) {
@@ -1140,7 +1173,7 @@ bool GLRenderer::EnsureCanvas(int width, int height) {
     glDepthMask(GL_TRUE);
     depthWrite_ = 1;
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
 }
@@ -1206,7 +1239,7 @@ void GLRenderer::Issue(const Cmd& c, const PixelRect& pass) {
             if (c.u[42] != 0.0f) glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, c.u + 16);
             glUniform4fv(p.color, 1, c.u + 25);
             glUniform1i(p.lit, c.u[42] != 0.0f ? 1 : 0);
-            if (c.program == 1) BindTexture(c.texture);
+            if (c.program & 1) BindTexture(c.texture);
             BindVertexArray(c.vao);
             break;
         }

@@ -83,6 +83,7 @@ class GLRenderer {
         uint32_t vao = 0, vbo = 0, ibo = 0;
         int count = 0;
         bool used = false;
+        bool flat = false;            // one colour and one normal per triangle: see kLitFs
         uint32_t version = 0;         // a new one for every upload: slots and names are reused
         Vector3 lo{0.0f}, hi{0.0f};   // of the vertices the triangles use
         std::vector<Vector3> points;  // those vertices, as sent, for a small mesh; else empty
@@ -91,7 +92,7 @@ class GLRenderer {
     struct Cmd {
         enum Type : uint8_t { Clear, Lit, Dyn, Ui };
         Type type = Clear;
-        uint8_t program = 0;  // lit: textured; ui: mode
+        uint8_t program = 0;  // lit: 1 textured, 2 flat; ui: mode
         uint8_t blend = 0;    // 0 off, 1 alpha, 2 additive
         bool depthTest = false, depthWrite = false, cull = false, frontCw = true;
         uint32_t clearMask = 0;
@@ -183,7 +184,7 @@ class GLRenderer {
         Vector2 sizeSent{0.0f};
         float radiusSent = 0.0f;
     };
-    LitProgram lit_[2];  // untextured, textured
+    LitProgram lit_[4];  // untextured, textured; the same again with a colour flat over each triangle
     DynProgram dyn_;
     UiProgram ui_[3];  // texture, text, rounded rectangle
     uint32_t program_ = 0, boundTexture_ = 0, vao_ = 0;
