@@ -133,23 +133,33 @@ const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec3 aShape;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+#if MODE == 2
+flat out vec3 vShape;
+#endif
 void main() {
     gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
     vUv = aUv;
     vColor = aColor;
+#if MODE == 2
+    vShape = aShape;
+#endif
 })";
 
 // Modes: 0 a texture, 1 text planes (red letters, green outline or shadow), 2 a rounded rectangle.
+// A rounded rectangle's size and corner radius come with its vertices (flat, so exact), so
+// rectangles of every size go out in one draw.
 const char* kUiFs = R"(
 in vec2 vUv;
 in vec4 vColor;
+#if MODE == 2
+flat in vec3 vShape;
+#endif
 uniform sampler2D uTex;
 uniform vec4 uEffectColor;
-uniform vec2 uSize;
-uniform float uRadius;
 out vec4 fragColor;
 void main() {
 #if MODE == 1
@@ -163,6 +173,8 @@ void main() {
     }
 #elif MODE == 2
     {
+        vec2 uSize = vShape.xy;
+        float uRadius = vShape.z;
         vec2 p = (vUv - 0.5) * uSize;
         vec2 q = abs(p) - (uSize * 0.5 - vec2(uRadius));
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
@@ -281,8 +293,6 @@ bool GLRenderer::Init(std::string& error) {
         if (!p.id) return false;
         p.screen = U(p.id, "uScreen");
         p.effectColor = U(p.id, "uEffectColor");
-        p.size = U(p.id, "uSize");
-        p.radius = U(p.id, "uRadius");
     }
     for (uint32_t p :
          {lit_[0].id, lit_[1].id, lit_[2].id, lit_[3].id, dyn_.id, ui_[0].id, ui_[1].id, ui_[2].id}) {
@@ -309,14 +319,16 @@ bool GLRenderer::Init(std::string& error) {
     glGenBuffers(1, &uiVbo_);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, 6 * 8 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
-    const GLsizei uiStride = 8 * sizeof(float);
+    glBufferData(GL_ARRAY_BUFFER, 6 * kUiFloats * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+    const GLsizei uiStride = kUiFloats * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, uiStride, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(2 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(4 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(8 * sizeof(float)));
     glBindVertexArray(0);
 
     // Fronts wind clockwise on screen: the world is left-handed and the view mirrors z.
@@ -962,15 +974,15 @@ void GLRenderer::End2D() {
 // Quads in a row that share a mode, a texture and the mode's uniforms go out in one draw.
 void GLRenderer::BatchUI(int mode, uint32_t texture, const Color& effectColor, const Vector2& size,
                          float radius) {
-    const bool sameUniforms = mode == 0 || (mode == 1 && effectColor == batchEffect_) ||
-                              (mode == 2 && size == batchSize_ && radius == batchRadius_);
+    shape_[0] = size.x;
+    shape_[1] = size.y;
+    shape_[2] = radius;
+    const bool sameUniforms = mode != 1 || effectColor == batchEffect_;
     if (mode == batchMode_ && texture == batchTexture_ && sameUniforms) return;
     FlushUI();
     batchMode_ = mode;
     batchTexture_ = texture;
     batchEffect_ = effectColor;
-    batchSize_ = size;
-    batchRadius_ = radius;
 }
 
 // Each quad of a batch is an element of the frame of its own, so a label that changes leaves the
@@ -987,17 +999,12 @@ void GLRenderer::FlushUI() {
     c.program = static_cast<uint8_t>(batchMode_);
     c.blend = 1;
     c.texture = batchTexture_;
-    c.first = static_cast<uint32_t>(start / 8);
-    c.count = static_cast<int>((uiVerts_.size() - start) / 8);
+    c.first = static_cast<uint32_t>(start / kUiFloats);
+    c.count = static_cast<int>((uiVerts_.size() - start) / kUiFloats);
     c.viewport = PixelRect{0, 0, screenW_, screenH_};
     c.u[0] = static_cast<float>(screenW_);
     c.u[1] = static_cast<float>(screenH_);
     if (batchMode_ == 1) std::copy_n(&batchEffect_.r, 4, c.u + 2);
-    if (batchMode_ == 2) {
-        c.u[6] = batchSize_.x;
-        c.u[7] = batchSize_.y;
-        c.u[8] = batchRadius_;
-    }
     DrawHash state;
     state.Add(c.program);
     state.Add(TextureVersion(c.texture));
@@ -1005,9 +1012,10 @@ void GLRenderer::FlushUI() {
     state.Add(c.u);
     const uint64_t stateKey = state.value();
     const float H = static_cast<float>(screenH_);
-    for (size_t q = start; q < uiVerts_.size(); q += 48) {
+    constexpr size_t kQuadFloats = 6 * kUiFloats;
+    for (size_t q = start; q < uiVerts_.size(); q += kQuadFloats) {
         float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
-        for (size_t v = q; v < q + 48; v += 8) {
+        for (size_t v = q; v < q + kQuadFloats; v += kUiFloats) {
             lo[0] = std::min(lo[0], uiVerts_[v]);
             hi[0] = std::max(hi[0], uiVerts_[v]);
             lo[1] = std::min(lo[1], uiVerts_[v + 1]);
@@ -1020,7 +1028,7 @@ void GLRenderer::FlushUI() {
                                 .Intersection(c.viewport);
         DrawHash h;
         h.Add(stateKey);
-        h.Add(uiVerts_.data() + q, 48 * sizeof(float));
+        h.Add(uiVerts_.data() + q, kQuadFloats * sizeof(float));
         damage_.current().push_back({h.value(), r});
         c.rect = c.rect.Union(r);
     }
@@ -1031,24 +1039,26 @@ void GLRenderer::Quad2D(const Rect& r, const Rect& uv, const Color& c) {
     // Top-left origin; the top edge takes the top of the texture (v at its largest).
     const float x0 = r.x, y0 = r.y, x1 = r.xMax(), y1 = r.yMax();
     const float u0 = uv.x, u1 = uv.xMax(), vTop = uv.yMax(), vBottom = uv.y;
+    const float sx = shape_[0], sy = shape_[1], sr = shape_[2];
     uiVerts_.insert(uiVerts_.end(), {
-                                        x0, y0, u0, vTop,    c.r, c.g, c.b, c.a,  //
-                                        x1, y0, u1, vTop,    c.r, c.g, c.b, c.a,  //
-                                        x1, y1, u1, vBottom, c.r, c.g, c.b, c.a,  //
-                                        x0, y0, u0, vTop,    c.r, c.g, c.b, c.a,  //
-                                        x1, y1, u1, vBottom, c.r, c.g, c.b, c.a,  //
-                                        x0, y1, u0, vBottom, c.r, c.g, c.b, c.a,
+                                        x0, y0, u0, vTop,    c.r, c.g, c.b, c.a, sx, sy, sr,  //
+                                        x1, y0, u1, vTop,    c.r, c.g, c.b, c.a, sx, sy, sr,  //
+                                        x1, y1, u1, vBottom, c.r, c.g, c.b, c.a, sx, sy, sr,  //
+                                        x0, y0, u0, vTop,    c.r, c.g, c.b, c.a, sx, sy, sr,  //
+                                        x1, y1, u1, vBottom, c.r, c.g, c.b, c.a, sx, sy, sr,  //
+                                        x0, y1, u0, vBottom, c.r, c.g, c.b, c.a, sx, sy, sr,
                                     });
 }
 
 void GLRenderer::Quad2D(const Vector2 q[4], const Color& c) {
+    const float sx = shape_[0], sy = shape_[1], sr = shape_[2];
     uiVerts_.insert(uiVerts_.end(), {
-                                        q[0].x, q[0].y, 0, 1, c.r, c.g, c.b, c.a,  //
-                                        q[1].x, q[1].y, 1, 1, c.r, c.g, c.b, c.a,  //
-                                        q[2].x, q[2].y, 1, 0, c.r, c.g, c.b, c.a,  //
-                                        q[0].x, q[0].y, 0, 1, c.r, c.g, c.b, c.a,  //
-                                        q[2].x, q[2].y, 1, 0, c.r, c.g, c.b, c.a,  //
-                                        q[3].x, q[3].y, 0, 0, c.r, c.g, c.b, c.a,
+                                        q[0].x, q[0].y, 0, 1, c.r, c.g, c.b, c.a, sx, sy, sr,  //
+                                        q[1].x, q[1].y, 1, 1, c.r, c.g, c.b, c.a, sx, sy, sr,  //
+                                        q[2].x, q[2].y, 1, 0, c.r, c.g, c.b, c.a, sx, sy, sr,  //
+                                        q[0].x, q[0].y, 0, 1, c.r, c.g, c.b, c.a, sx, sy, sr,  //
+                                        q[2].x, q[2].y, 1, 0, c.r, c.g, c.b, c.a, sx, sy, sr,  //
+                                        q[3].x, q[3].y, 0, 0, c.r, c.g, c.b, c.a, sx, sy, sr,
                                     });
 }
 // Menus that have flown off the screen, or faded out, leave no pixel: they cost a draw for nothing.
@@ -1261,15 +1271,9 @@ void GLRenderer::Issue(const Cmd& c, const PixelRect& pass) {
                 p.screenSent = screen;
             }
             const Color effect(c.u[2], c.u[3], c.u[4], c.u[5]);
-            const Vector2 size(c.u[6], c.u[7]);
             if (c.program == 1 && (!p.sent || effect != p.effect)) {
                 glUniform4fv(p.effectColor, 1, c.u + 2);
                 p.effect = effect;
-            } else if (c.program == 2 && (!p.sent || size != p.sizeSent || c.u[8] != p.radiusSent)) {
-                glUniform2f(p.size, size.x, size.y);
-                glUniform1f(p.radius, c.u[8]);
-                p.sizeSent = size;
-                p.radiusSent = c.u[8];
             }
             p.sent = true;
             BindTexture(c.texture);
