@@ -62,6 +62,7 @@ uniform int uLit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec4 uVeil;
 out vec2 vUv;
 #if FLAT
 flat out vec4 vColor;
@@ -77,6 +78,9 @@ void main() {
     }
     vUv = aUv;
     vColor = vec4(aColor.rgb * uColor.rgb * light, aColor.a * uColor.a);
+#if FLAT && !TEXTURED
+    vColor.rgb = vColor.rgb * uVeil.a + uVeil.rgb;
+#endif
 })";
 
 // uVeil folds a see-through layer that covers the whole view (the goal net seen from behind) into
@@ -84,7 +88,7 @@ void main() {
 //
 // FLAT: every triangle of the mesh has one colour and one normal at its three corners, so the
 // colour is the same wherever it is interpolated; not interpolating it at all saves the rasteriser
-// its per-pixel work.
+// its per-pixel work, and without a texture the veil is added at the corners too.
 const char* kLitFs = R"(
 in vec2 vUv;
 #if FLAT
@@ -98,10 +102,13 @@ out vec4 fragColor;
 void main() {
 #if TEXTURED
     fragColor = texture(uTex, vUv) * vColor;
+    fragColor.rgb = fragColor.rgb * uVeil.a + uVeil.rgb;
+#elif FLAT
+    fragColor = vColor;  // veiled once per corner: the same sum as here, with nothing left per pixel
 #else
     fragColor = vColor;
-#endif
     fragColor.rgb = fragColor.rgb * uVeil.a + uVeil.rgb;
+#endif
 })";
 
 const char* kDynVs = R"(
