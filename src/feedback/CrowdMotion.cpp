@@ -1,5 +1,6 @@
 #include "feedback/CrowdMotion.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -48,15 +49,19 @@ float Hop(float f) {
 
 void CrowdMotion::Update() {
     clock_ += static_cast<float>(Time::unscaledDeltaTime);
+    const float beat = rate > 0.0f ? std::floor(clock_ * rate) / rate : clock_;
+    if (beat == lastBeat_) return;  // the same beat puts every section where it already is
+    lastBeat_ = beat;
+    const float levels = static_cast<float>(std::max(steps, 1));
     for (Section& s : sections) {
-        if (clock_ < s.seatedUntil) continue;  // on the seat until its next hop
+        if (beat < s.seatedUntil) continue;  // on the seat until its next hop
         GameObject* part = s.part.get();
         if (!part) continue;
-        const float angle = clock_ * s.speed + s.phase;
+        const float angle = beat * s.speed + s.phase;
         const float f = TurnFraction(angle);
         Vector3& p = part->transform().localPosition;
         if (f < 0.5f) {
-            p.y = s.baseY + height * Hop(f);
+            p.y = s.baseY + height * (std::round(Hop(f) * levels) / levels);
             continue;
         }
         // The second half of the turn is a rest: down on the seat, and nothing to do till the

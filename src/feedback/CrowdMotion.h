@@ -10,6 +10,9 @@ class GameObject;
 
 // The crowd in the stands, a few merged meshes, each bobbing on its own beat: a stadium that is
 // alive for the cost of a few transforms a frame. Real time, so it keeps moving behind the menus.
+// A hop is a pixel or two on screen, and each section spans its whole stand: moved by a fraction of
+// a pixel every frame, it would have the window draw every stand again on every frame for a motion
+// nobody sees. So a hop rises in a few steps, and the beat is read a few times a second.
 class CrowdMotion : public Component {
   public:
     struct Section {
@@ -21,6 +24,8 @@ class CrowdMotion : public Component {
     };
     std::vector<Section> sections;
     float height = 0.12f;  // metres of a hop
+    int steps = 3;         // heights a hop goes through above the seat
+    float rate = 20.0f;    // times a second the sections move, at most
 
     void Update() override;
 
@@ -28,6 +33,7 @@ class CrowdMotion : public Component {
 
   private:
     float clock_ = 0.0f;
+    float lastBeat_ = -1.0f;
 };
 
 }  // namespace sh

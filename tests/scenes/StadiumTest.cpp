@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "TestApp.h"
 #include "feedback/CrowdMotion.h"
@@ -111,27 +112,64 @@ TEST_F(StadiumTest, CrowdSectionsHopALittleOnTheirOwnBeat) {
     EXPECT_TRUE(apart);
 }
 
-// Each section rides half a sine of its own beat: up and back, then a rest on the seat. Sampled
-// from a table, it stays within microns of the sine over a long evening.
-TEST_F(StadiumTest, CrowdSectionsRideHalfASineOfTheirOwnBeat) {
+// Each section rides half a sine of its own beat, up and back, then rests on the seat. The beat is
+// read `rate` times a second and the height kept to whole steps of a hop: the nearest step to the
+// sine, within microns, over a long evening.
+TEST_F(StadiumTest, CrowdSectionsRideHalfASineOfTheirOwnBeatInSteps) {
     GameObject& stadium = Build();
     auto* motion = stadium.GetComponent<CrowdMotion>();
     ASSERT_NE(motion, nullptr);
+    ASSERT_GT(motion->steps, 1);
+    ASSERT_GT(motion->rate, 0.0f);
+    const double steps = motion->steps;
     float worst = 0.0f;
-    int seated = 0, hopping = 0;
+    int seated = 0, hopping = 0, checked = 0;
     for (int i = 0; i < 600; ++i) {
         Frames(1);
+        const float beat = std::floor(motion->clock() * motion->rate) / motion->rate;
         for (const CrowdMotion::Section& s : motion->sections) {
-            const double hop =
-                std::max(0.0, std::sin(static_cast<double>(motion->clock()) * s.speed + s.phase));
-            const float y = s.part->transform().localPosition.y;
-            worst = std::max(worst, std::abs(y - (s.baseY + motion->height * static_cast<float>(hop))));
+            const double hop = std::max(0.0, std::sin(static_cast<double>(beat * s.speed + s.phase))) * steps;
+            // At a step's edge the table's microns may round either way; the rest must match.
+            if (std::abs(hop - std::floor(hop) - 0.5) < 1e-3) continue;
+            const float want = s.baseY + motion->height * static_cast<float>(std::round(hop) / steps);
+            worst = std::max(worst, std::abs(s.part->transform().localPosition.y - want));
             (hop == 0.0 ? seated : hopping) += 1;
+            ++checked;
         }
     }
     EXPECT_LT(worst, 2e-5f);
     EXPECT_GT(seated, 1000);
     EXPECT_GT(hopping, 1000);
+    EXPECT_GT(checked, 4000);
+}
+
+// What the steps are for: a stand is drawn again only on the frames where one of its sections
+// moved. At 60 frames a second, most frames find every section where it was.
+TEST_F(StadiumTest, CrowdSectionsMoveOnFewFrames) {
+    GameObject& stadium = Build();
+    auto* motion = stadium.GetComponent<CrowdMotion>();
+    ASSERT_NE(motion, nullptr);
+    const size_t n = motion->sections.size();
+    std::vector<float> last(n);
+    for (size_t k = 0; k < n; ++k) last[k] = motion->sections[k].part->transform().localPosition.y;
+    int frames = 0, framesWithAMove = 0, moves = 0;
+    for (int i = 0; i < 600; ++i) {
+        Frames(1);
+        ++frames;
+        bool moved = false;
+        for (size_t k = 0; k < n; ++k) {
+            const float y = motion->sections[k].part->transform().localPosition.y;
+            if (y == last[k]) continue;
+            last[k] = y;
+            moved = true;
+            ++moves;
+        }
+        framesWithAMove += moved ? 1 : 0;
+    }
+    // Ten seconds: every section hops several times, and does so in steps.
+    EXPECT_GT(moves, static_cast<int>(n) * 10);
+    EXPECT_LE(framesWithAMove, frames / 3 + 1);
+    EXPECT_GT(framesWithAMove, frames / 10);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <SDL.h>
+
 #include "TestApp.h"
 #include "Xvfb.h"
 #include "platform/window/Window.h"
@@ -20,6 +22,10 @@ class WindowAppTest : public AppTest {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     static void TearDownTestSuite() {
+        // The window keeps SDL's video system, and with it a connection to this server, for the
+        // whole process; closed after the server stops, it takes the process down with an X error.
+        // So it goes first, and the next suite's window connects to that suite's own server.
+        SDL_Quit();
         delete xvfb_;
         xvfb_ = nullptr;
     }
