@@ -78,7 +78,7 @@ void main() {
     }
     vUv = aUv;
     vColor = vec4(aColor.rgb * uColor.rgb * light, aColor.a * uColor.a);
-#if FLAT && !TEXTURED
+#if FLAT
     vColor.rgb = vColor.rgb * uVeil.a + uVeil.rgb;
 #endif
 })";
@@ -86,9 +86,9 @@ void main() {
 // uVeil folds a see-through layer that covers the whole view (the goal net seen from behind) into
 // every colour drawn behind it: rgb * uVeil.a + uVeil.rgb, as blending the layer over it would give.
 //
-// FLAT: every triangle of the mesh has one colour and one normal at its three corners, so the
-// colour is the same wherever it is interpolated; not interpolating it at all saves the rasteriser
-// its per-pixel work, and without a texture the veil is added at the corners too.
+// FLAT (untextured only): every triangle of the mesh has one colour and one normal at its three
+// corners, so the colour is the same wherever it is interpolated; not interpolating it, and adding
+// the veil at the corners, leaves the rasteriser nothing to do per pixel but store it.
 const char* kLitFs = R"(
 in vec2 vUv;
 #if FLAT
@@ -104,7 +104,7 @@ void main() {
     fragColor = texture(uTex, vUv) * vColor;
     fragColor.rgb = fragColor.rgb * uVeil.a + uVeil.rgb;
 #elif FLAT
-    fragColor = vColor;  // veiled once per corner: the same sum as here, with nothing left per pixel
+    fragColor = vColor;  // veiled at the corners
 #else
     fragColor = vColor;
     fragColor.rgb = fragColor.rgb * uVeil.a + uVeil.rgb;
@@ -274,11 +274,11 @@ bool GLRenderer::Init(std::string& error) {
                 std::to_string(epoxy_gl_version() % 10);
         return false;
     }
-    for (int t = 0; t < 4; ++t) {
+    for (int t = 0; t < 3; ++t) {
         LitProgram& p = lit_[t];
         p.id = Link(kLitVs, kLitFs, error,
-                    std::string("#define TEXTURED ") + (t & 1 ? "1" : "0") + "\n#define FLAT " +
-                        (t & 2 ? "1" : "0") + "\n");
+                    std::string("#define TEXTURED ") + (t == 1 ? "1" : "0") + "\n#define FLAT " +
+                        (t == 2 ? "1" : "0") + "\n");
         if (!p.id) return false;
         p.mvp = U(p.id, "uMvp");
         p.normalMatrix = U(p.id, "uNormalMatrix");
@@ -301,8 +301,7 @@ bool GLRenderer::Init(std::string& error) {
         p.screen = U(p.id, "uScreen");
         p.effectColor = U(p.id, "uEffectColor");
     }
-    for (uint32_t p :
-         {lit_[0].id, lit_[1].id, lit_[2].id, lit_[3].id, dyn_.id, ui_[0].id, ui_[1].id, ui_[2].id}) {
+    for (uint32_t p : {lit_[0].id, lit_[1].id, lit_[2].id, dyn_.id, ui_[0].id, ui_[1].id, ui_[2].id}) {
         glUseProgram(p);
         glUniform1i(U(p, "uTex"), 0);
     }
@@ -835,7 +834,9 @@ void GLRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool
     if (g.count == 0) return;
     Cmd c;
     c.type = Cmd::Lit;
-    c.program = static_cast<uint8_t>((m.texture ? 1 : 0) | (g.flat ? 2 : 0));
+    // Textured, the exact colour times the texel can round the other way from the interpolated
+    // one now and then: those keep interpolating.
+    c.program = static_cast<uint8_t>(m.texture ? 1 : g.flat ? 2 : 0);
     c.blend = transparent ? (m.shader == ShaderKind::Additive ? 2 : 1) : 0;
     c.depthTest = true;
     c.depthWrite = !transparent;
@@ -1256,7 +1257,7 @@ void GLRenderer::Issue(const Cmd& c, const PixelRect& pass) {
             if (c.u[42] != 0.0f) glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, c.u + 16);
             glUniform4fv(p.color, 1, c.u + 25);
             glUniform1i(p.lit, c.u[42] != 0.0f ? 1 : 0);
-            if (c.program & 1) BindTexture(c.texture);
+            if (c.program == 1) BindTexture(c.texture);
             BindVertexArray(c.vao);
             break;
         }

@@ -92,7 +92,7 @@ class GLRenderer {
     struct Cmd {
         enum Type : uint8_t { Clear, Lit, Dyn, Ui };
         Type type = Clear;
-        uint8_t program = 0;  // lit: 1 textured, 2 flat; ui: mode
+        uint8_t program = 0;  // lit: 0 untextured, 1 textured, 2 flat untextured; ui: mode
         uint8_t blend = 0;    // 0 off, 1 alpha, 2 additive
         bool depthTest = false, depthWrite = false, cull = false, frontCw = true;
         uint32_t clearMask = 0;
@@ -182,7 +182,7 @@ class GLRenderer {
         Vector2 screenSent{0.0f};
         Color effect{0.0f};
     };
-    LitProgram lit_[4];  // untextured, textured; the same again with a colour flat over each triangle
+    LitProgram lit_[3];  // untextured, textured, untextured with one colour per triangle
     DynProgram dyn_;
     UiProgram ui_[3];  // texture, text, rounded rectangle
     uint32_t program_ = 0, boundTexture_ = 0, vao_ = 0;

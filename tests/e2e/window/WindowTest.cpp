@@ -366,8 +366,8 @@ TEST_F(WindowTest, ASeeThroughLayerOverTheWholeViewLooksAsIfBlendedOverIt) {
 }
 
 // A mesh whose triangles each have one colour and one normal is drawn without interpolating its
-// colour; the picture must be the one interpolation gives, textured or not, and a mesh whose
-// colour does vary across a triangle must keep its gradient.
+// colour; the picture must be the one interpolation gives (a textured one beside it keeps its
+// texture), and a mesh whose colour does vary across a triangle must keep its gradient.
 TEST_F(WindowTest, MeshesOfOneColourPerTriangleLookAsInterpolatedOnesDo) {
     Camera& cam = MainCamera();
     GameObject& sun = world().CreateObject("Sun");
