@@ -3,7 +3,8 @@
 # rasterising in the calling thread (LP_NUM_THREADS=0), so the driver's shading is counted too.
 # Steadier than CPU time on a shared machine; memory stalls are not in it.
 #   bench/render-callgrind.sh [path/to/bench_render] [filter] [frames]
-# SAFEHANDS_FULL_REDRAW=1 in the environment counts full frames only.
+# SAFEHANDS_FULL_REDRAW=1 in the environment counts full frames only; CALLGRIND_KEEP=DIR keeps the
+# profile there for callgrind_annotate.
 set -euo pipefail
 bin=${1:-build/bench_render}
 filter=${2:-GameScene/1280}
