@@ -3,6 +3,8 @@
 // Game scene when it is registered. Vsync is off; the counters give frames per second.
 // SAFEHANDS_BENCH_SHOTS=DIR saves each scene's first measured frame there as a PNG.
 // damaged_pixels_pct is the share of the screen drawn again per frame (100 with SAFEHANDS_FULL_REDRAW=1).
+// SAFEHANDS_BENCH_FRAMES=N measures exactly N frames; under callgrind (bench/render-callgrind.sh)
+// only those frames are counted, the rasteriser's own code included when LP_NUM_THREADS=0.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -14,6 +16,12 @@
 #include <functional>
 #include <sstream>
 #include <string>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include "TestApp.h"
 #include "e2e/window/Xvfb.h"
@@ -348,6 +356,8 @@ void RunWindowed(benchmark::State& state, SceneKind kind, bool fullRedraw = fals
             if (hook == 1) ph.physics += ph.t[2][1] - ph.t[0][1];
         };
         double world = 0, ui = 0, gui = 0, replay = 0, present = 0, damaged = 0, issued = 0, passes = 0;
+        glFinish();
+        CALLGRIND_TOGGLE_COLLECT;
         const double cpu0 = ProcessCpu(), server0 = ServerCpu();
         for (auto _ : state) {
             const double start = Now();
@@ -366,6 +376,7 @@ void RunWindowed(benchmark::State& state, SceneKind kind, bool fullRedraw = fals
                 passes += r->passes();
             }
         }
+        CALLGRIND_TOGGLE_COLLECT;
         const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
         const double ms = 1000.0 / n;
         state.counters["fps"] =
@@ -404,22 +415,37 @@ void BM_GameScene(benchmark::State& state) {
     RunWindowed(state, SceneKind::Game);
 }
 
+// A fixed number of frames, for counting instructions.
+void Frames(benchmark::internal::Benchmark* b) {
+    const char* v = std::getenv("SAFEHANDS_BENCH_FRAMES");
+    const long n = v ? std::strtol(v, nullptr, 10) : 0;
+    if (n > 0) b->Iterations(n);
+}
+
 BENCHMARK(BM_TrivialFrame)
     ->Args({1280, 720})
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Apply(Frames);
 BENCHMARK(BM_TrivialFrameFullRedraw)
     ->Args({1280, 720})
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Apply(Frames);
 BENCHMARK(BM_ReferenceScene)
     ->Args({1280, 720})
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_GameScene)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->UseRealTime()
+    ->Apply(Frames);
+BENCHMARK(BM_GameScene)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Apply(Frames);
 
 }  // namespace
 }  // namespace sh

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "platform/engine/Debug.h"
@@ -61,8 +62,13 @@ uniform int uLit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec4 uVeil;
 out vec2 vUv;
+#if FLAT
+flat out vec4 vColor;
+#else
 out vec4 vColor;
+#endif
 void main() {
     gl_Position = uMvp * vec4(aPos, 1.0);
     vec3 light = vec3(1.0);
@@ -72,23 +78,37 @@ void main() {
     }
     vUv = aUv;
     vColor = vec4(aColor.rgb * uColor.rgb * light, aColor.a * uColor.a);
+#if FLAT
+    vColor.rgb = vColor.rgb * uVeil.a + uVeil.rgb;
+#endif
 })";
 
 // uVeil folds a see-through layer that covers the whole view (the goal net seen from behind) into
 // every colour drawn behind it: rgb * uVeil.a + uVeil.rgb, as blending the layer over it would give.
+//
+// FLAT (untextured only): every triangle of the mesh has one colour and one normal at its three
+// corners, so the colour is the same wherever it is interpolated; not interpolating it, and adding
+// the veil at the corners, leaves the rasteriser nothing to do per pixel but store it.
 const char* kLitFs = R"(
 in vec2 vUv;
+#if FLAT
+flat in vec4 vColor;
+#else
 in vec4 vColor;
+#endif
 uniform sampler2D uTex;
 uniform vec4 uVeil;
 out vec4 fragColor;
 void main() {
 #if TEXTURED
     fragColor = texture(uTex, vUv) * vColor;
+    fragColor.rgb = fragColor.rgb * uVeil.a + uVeil.rgb;
+#elif FLAT
+    fragColor = vColor;  // veiled at the corners
 #else
     fragColor = vColor;
-#endif
     fragColor.rgb = fragColor.rgb * uVeil.a + uVeil.rgb;
+#endif
 })";
 
 const char* kDynVs = R"(
@@ -120,23 +140,33 @@ const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec3 aShape;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+#if MODE == 2
+flat out vec3 vShape;
+#endif
 void main() {
     gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
     vUv = aUv;
     vColor = aColor;
+#if MODE == 2
+    vShape = aShape;
+#endif
 })";
 
 // Modes: 0 a texture, 1 text planes (red letters, green outline or shadow), 2 a rounded rectangle.
+// A rounded rectangle's size and corner radius come with its vertices (flat, so exact), so
+// rectangles of every size go out in one draw.
 const char* kUiFs = R"(
 in vec2 vUv;
 in vec4 vColor;
+#if MODE == 2
+flat in vec3 vShape;
+#endif
 uniform sampler2D uTex;
 uniform vec4 uEffectColor;
-uniform vec2 uSize;
-uniform float uRadius;
 out vec4 fragColor;
 void main() {
 #if MODE == 1
@@ -150,6 +180,8 @@ void main() {
     }
 #elif MODE == 2
     {
+        vec2 uSize = vShape.xy;
+        float uRadius = vShape.z;
         vec2 p = (vUv - 0.5) * uSize;
         vec2 q = abs(p) - (uSize * 0.5 - vec2(uRadius));
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
@@ -242,9 +274,11 @@ bool GLRenderer::Init(std::string& error) {
                 std::to_string(epoxy_gl_version() % 10);
         return false;
     }
-    for (int t = 0; t < 2; ++t) {
+    for (int t = 0; t < 3; ++t) {
         LitProgram& p = lit_[t];
-        p.id = Link(kLitVs, kLitFs, error, t ? "#define TEXTURED 1\n" : "#define TEXTURED 0\n");
+        p.id = Link(kLitVs, kLitFs, error,
+                    std::string("#define TEXTURED ") + (t == 1 ? "1" : "0") + "\n#define FLAT " +
+                        (t == 2 ? "1" : "0") + "\n");
         if (!p.id) return false;
         p.mvp = U(p.id, "uMvp");
         p.normalMatrix = U(p.id, "uNormalMatrix");
@@ -266,10 +300,8 @@ bool GLRenderer::Init(std::string& error) {
         if (!p.id) return false;
         p.screen = U(p.id, "uScreen");
         p.effectColor = U(p.id, "uEffectColor");
-        p.size = U(p.id, "uSize");
-        p.radius = U(p.id, "uRadius");
     }
-    for (uint32_t p : {lit_[0].id, lit_[1].id, dyn_.id, ui_[0].id, ui_[1].id, ui_[2].id}) {
+    for (uint32_t p : {lit_[0].id, lit_[1].id, lit_[2].id, dyn_.id, ui_[0].id, ui_[1].id, ui_[2].id}) {
         glUseProgram(p);
         glUniform1i(U(p, "uTex"), 0);
     }
@@ -293,14 +325,16 @@ bool GLRenderer::Init(std::string& error) {
     glGenBuffers(1, &uiVbo_);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, 6 * 8 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
-    const GLsizei uiStride = 8 * sizeof(float);
+    glBufferData(GL_ARRAY_BUFFER, 6 * kUiFloats * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+    const GLsizei uiStride = kUiFloats * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, uiStride, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(2 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(4 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(8 * sizeof(float)));
     glBindVertexArray(0);
 
     // Fronts wind clockwise on screen: the world is left-handed and the view mirrors z.
@@ -382,6 +416,19 @@ const GLRenderer::GpuMesh& GLRenderer::MeshOnGpu(const Mesh& mesh) {
         });
         g.points.erase(std::unique(g.points.begin(), g.points.end()), g.points.end());
     }
+    // Flat when no triangle varies its colour or normal across its corners (bit for bit).
+    auto sameVertex = [&](uint32_t a, uint32_t b) {
+        const bool normals = a < mesh.normals.size() && b < mesh.normals.size();
+        const bool colors = a < mesh.colors.size() && b < mesh.colors.size();
+        if (normals != (a < mesh.normals.size() || b < mesh.normals.size())) return false;
+        if (colors != (a < mesh.colors.size() || b < mesh.colors.size())) return false;
+        return (!normals || std::memcmp(&mesh.normals[a], &mesh.normals[b], sizeof(Vector3)) == 0) &&
+               (!colors || std::memcmp(&mesh.colors[a], &mesh.colors[b], sizeof(Color)) == 0);
+    };
+    g.flat = !indices.empty();
+    for (size_t i = 0; g.flat && i + 2 < indices.size(); i += 3) {
+        g.flat = sameVertex(indices[i], indices[i + 1]) && sameVertex(indices[i], indices[i + 2]);
+    }
     g.version = ++uploads_;
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -457,8 +504,11 @@ void GLRenderer::ForgetState() {
     depthWrite_ = -1;
     viewportSet_ = PixelRect{-1, -1, -1, -1};
     ui_[0].sent = ui_[1].sent = ui_[2].sent = false;
-    lit_[0].veilSent = lit_[1].veilSent = dyn_.veilSent = Vector4(-1.0f);
-    lit_[0].lightKnown = lit_[1].lightKnown = false;
+    for (LitProgram& p : lit_) {
+        p.veilSent = Vector4(-1.0f);
+        p.lightKnown = false;
+    }
+    dyn_.veilSent = Vector4(-1.0f);
 }
 
 Vector4 GLRenderer::VeilFor(const Material& m, float depth) const {
@@ -784,7 +834,9 @@ void GLRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool
     if (g.count == 0) return;
     Cmd c;
     c.type = Cmd::Lit;
-    c.program = m.texture ? 1 : 0;
+    // Textured, the exact colour times the texel can round the other way from the interpolated
+    // one now and then: those keep interpolating.
+    c.program = static_cast<uint8_t>(m.texture ? 1 : g.flat ? 2 : 0);
     c.blend = transparent ? (m.shader == ShaderKind::Additive ? 2 : 1) : 0;
     c.depthTest = true;
     c.depthWrite = !transparent;
@@ -930,15 +982,15 @@ void GLRenderer::End2D() {
 // Quads in a row that share a mode, a texture and the mode's uniforms go out in one draw.
 void GLRenderer::BatchUI(int mode, uint32_t texture, const Color& effectColor, const Vector2& size,
                          float radius) {
-    const bool sameUniforms = mode == 0 || (mode == 1 && effectColor == batchEffect_) ||
-                              (mode == 2 && size == batchSize_ && radius == batchRadius_);
+    shape_[0] = size.x;
+    shape_[1] = size.y;
+    shape_[2] = radius;
+    const bool sameUniforms = mode != 1 || effectColor == batchEffect_;
     if (mode == batchMode_ && texture == batchTexture_ && sameUniforms) return;
     FlushUI();
     batchMode_ = mode;
     batchTexture_ = texture;
     batchEffect_ = effectColor;
-    batchSize_ = size;
-    batchRadius_ = radius;
 }
 
 // Each quad of a batch is an element of the frame of its own, so a label that changes leaves the
@@ -955,17 +1007,12 @@ void GLRenderer::FlushUI() {
     c.program = static_cast<uint8_t>(batchMode_);
     c.blend = 1;
     c.texture = batchTexture_;
-    c.first = static_cast<uint32_t>(start / 8);
-    c.count = static_cast<int>((uiVerts_.size() - start) / 8);
+    c.first = static_cast<uint32_t>(start / kUiFloats);
+    c.count = static_cast<int>((uiVerts_.size() - start) / kUiFloats);
     c.viewport = PixelRect{0, 0, screenW_, screenH_};
     c.u[0] = static_cast<float>(screenW_);
     c.u[1] = static_cast<float>(screenH_);
     if (batchMode_ == 1) std::copy_n(&batchEffect_.r, 4, c.u + 2);
-    if (batchMode_ == 2) {
-        c.u[6] = batchSize_.x;
-        c.u[7] = batchSize_.y;
-        c.u[8] = batchRadius_;
-    }
     DrawHash state;
     state.Add(c.program);
     state.Add(TextureVersion(c.texture));
@@ -973,9 +1020,10 @@ void GLRenderer::FlushUI() {
     state.Add(c.u);
     const uint64_t stateKey = state.value();
     const float H = static_cast<float>(screenH_);
-    for (size_t q = start; q < uiVerts_.size(); q += 48) {
+    constexpr size_t kQuadFloats = 6 * kUiFloats;
+    for (size_t q = start; q < uiVerts_.size(); q += kQuadFloats) {
         float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
-        for (size_t v = q; v < q + 48; v += 8) {
+        for (size_t v = q; v < q + kQuadFloats; v += kUiFloats) {
             lo[0] = std::min(lo[0], uiVerts_[v]);
             hi[0] = std::max(hi[0], uiVerts_[v]);
             lo[1] = std::min(lo[1], uiVerts_[v + 1]);
@@ -988,7 +1036,7 @@ void GLRenderer::FlushUI() {
                                 .Intersection(c.viewport);
         DrawHash h;
         h.Add(stateKey);
-        h.Add(uiVerts_.data() + q, 48 * sizeof(float));
+        h.Add(uiVerts_.data() + q, kQuadFloats * sizeof(float));
         damage_.current().push_back({h.value(), r});
         c.rect = c.rect.Union(r);
     }
@@ -999,24 +1047,26 @@ void GLRenderer::Quad2D(const Rect& r, const Rect& uv, const Color& c) {
     // Top-left origin; the top edge takes the top of the texture (v at its largest).
     const float x0 = r.x, y0 = r.y, x1 = r.xMax(), y1 = r.yMax();
     const float u0 = uv.x, u1 = uv.xMax(), vTop = uv.yMax(), vBottom = uv.y;
+    const float sx = shape_[0], sy = shape_[1], sr = shape_[2];
     uiVerts_.insert(uiVerts_.end(), {
-                                        x0, y0, u0, vTop,    c.r, c.g, c.b, c.a,  //
-                                        x1, y0, u1, vTop,    c.r, c.g, c.b, c.a,  //
-                                        x1, y1, u1, vBottom, c.r, c.g, c.b, c.a,  //
-                                        x0, y0, u0, vTop,    c.r, c.g, c.b, c.a,  //
-                                        x1, y1, u1, vBottom, c.r, c.g, c.b, c.a,  //
-                                        x0, y1, u0, vBottom, c.r, c.g, c.b, c.a,
+                                        x0, y0, u0, vTop,    c.r, c.g, c.b, c.a, sx, sy, sr,  //
+                                        x1, y0, u1, vTop,    c.r, c.g, c.b, c.a, sx, sy, sr,  //
+                                        x1, y1, u1, vBottom, c.r, c.g, c.b, c.a, sx, sy, sr,  //
+                                        x0, y0, u0, vTop,    c.r, c.g, c.b, c.a, sx, sy, sr,  //
+                                        x1, y1, u1, vBottom, c.r, c.g, c.b, c.a, sx, sy, sr,  //
+                                        x0, y1, u0, vBottom, c.r, c.g, c.b, c.a, sx, sy, sr,
                                     });
 }
 
 void GLRenderer::Quad2D(const Vector2 q[4], const Color& c) {
+    const float sx = shape_[0], sy = shape_[1], sr = shape_[2];
     uiVerts_.insert(uiVerts_.end(), {
-                                        q[0].x, q[0].y, 0, 1, c.r, c.g, c.b, c.a,  //
-                                        q[1].x, q[1].y, 1, 1, c.r, c.g, c.b, c.a,  //
-                                        q[2].x, q[2].y, 1, 0, c.r, c.g, c.b, c.a,  //
-                                        q[0].x, q[0].y, 0, 1, c.r, c.g, c.b, c.a,  //
-                                        q[2].x, q[2].y, 1, 0, c.r, c.g, c.b, c.a,  //
-                                        q[3].x, q[3].y, 0, 0, c.r, c.g, c.b, c.a,
+                                        q[0].x, q[0].y, 0, 1, c.r, c.g, c.b, c.a, sx, sy, sr,  //
+                                        q[1].x, q[1].y, 1, 1, c.r, c.g, c.b, c.a, sx, sy, sr,  //
+                                        q[2].x, q[2].y, 1, 0, c.r, c.g, c.b, c.a, sx, sy, sr,  //
+                                        q[0].x, q[0].y, 0, 1, c.r, c.g, c.b, c.a, sx, sy, sr,  //
+                                        q[2].x, q[2].y, 1, 0, c.r, c.g, c.b, c.a, sx, sy, sr,  //
+                                        q[3].x, q[3].y, 0, 0, c.r, c.g, c.b, c.a, sx, sy, sr,
                                     });
 }
 // Menus that have flown off the screen, or faded out, leave no pixel: they cost a draw for nothing.
@@ -1113,11 +1163,12 @@ bool GLRenderer::EnsureCanvas(int width, int height) {
     boundTexture_ = 0;
     glGenRenderbuffers(1, &canvasDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, canvasDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    // Depth alone: with no stencil bits to keep, the rasteriser writes depth without merging.
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, canvasFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, canvasTex_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, canvasDepth_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, canvasDepth_);
     const bool canSetParameter =
         epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_framebuffer_no_attachments");
     if (canSetParameter && epoxy_has_gl_extension("GL_MESA_framebuffer_flip_y")) {
@@ -1140,7 +1191,7 @@ bool GLRenderer::EnsureCanvas(int width, int height) {
     glDepthMask(GL_TRUE);
     depthWrite_ = 1;
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
 }
@@ -1228,15 +1279,9 @@ void GLRenderer::Issue(const Cmd& c, const PixelRect& pass) {
                 p.screenSent = screen;
             }
             const Color effect(c.u[2], c.u[3], c.u[4], c.u[5]);
-            const Vector2 size(c.u[6], c.u[7]);
             if (c.program == 1 && (!p.sent || effect != p.effect)) {
                 glUniform4fv(p.effectColor, 1, c.u + 2);
                 p.effect = effect;
-            } else if (c.program == 2 && (!p.sent || size != p.sizeSent || c.u[8] != p.radiusSent)) {
-                glUniform2f(p.size, size.x, size.y);
-                glUniform1f(p.radius, c.u[8]);
-                p.sizeSent = size;
-                p.radiusSent = c.u[8];
             }
             p.sent = true;
             BindTexture(c.texture);

@@ -83,6 +83,7 @@ class GLRenderer {
         uint32_t vao = 0, vbo = 0, ibo = 0;
         int count = 0;
         bool used = false;
+        bool flat = false;            // one colour and one normal per triangle: see kLitFs
         uint32_t version = 0;         // a new one for every upload: slots and names are reused
         Vector3 lo{0.0f}, hi{0.0f};   // of the vertices the triangles use
         std::vector<Vector3> points;  // those vertices, as sent, for a small mesh; else empty
@@ -91,7 +92,7 @@ class GLRenderer {
     struct Cmd {
         enum Type : uint8_t { Clear, Lit, Dyn, Ui };
         Type type = Clear;
-        uint8_t program = 0;  // lit: textured; ui: mode
+        uint8_t program = 0;  // lit: 0 untextured, 1 textured, 2 flat untextured; ui: mode
         uint8_t blend = 0;    // 0 off, 1 alpha, 2 additive
         bool depthTest = false, depthWrite = false, cull = false, frontCw = true;
         uint32_t clearMask = 0;
@@ -102,7 +103,7 @@ class GLRenderer {
         PixelRect viewport, rect;  // rect: every pixel it may touch
         // lit: mvp 0-15, normal matrix 16-24, colour 25-28, veil 29-32, light 33-41, lit 42
         // dynamic: view-projection 0-15, colour 25-28, veil 29-32
-        // ui: screen 0-1, effect colour 2-5, size 6-7, radius 8; clear: colour 0-3
+        // ui: screen 0-1, effect colour 2-5; clear: colour 0-3
         float u[43] = {};
     };
     struct Item {
@@ -176,26 +177,25 @@ class GLRenderer {
     Veil veil_;
     struct UiProgram {
         uint32_t id = 0;
-        int screen = -1, effectColor = -1, size = -1, radius = -1;
+        int screen = -1, effectColor = -1;
         bool sent = false;  // the values below were sent since the state was forgotten
         Vector2 screenSent{0.0f};
         Color effect{0.0f};
-        Vector2 sizeSent{0.0f};
-        float radiusSent = 0.0f;
     };
-    LitProgram lit_[2];  // untextured, textured
+    LitProgram lit_[3];  // untextured, textured, untextured with one colour per triangle
     DynProgram dyn_;
     UiProgram ui_[3];  // texture, text, rounded rectangle
     uint32_t program_ = 0, boundTexture_ = 0, vao_ = 0;
     int blend_ = -1, cull_ = -1, frontFaceCw_ = -1, depthTest_ = -1, depthWrite_ = -1;
     PixelRect viewportSet_{-1, -1, -1, -1};
-    std::vector<float> uiVerts_;  // the frame's UI vertices, 8 floats each
+    // A UI vertex: position, uv, colour, and a rounded rectangle's size and corner radius.
+    static constexpr int kUiFloats = 11;
+    std::vector<float> uiVerts_;  // the frame's UI vertices
     size_t batchStart_ = 0;       // where the open UI batch's vertices begin
     int batchMode_ = -1;
     uint32_t batchTexture_ = 0;
     Color batchEffect_{0.0f};
-    Vector2 batchSize_{0.0f};
-    float batchRadius_ = 0.0f;
+    float shape_[3] = {};  // size and radius for the quads being added
     uint32_t dynVao_ = 0, dynVbo_ = 0, dynIbo_ = 0;
     uint32_t uiVao_ = 0, uiVbo_ = 0;
     std::vector<GpuMesh> meshes_;

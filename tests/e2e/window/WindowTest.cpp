@@ -365,6 +365,78 @@ TEST_F(WindowTest, ASeeThroughLayerOverTheWholeViewLooksAsIfBlendedOverIt) {
     }
 }
 
+// A mesh whose triangles each have one colour and one normal is drawn without interpolating its
+// colour; the picture must be the one interpolation gives (a textured one beside it keeps its
+// texture), and a mesh whose colour does vary across a triangle must keep its gradient.
+TEST_F(WindowTest, MeshesOfOneColourPerTriangleLookAsInterpolatedOnesDo) {
+    Camera& cam = MainCamera();
+    GameObject& sun = world().CreateObject("Sun");
+    sun.transform().SetEulerAngles({50.0f, -30.0f, 0.0f});
+    sun.AddComponent<Light>();
+    // Faces of their own colour; `smooth` adds a triangle of one point whose corners differ,
+    // which draws nothing but keeps the mesh off the flat path.
+    auto build = [](bool smooth) {
+        auto m = Mesh::Box(Vector3(0.8f));
+        for (size_t i = 0; i < m->vertices.size(); ++i) {
+            const float k = static_cast<float>(i / 4);
+            m->colors.push_back(Color(0.3f + 0.1f * k, 0.9f - 0.12f * k, 0.5f, 1.0f));
+        }
+        auto stripes = Mesh::Plane(Vector2(6.0f, 1.0f));
+        for (int i = 0; i < 5; ++i) {
+            m->Append(*stripes, glm::translate(glm::mat4(1.0f), Vector3(0.0f, -0.6f, 1.0f * i)));
+            m->colors.resize(m->vertices.size(),
+                             i % 2 ? Color(0.2f, 0.55f, 0.2f, 1.0f) : Color(0.16f, 0.45f, 0.16f, 1.0f));
+        }
+        if (smooth) {
+            const uint32_t v = static_cast<uint32_t>(m->vertices.size());
+            for (int k = 0; k < 3; ++k) {
+                m->vertices.push_back(Vector3(0.0f, 0.0f, 0.5f));
+                m->normals.push_back(Vector3(0.0f, static_cast<float>(k), 1.0f));
+                m->uv.push_back(Vector2(0.0f));
+                m->colors.push_back(Color(static_cast<float>(k) * 0.5f, 0.0f, 0.0f, 1.0f));
+                m->indices.push_back(v + static_cast<uint32_t>(k));
+            }
+        }
+        m->RecalculateBounds();
+        return m;
+    };
+    Material textured(Color(1.0f));
+    textured.texture = Texture::Generate("checks", 8, 8, [](int x, int y) {
+        return (x + y) % 2 ? Color(1.0f) : Color(0.6f, 0.7f, 1.0f, 1.0f);
+    });
+    auto gradient = Mesh::Quad(Vector2(1.2f));
+    gradient->colors = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(1, 1, 1, 1)};
+    Thing("Gradient", gradient, Material(Color(1.0f), ShaderKind::Unlit), {0.0f, 2.0f, 3.0f});
+    auto draw = [&](bool smooth) {
+        GameObject& plain =
+            Thing("Plain", build(smooth), Material(Color(1.0f)), {-1.2f, 1.2f, 2.5f}, {20, 30, 0});
+        GameObject& checks = Thing("Checks", build(smooth), textured, {1.2f, 1.2f, 2.5f}, {-15, 40, 0});
+        Frames(2);
+        int w = 0, h = 0;
+        std::vector<uint8_t> px = window_->ReadPixels(w, h);
+        world().Destroy(&plain);
+        world().Destroy(&checks);
+        Frames(1);
+        return px;
+    };
+    const std::vector<uint8_t> flat = draw(false), smooth = draw(true);
+    ASSERT_EQ(flat.size(), static_cast<size_t>(kW * kH * 4));
+    size_t differ = 0;
+    for (size_t k = 0; k < flat.size(); ++k) differ += flat[k] != smooth[k];
+    EXPECT_EQ(differ, 0u);
+    // The gradient: its middle is a mix of the corners on its diagonal.
+    Image img;
+    img.w = kW;
+    img.h = kH;
+    img.px = flat;
+    const Vector2 mid = PixelOf(cam, {0.0f, 2.0f, 3.0f});
+    const Color c = img.At(mid.x, mid.y);
+    EXPECT_GT(c.r, 0.2f);  // half red, half blue on the diagonal
+    EXPECT_LT(c.r, 0.8f);
+    EXPECT_GT(c.b, 0.2f);
+    EXPECT_LT(c.b, 0.8f);
+}
+
 TEST_F(WindowTest, RealMouseAndKeysReachInputAndResizeReachesScreen) {
     MainCamera();
     InputProbe& probe = world().CreateObject("Probe").AddComponent<InputProbe>();
