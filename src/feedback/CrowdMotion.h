@@ -25,7 +25,7 @@ class CrowdMotion : public Component {
     std::vector<Section> sections;
     float height = 0.12f;  // metres of a hop
     int steps = 3;         // heights a hop goes through above the seat
-    float rate = 20.0f;    // times a second the sections move, at most
+    float rate = 15.0f;    // times a second the sections move, at most
 
     void Update() override;
 
