@@ -12,7 +12,7 @@ class GameObject;
 // alive for the cost of a few transforms a frame. Real time, so it keeps moving behind the menus.
 // A hop is a pixel or two on screen, and each section spans its whole stand: moved by a fraction of
 // a pixel every frame, it would have the window draw every stand again on every frame for a motion
-// nobody sees. So a hop rises in a few steps, and the beat is read a few times a second.
+// nobody sees. So a hop rises in a few steps, on a beat slower than the frames.
 class CrowdMotion : public Component {
   public:
     struct Section {
