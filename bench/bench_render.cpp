@@ -422,30 +422,15 @@ void Frames(benchmark::internal::Benchmark* b) {
     if (n > 0) b->Iterations(n);
 }
 
-BENCHMARK(BM_TrivialFrame)
-    ->Args({1280, 720})
-    ->Args({1920, 1080})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Apply(Frames);
-BENCHMARK(BM_TrivialFrameFullRedraw)
-    ->Args({1280, 720})
-    ->Args({1920, 1080})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Apply(Frames);
-BENCHMARK(BM_ReferenceScene)
-    ->Args({1280, 720})
-    ->Args({1920, 1080})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Apply(Frames);
-BENCHMARK(BM_GameScene)
-    ->Args({1280, 720})
-    ->Args({1920, 1080})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Apply(Frames);
+// Both window sizes, in milliseconds of wall time (the counters carry the CPU figures).
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(Frames);
+}
+
+BENCHMARK(BM_TrivialFrame)->Apply(Sizes);
+BENCHMARK(BM_TrivialFrameFullRedraw)->Apply(Sizes);
+BENCHMARK(BM_ReferenceScene)->Apply(Sizes);
+BENCHMARK(BM_GameScene)->Apply(Sizes);
 
 }  // namespace
 }  // namespace sh

@@ -416,14 +416,14 @@ const GLRenderer::GpuMesh& GLRenderer::MeshOnGpu(const Mesh& mesh) {
         });
         g.points.erase(std::unique(g.points.begin(), g.points.end()), g.points.end());
     }
-    // Flat when no triangle varies its colour or normal across its corners (bit for bit).
+    // Flat when no triangle varies its colour or normal across its corners (bit for bit); a
+    // list that covers only some corners counts as varying.
+    auto same = [](const auto& list, uint32_t a, uint32_t b) {
+        if (a >= list.size() || b >= list.size()) return a >= list.size() && b >= list.size();
+        return std::memcmp(&list[a], &list[b], sizeof(list[a])) == 0;
+    };
     auto sameVertex = [&](uint32_t a, uint32_t b) {
-        const bool normals = a < mesh.normals.size() && b < mesh.normals.size();
-        const bool colors = a < mesh.colors.size() && b < mesh.colors.size();
-        if (normals != (a < mesh.normals.size() || b < mesh.normals.size())) return false;
-        if (colors != (a < mesh.colors.size() || b < mesh.colors.size())) return false;
-        return (!normals || std::memcmp(&mesh.normals[a], &mesh.normals[b], sizeof(Vector3)) == 0) &&
-               (!colors || std::memcmp(&mesh.colors[a], &mesh.colors[b], sizeof(Color)) == 0);
+        return same(mesh.normals, a, b) && same(mesh.colors, a, b);
     };
     g.flat = !indices.empty();
     for (size_t i = 0; g.flat && i + 2 < indices.size(); i += 3) {
@@ -628,6 +628,11 @@ uint32_t GLRenderer::TextureVersion(uint32_t name) const {
 
 namespace {
 
+// A pixel coordinate, clamped in floating point first: a point near the camera's plane projects far away.
+int PixelAt(float v) {
+    return static_cast<int>(std::clamp(v, -1e6f, 1e6f));
+}
+
 // The pixels a set of points can reach once projected into `viewport`, with a margin for the
 // rasteriser's rounding; the whole viewport when any point lies behind the near plane (clipping
 // there can throw the triangle anywhere).
@@ -656,11 +661,10 @@ struct ScreenBox {
         const float w = static_cast<float>(viewport.x1 - viewport.x0),
                     h = static_cast<float>(viewport.y1 - viewport.y0);
         auto at = [](float ndc, float size) { return (ndc + 1.0f) * 0.5f * size; };
-        // Clamped in floating point first: a point near the camera's plane projects far away.
-        auto px = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
-        PixelRect r{
-            viewport.x0 + px(std::floor(at(lo[0], w))) - 2, viewport.y0 + px(std::floor(at(lo[1], h))) - 2,
-            viewport.x0 + px(std::ceil(at(hi[0], w))) + 2, viewport.y0 + px(std::ceil(at(hi[1], h))) + 2};
+        PixelRect r{viewport.x0 + PixelAt(std::floor(at(lo[0], w))) - 2,
+                    viewport.y0 + PixelAt(std::floor(at(lo[1], h))) - 2,
+                    viewport.x0 + PixelAt(std::ceil(at(hi[0], w))) + 2,
+                    viewport.y0 + PixelAt(std::ceil(at(hi[1], h))) + 2};
         return r.Intersection(viewport);
     }
 };
@@ -1030,9 +1034,8 @@ void GLRenderer::FlushUI() {
             hi[1] = std::max(hi[1], uiVerts_[v + 1]);
         }
         // From pixels down from the top to the framebuffer's rows up from the bottom.
-        auto px = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
-        const PixelRect r = PixelRect{px(std::floor(lo[0])) - 2, px(std::floor(H - hi[1])) - 2,
-                                      px(std::ceil(hi[0])) + 2, px(std::ceil(H - lo[1])) + 2}
+        const PixelRect r = PixelRect{PixelAt(std::floor(lo[0])) - 2, PixelAt(std::floor(H - hi[1])) - 2,
+                                      PixelAt(std::ceil(hi[0])) + 2, PixelAt(std::ceil(H - lo[1])) + 2}
                                 .Intersection(c.viewport);
         DrawHash h;
         h.Add(stateKey);
