@@ -10,7 +10,9 @@ namespace sh {
 class PlayerAnimation : public Component {
   public:
     Handle<GameObject> body;  // moved along the run-up
-    Handle<GameObject> leg;   // swung at the kick
+    Handle<GameObject> leg;   // swung at the kick (the kicking hip)
+    // Optional joints; a kicker without them still runs and kicks.
+    Handle<GameObject> knee, standLeg, standKnee, trunk, armL, armR;
     Vector3 runFrom{-0.9f, 0.0f, 2.2f};
     Vector3 runTo{-0.25f, 0.0f, 0.3f};
     float kickTime = 0.75f;

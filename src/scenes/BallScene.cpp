@@ -21,7 +21,9 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/Texture.h"
 #include "platform/render/TrailRenderer.h"
+#include "scenes/BallPatterns.h"
 #include "scenes/Effects.h"
 
 namespace sh {
@@ -34,90 +36,63 @@ constexpr float kEffectLifetime = 4.5f;
 const Color kWhite{0.96f, 0.96f, 0.96f, 1.0f};
 const Color kBlack{0.06f, 0.06f, 0.07f, 1.0f};
 
-// The twelve vertex directions of an icosahedron: the pentagon centres of a classic ball.
-const std::vector<Vector3>& PentagonCentres() {
-    static const std::vector<Vector3> dirs = [] {
-        const float p = (1.0f + std::sqrt(5.0f)) * 0.5f;
-        std::vector<Vector3> d;
-        for (float a : {-1.0f, 1.0f})
-            for (float b : {-p, p}) {
-                d.push_back(glm::normalize(Vector3(0.0f, a, b)));
-                d.push_back(glm::normalize(Vector3(a, b, 0.0f)));
-                d.push_back(glm::normalize(Vector3(b, 0.0f, a)));
-            }
-        return d;
-    }();
-    return dirs;
-}
-
-enum class Pattern { Pentagons, Stripes, Panels, Seams, Laces, Cross, Plain };
-
-Pattern PatternOf(const char* name) {
-    const std::string_view n(name);
-    if (n == "pentagons") return Pattern::Pentagons;
-    if (n == "stripes") return Pattern::Stripes;
-    if (n == "panels") return Pattern::Panels;
-    if (n == "seams") return Pattern::Seams;
-    if (n == "laces") return Pattern::Laces;
-    if (n == "cross") return Pattern::Cross;
-    return Pattern::Plain;  // "bomb" and plain
-}
-
-// The colour of a point of the unit sphere under a pattern.
-Color PatternColor(Pattern pattern, const Vector3& n, const Color& a, const Color& b) {
-    switch (pattern) {
-        case Pattern::Pentagons:
-            for (const Vector3& c : PentagonCentres())
-                if (glm::dot(n, c) > 0.93f) return b;
-            return a;
-        case Pattern::Stripes:
-            return std::fmod(std::abs(n.y) * 4.0f, 1.0f) < 0.5f ? a : b;
-        case Pattern::Panels: {  // volleyball: three bands of panels on each axis pair
-            const float m = std::max({std::abs(n.x), std::abs(n.y), std::abs(n.z)});
-            const float side = m == std::abs(n.x) ? n.y : (m == std::abs(n.y) ? n.z : n.x);
-            return std::abs(side) < 0.2f ? b : a;
-        }
-        case Pattern::Seams:  // basketball
-            return (std::abs(n.x) < 0.04f || std::abs(n.y) < 0.04f || std::abs(std::abs(n.z) - 0.75f) < 0.04f)
-                       ? b
-                       : a;
-        case Pattern::Laces:
-            return (std::abs(n.x) < 0.08f && n.y > 0.6f) ? b : a;
-        case Pattern::Cross:
-            return (std::abs(n.x) < 0.25f || std::abs(n.y) < 0.25f) ? b : a;
-        case Pattern::Plain:
-            break;
-    }
-    return a;
-}
+// Smooth enough that its outline stays round at the store preview's size; the pattern is a texture.
+constexpr int kBallSegments = 48;
 
 MeshRef BallMesh(const Look& look) {
-    auto mesh = Mesh::Sphere(kRadius * look.size, 24);
+    auto mesh = Mesh::Sphere(kRadius * look.size, kBallSegments);
     mesh->name = look.name;
-    mesh->colors.resize(mesh->vertices.size());
-    const Pattern pattern = PatternOf(look.pattern);
-    for (size_t i = 0; i < mesh->vertices.size(); ++i) {
-        const Vector3 n = glm::normalize(mesh->vertices[i]);
-        mesh->colors[i] = PatternColor(pattern, n, look.primary, look.secondary);
-        mesh->vertices[i] *= look.stretch;
-    }
-    if (std::string(look.pattern) == "bomb") {
-        auto fuse = Mesh::Cylinder(0.015f, 0.06f, 8);
+    for (Vector3& v : mesh->vertices) v *= look.stretch;
+    for (Vector3& n : mesh->normals) n = glm::normalize(n / look.stretch);
+    if (std::string_view(look.pattern) == "bomb") {
+        // The fuse and its spark, coloured by their vertices over the texture's white top.
+        const float top = kRadius * look.size;
         const size_t before = mesh->vertices.size();
-        mesh->Append(*fuse,
-                     glm::translate(glm::mat4(1.0f), Vector3(0.0f, kRadius * look.size + 0.02f, 0.0f)));
+        mesh->colors.assign(before, Color(1.0f));
+        auto fuse = Mesh::Cylinder(0.012f, 0.07f, 12);
+        mesh->Append(*fuse, glm::rotate(glm::translate(glm::mat4(1.0f), Vector3(0.01f, top + 0.025f, 0.0f)),
+                                        glm::radians(-15.0f), Vector3(0.0f, 0.0f, 1.0f)));
+        const size_t spark = mesh->vertices.size();
+        mesh->Append(*Mesh::Sphere(0.02f, 10), glm::translate(glm::mat4(1.0f), Vector3(0.02f, top + 0.065f, 0.0f)));
         mesh->colors.resize(mesh->vertices.size());
-        for (size_t i = before; i < mesh->colors.size(); ++i)
-            mesh->colors[i] = Color(0.85f, 0.65f, 0.25f, 1.0f);
+        for (size_t i = before; i < mesh->colors.size(); ++i) {
+            mesh->colors[i] = i < spark ? Color(0.78f, 0.66f, 0.45f, 1.0f) : Color(1.6f, 1.3f, 0.4f, 1.0f);
+            mesh->uv[i] = Vector2(0.5f, 1.0f);
+        }
     }
     mesh->RecalculateBounds();
     return mesh;
 }
 
+// A ball's look with its texture, painted when the first ball of that look is made: a headless
+// round paints only the ball it plays with.
+struct BallArt {
+    Look look;
+    MeshRef mesh;
+    bool painted = true;  // a ball's sphere takes the pattern; the shoe has its own colours
+    mutable TextureRef texture;
+
+    const TextureRef& Texture() const {
+        if (!texture && painted)
+            texture = ballpatterns::MakeTexture(std::string(look.name) + "Pattern", look.pattern, look.primary,
+                                                look.secondary);
+        return texture;
+    }
+};
+using BallArtRef = std::shared_ptr<const BallArt>;
+
+BallArtRef MakeBallArt(const Look& look) {
+    auto art = std::make_shared<BallArt>();
+    art->look = look;
+    art->mesh = BallMesh(look);
+    return art;
+}
+
 // The ball object under a group root: tag, body, shape, constant force, looks.
 template <class Ball>
-Ball& AddBall(GameObject& root, const char* name, MeshRef mesh, const Look& look, const PrefabRef& hint,
+Ball& AddBall(GameObject& root, const char* name, const BallArt& art, const PrefabRef& hint,
               const effects::BallEffects& fx) {
+    const Look& look = art.look;
     root.AddComponent<BallGroup>();
     GameObject& ball = World::Current().CreateObject(name, &root.transform());
     ball.tag = "Soccer";
@@ -127,7 +102,9 @@ Ball& AddBall(GameObject& root, const char* name, MeshRef mesh, const Look& look
     col.radius = kRadius;
     col.bounciness = 0.5f;
     ball.AddComponent<ConstantForce>();
-    ball.AddComponent<MeshRenderer>(std::move(mesh), Material(Color(1.0f)));
+    Material material(Color(1.0f));
+    material.texture = art.Texture();
+    ball.AddComponent<MeshRenderer>(art.mesh, material);
     auto& lookData = ball.AddComponent<BallLook>();
     lookData.pattern = look.pattern;
     lookData.primary = look.primary;
@@ -141,11 +118,9 @@ Ball& AddBall(GameObject& root, const char* name, MeshRef mesh, const Look& look
 }
 
 template <class Ball>
-PrefabRef BallPrefab(const Look& look, MeshRef mesh, const PrefabRef& hint, const effects::BallEffects& fx) {
-    std::string name = look.name;
-    return MakePrefab(name, [mesh = std::move(mesh), look, hint, fx](GameObject& root) {
-        AddBall<Ball>(root, "Ball", mesh, look, hint, fx);
-    });
+PrefabRef BallPrefab(const BallArtRef& art, const PrefabRef& hint, const effects::BallEffects& fx) {
+    std::string name = art->look.name;
+    return MakePrefab(name, [art, hint, fx](GameObject& root) { AddBall<Ball>(root, "Ball", *art, hint, fx); });
 }
 
 MeshRef ShoeMesh() {
@@ -176,36 +151,92 @@ GameObject& EffectRoot(GameObject& root) {
     return root;
 }
 
-PrefabRef ParticleEffect(const char* name, Color from, Color to, float size, float rate, float gravity) {
+struct Sparks {
+    Color from, to;
+    MinMax size, lifetime, speed;
+    float rate, gravity;
+    float endSize = 0.2f;
+    Color endColor{1.0f, 1.0f, 1.0f, 0.0f};
+    ShaderKind shader = ShaderKind::Transparent;
+};
+
+// Particles left behind in the world as the ball flies. Alpha-blended ones read against the bright
+// sky, where added light would wash out to white.
+ParticleSystem& AddSparks(GameObject& go, const Sparks& s) {
+    ParticleSystem& ps = ParticleSystem::AddTo(go, Material(Color(1.0f), s.shader));
+    ps.startColor = s.from;
+    ps.startColorMax = s.to;
+    ps.startSize = s.size;
+    ps.startLifetime = s.lifetime;
+    ps.startSpeed = s.speed;
+    ps.rateOverTime = s.rate;
+    ps.shape = ParticleShape::Sphere;
+    ps.radius = kRadius * 0.8f;
+    ps.gravityModifier = s.gravity;
+    ps.endSizeMultiplier = s.endSize;
+    ps.endColorMultiplier = s.endColor;
+    ps.simulationSpace = SimulationSpace::World;
+    ps.maxParticles = 400;
+    return ps;
+}
+
+TrailRenderer& AddTrail(GameObject& go, Gradient gradient, float width, float time, ShaderKind shader) {
+    auto& trail = go.AddComponent<TrailRenderer>();
+    trail.SetMaterial(Material(Color(1.0f), shader));
+    trail.colorGradient = std::move(gradient);
+    trail.startWidth = width;
+    trail.endWidth = 0.0f;
+    trail.time = time;
+    trail.minVertexDistance = 0.05f;
+    return trail;
+}
+
+// A fire: a tongue of flame behind the ball, licking flames that rise as they cool from yellow to
+// red, a hot core, and a little smoke.
+struct FireLook {
+    Color core, flame, ember, smoke;
+};
+
+PrefabRef FireEffect(const char* name, FireLook f) {
     return MakePrefab(name, [=](GameObject& root) {
         EffectRoot(root);
-        ParticleSystem& ps = ParticleSystem::AddTo(root, Material(Color(1.0f), ShaderKind::Additive));
-        ps.startColor = from;
-        ps.startColorMax = to;
-        ps.startSize = MinMax(size * 0.6f, size);
-        ps.startLifetime = MinMax(0.25f, 0.5f);
-        ps.startSpeed = MinMax(0.2f, 0.8f);
-        ps.rateOverTime = rate;
-        ps.shape = ParticleShape::Sphere;
-        ps.radius = kRadius;
-        ps.gravityModifier = gravity;
-        ps.endSizeMultiplier = 0.2f;
-        ps.endColorMultiplier = Color(1.0f, 1.0f, 1.0f, 0.0f);
-        ps.simulationSpace = SimulationSpace::World;
-        ps.maxParticles = 300;
+        AddSparks(root, {f.flame, f.ember, MinMax(0.2f, 0.32f), MinMax(0.28f, 0.5f), MinMax(0.1f, 0.45f), 170.0f,
+                         -0.5f, 0.45f, Color(1.0f, 0.55f, 0.4f, 0.0f)});
+        GameObject& tongue = World::Current().CreateObject("Flame", &root.transform());
+        AddTrail(tongue,
+                 Gradient({{0.0f, Color(f.core.r, f.core.g, f.core.b, 0.95f)},
+                           {0.25f, Color(f.flame.r, f.flame.g, f.flame.b, 0.85f)},
+                           {0.7f, Color(f.ember.r, f.ember.g, f.ember.b, 0.5f)},
+                           {1.0f, Color(f.ember.r, f.ember.g, f.ember.b, 0.0f)}}),
+                 0.26f, 0.3f, ShaderKind::Transparent);
+        GameObject& core = World::Current().CreateObject("Core", &root.transform());
+        AddSparks(core, {f.core, f.flame, MinMax(0.12f, 0.2f), MinMax(0.12f, 0.25f), MinMax(0.0f, 0.2f), 90.0f,
+                         -0.2f, 0.3f, Color(1.0f, 1.0f, 1.0f, 0.0f), ShaderKind::Additive});
+        GameObject& smoke = World::Current().CreateObject("Smoke", &root.transform());
+        AddSparks(smoke, {f.smoke, f.smoke * 0.7f, MinMax(0.14f, 0.22f), MinMax(0.5f, 0.8f), MinMax(0.1f, 0.3f),
+                          25.0f, -0.25f, 2.2f, Color(1.0f, 1.0f, 1.0f, 0.0f)});
+    });
+}
+
+PrefabRef SparkEffect(const char* name, const Sparks& sparks, const Color& glow) {
+    return MakePrefab(name, [=](GameObject& root) {
+        EffectRoot(root);
+        AddSparks(root, sparks);
+        // A short glowing wake ties the sparks to the ball.
+        GameObject& wake = World::Current().CreateObject("Wake", &root.transform());
+        AddTrail(wake, Gradient(Color(glow.r, glow.g, glow.b, 0.7f), Color(glow.r, glow.g, glow.b, 0.0f)), 0.18f,
+                 0.25f, ShaderKind::Transparent);
     });
 }
 
 PrefabRef TrailEffect(const char* name, Gradient gradient, float width, float time) {
     return MakePrefab(name, [=](GameObject& root) {
         EffectRoot(root);
-        auto& trail = root.AddComponent<TrailRenderer>();
-        trail.SetMaterial(Material(Color(1.0f), ShaderKind::Additive));
-        trail.colorGradient = gradient;
-        trail.startWidth = width;
-        trail.endWidth = 0.0f;
-        trail.time = time;
-        trail.minVertexDistance = 0.05f;
+        AddTrail(root, gradient, width, time, ShaderKind::Transparent);
+        // A bright edge down the middle keeps the ribbon lit against a pale sky.
+        GameObject& core = World::Current().CreateObject("Core", &root.transform());
+        AddTrail(core, Gradient(Color(1.0f, 1.0f, 1.0f, 0.9f), Color(1.0f, 1.0f, 1.0f, 0.0f)), width * 0.3f,
+                 time * 0.6f, ShaderKind::Additive);
     });
 }
 
@@ -224,11 +255,11 @@ const std::vector<Look>& ModelLooks() {
         {"Volleyball01", "panels", Color(0.98f, 0.9f, 0.3f, 1.0f), Color(0.15f, 0.35f, 0.85f, 1.0f)},
         {"Soccer05", "pentagons", Color(0.2f, 0.8f, 0.3f, 1.0f), kBlack},
         {"Soccer06", "pentagons", Color(0.2f, 0.5f, 0.95f, 1.0f), kWhite},
-        {"Soccer07", "pentagons", Color(0.6f, 0.2f, 0.8f, 1.0f), Color(0.98f, 0.85f, 0.1f, 1.0f)},
+        {"Soccer07", "stars", Color(0.6f, 0.2f, 0.8f, 1.0f), Color(0.98f, 0.85f, 0.1f, 1.0f)},
         {"Soccer08", "pentagons", Color(1.0f, 0.5f, 0.1f, 1.0f), kBlack},
         {"Soccer09", "stripes", Color(0.9f, 0.1f, 0.1f, 1.0f), kWhite},
         {"Soccer10", "stripes", Color(0.1f, 0.2f, 0.6f, 1.0f), Color(0.98f, 0.85f, 0.1f, 1.0f)},
-        {"Soccer11", "pentagons", Color(0.95f, 0.4f, 0.7f, 1.0f), kWhite},
+        {"Soccer11", "stars", Color(0.95f, 0.4f, 0.7f, 1.0f), kWhite},
         {"Soccer12", "pentagons", kBlack, Color(0.9f, 0.75f, 0.2f, 1.0f)},
         {"Soccer13", "stripes", Color(0.1f, 0.7f, 0.7f, 1.0f), kWhite},
         {"Soccer14", "pentagons", Color(0.75f, 0.75f, 0.78f, 1.0f), Color(0.2f, 0.2f, 0.25f, 1.0f)},
@@ -259,42 +290,41 @@ namespace {
 
 const Look kLifeLook{"SoccerLife", "cross", kWhite, Color(0.9f, 0.1f, 0.15f, 1.0f)};
 
-std::vector<MeshRef> ModelMeshes() {
-    std::vector<MeshRef> meshes;
-    for (const Look& look : ModelLooks()) meshes.push_back(BallMesh(look));
-    return meshes;
+std::vector<BallArtRef> ModelArt() {
+    std::vector<BallArtRef> art;
+    for (const Look& look : ModelLooks()) art.push_back(MakeBallArt(look));
+    return art;
 }
 
-std::vector<PrefabRef> BallModels(const std::vector<MeshRef>& meshes, const PrefabRef& hint,
+std::vector<PrefabRef> BallModels(const std::vector<BallArtRef>& art, const PrefabRef& hint,
                                   const effects::BallEffects& fx) {
     std::vector<PrefabRef> out;
-    const auto& looks = ModelLooks();
-    for (size_t i = 0; i < looks.size(); ++i)
-        out.push_back(BallPrefab<Soccer>(looks[i], meshes[i], hint, fx));
+    for (const BallArtRef& a : art) out.push_back(BallPrefab<Soccer>(a, hint, fx));
     return out;
 }
 
 PrefabRef Shoe(const PrefabRef& hint, const effects::BallEffects& fx) {
-    MeshRef mesh = ShoeMesh();
-    const Look look{"Shoe", "shoe", Color(0.1f, 0.1f, 0.12f, 1.0f), kWhite};
-    return MakePrefab("SoccerShoe", [mesh, look, hint, fx](GameObject& root) {
-        AddBall<SoccerShoe>(root, "Shoe", mesh, look, hint, fx);
+    auto art = std::make_shared<BallArt>();
+    art->look = Look{"Shoe", "shoe", Color(0.1f, 0.1f, 0.12f, 1.0f), kWhite};
+    art->mesh = ShoeMesh();
+    art->painted = false;
+    return MakePrefab("SoccerShoe", [art, hint, fx](GameObject& root) {
+        AddBall<SoccerShoe>(root, "Shoe", *art, hint, fx);
     });
 }
 
 }  // namespace
 
 std::vector<PrefabRef> MakeBallModels() {
-    return BallModels(ModelMeshes(), MakeHintPoint(), effects::BallEffects{});
+    return BallModels(ModelArt(), MakeHintPoint(), effects::BallEffects{});
 }
 
 PrefabRef MakeLifeBall() {
-    return BallPrefab<SoccerAddLife>(kLifeLook, BallMesh(kLifeLook), MakeHintPoint(), effects::BallEffects{});
+    return BallPrefab<SoccerAddLife>(MakeBallArt(kLifeLook), MakeHintPoint(), effects::BallEffects{});
 }
 
 PrefabRef MakeStaticBall() {
-    return BallPrefab<SoccerStatic>(ModelLooks()[0], BallMesh(ModelLooks()[0]), nullptr,
-                                    effects::BallEffects{});
+    return BallPrefab<SoccerStatic>(MakeBallArt(ModelLooks()[0]), nullptr, effects::BallEffects{});
 }
 
 PrefabRef MakeShoe() {
@@ -304,63 +334,124 @@ PrefabRef MakeShoe() {
 std::vector<PrefabRef> MakeEffects() {
     return {
         nullptr,
-        ParticleEffect("Fire01", Color(1.0f, 0.55f, 0.1f, 1.0f), Color(1.0f, 0.2f, 0.05f, 1.0f), 0.18f, 90.0f,
-                       -0.3f),
-        ParticleEffect("Fire02", Color(0.3f, 0.6f, 1.0f, 1.0f), Color(0.6f, 0.2f, 1.0f, 1.0f), 0.18f, 90.0f,
-                       -0.3f),
-        TrailEffect("Effect03", Gradient(Color(1.0f, 1.0f, 1.0f, 0.9f), Color(1.0f, 1.0f, 1.0f, 0.0f)), 0.2f,
-                    0.35f),
+        FireEffect("Fire01", {Color(1.0f, 0.95f, 0.6f, 1.0f), Color(1.0f, 0.62f, 0.08f, 0.95f),
+                              Color(0.9f, 0.15f, 0.03f, 0.9f), Color(0.25f, 0.22f, 0.2f, 0.45f)}),
+        FireEffect("Fire02", {Color(0.75f, 0.95f, 1.0f, 1.0f), Color(0.25f, 0.55f, 1.0f, 0.95f),
+                              Color(0.45f, 0.15f, 0.95f, 0.9f), Color(0.2f, 0.2f, 0.3f, 0.4f)}),
+        TrailEffect("Effect03",
+                    Gradient({{0.0f, Color(1.0f, 1.0f, 1.0f, 0.95f)},
+                              {0.5f, Color(0.75f, 0.85f, 1.0f, 0.7f)},
+                              {1.0f, Color(0.6f, 0.75f, 1.0f, 0.0f)}}),
+                    0.26f, 0.4f),
         TrailEffect("Effect04",
                     Gradient({{0.0f, Color(1.0f, 0.2f, 0.2f, 1.0f)},
                               {0.33f, Color(1.0f, 0.9f, 0.2f, 1.0f)},
-                              {0.66f, Color(0.2f, 0.8f, 1.0f, 1.0f)},
+                              {0.66f, Color(0.2f, 0.8f, 1.0f, 0.9f)},
                               {1.0f, Color(0.6f, 0.2f, 1.0f, 0.0f)}}),
-                    0.22f, 0.5f),
-        ParticleEffect("Effect05", Color(1.0f, 0.95f, 0.5f, 1.0f), Color(1.0f, 1.0f, 1.0f, 1.0f), 0.07f,
-                       120.0f, 0.5f),
-        ParticleEffect("Effect06", Color(0.3f, 1.0f, 0.4f, 1.0f), Color(0.1f, 0.6f, 0.2f, 1.0f), 0.12f, 70.0f,
-                       0.0f),
+                    0.3f, 0.55f),
+        SparkEffect("Effect05",
+                    {Color(1.0f, 0.85f, 0.2f, 1.0f), Color(1.0f, 1.0f, 0.75f, 1.0f), MinMax(0.07f, 0.13f),
+                     MinMax(0.3f, 0.6f), MinMax(0.3f, 1.0f), 160.0f, 0.5f},
+                    Color(1.0f, 0.85f, 0.3f, 1.0f)),
+        SparkEffect("Effect06",
+                    {Color(0.3f, 1.0f, 0.4f, 0.95f), Color(0.05f, 0.6f, 0.2f, 0.95f), MinMax(0.12f, 0.2f),
+                     MinMax(0.3f, 0.55f), MinMax(0.1f, 0.5f), 110.0f, 0.0f},
+                    Color(0.3f, 1.0f, 0.45f, 1.0f)),
     };
 }
 
 std::vector<PrefabRef> MakeKickers() {
     struct Kit {
         const char* name;
-        Color shirt, shorts, skin;
+        Color shirt, shorts, skin, hair, socks, boots;
     };
     const Kit kits[] = {
-        {"Player01", Color(0.85f, 0.1f, 0.1f, 1.0f), kWhite, Color(0.93f, 0.75f, 0.6f, 1.0f)},
-        {"Player02", Color(0.1f, 0.3f, 0.85f, 1.0f), kBlack, Color(0.55f, 0.38f, 0.25f, 1.0f)},
+        {"Player01", Color(0.85f, 0.1f, 0.1f, 1.0f), kWhite, Color(0.93f, 0.75f, 0.6f, 1.0f),
+         Color(0.35f, 0.2f, 0.08f, 1.0f), Color(0.85f, 0.1f, 0.1f, 1.0f), kBlack},
+        {"Player02", Color(0.1f, 0.3f, 0.85f, 1.0f), kBlack, Color(0.55f, 0.38f, 0.25f, 1.0f), kBlack, kWhite,
+         Color(0.95f, 0.45f, 0.1f, 1.0f)},
         {"Player03", Color(0.98f, 0.85f, 0.1f, 1.0f), Color(0.1f, 0.5f, 0.2f, 1.0f),
-         Color(0.8f, 0.6f, 0.45f, 1.0f)},
+         Color(0.8f, 0.6f, 0.45f, 1.0f), Color(0.9f, 0.75f, 0.35f, 1.0f), Color(0.1f, 0.5f, 0.2f, 1.0f),
+         Color(0.15f, 0.15f, 0.8f, 1.0f)},
     };
     // One body for every kit, coloured by the material: built at the first kick, so a kick after it
-    // builds no geometry.
+    // builds no geometry. Limbs hang down from their joints, so a joint's turn swings the limb.
     struct Body {
-        MeshRef torso, head, shorts, limb;
+        MeshRef torso, head, hair, neck, shorts, thigh, shin, sock, boot, upperArm, forearm, hand;
     };
     auto shared = std::make_shared<Body>();
+    auto hanging = [](float radius, float length) {
+        auto m = std::make_shared<Mesh>();
+        m->Append(*Mesh::Capsule(radius, length, 10),
+                  glm::translate(glm::mat4(1.0f), Vector3(0.0f, -length * 0.5f + radius, 0.0f)));
+        m->RecalculateBounds();
+        return MeshRef(m);
+    };
     std::vector<PrefabRef> out;
     for (const Kit& kit : kits) {
-        out.push_back(MakePrefab(kit.name, [kit, shared](GameObject& root) {
+        out.push_back(MakePrefab(kit.name, [kit, shared, hanging](GameObject& root) {
             if (!shared->torso) {
-                shared->torso = Mesh::Capsule(0.2f, 0.75f, 12);
-                shared->head = Mesh::Sphere(0.12f, 12);
-                shared->shorts = Mesh::Box(Vector3(0.36f, 0.2f, 0.24f));
-                shared->limb = Mesh::Capsule(0.07f, 0.8f, 8);
+                auto torso = std::make_shared<Mesh>();
+                torso->Append(*Mesh::Capsule(0.17f, 0.62f, 14),
+                              glm::scale(glm::mat4(1.0f), Vector3(1.15f, 1.0f, 0.75f)));
+                torso->RecalculateBounds();
+                shared->torso = torso;
+                shared->head = Mesh::Sphere(0.11f, 14);
+                auto hair = std::make_shared<Mesh>();
+                hair->Append(*Mesh::Sphere(0.118f, 14),
+                             glm::scale(glm::translate(glm::mat4(1.0f), Vector3(0.0f, 0.03f, 0.012f)),
+                                        Vector3(1.0f, 0.8f, 1.0f)));
+                hair->RecalculateBounds();
+                shared->hair = hair;
+                shared->neck = Mesh::Cylinder(0.05f, 0.1f, 10);
+                shared->shorts = Mesh::Box(Vector3(0.38f, 0.2f, 0.24f));
+                shared->thigh = hanging(0.075f, 0.42f);
+                shared->shin = hanging(0.06f, 0.3f);
+                shared->sock = hanging(0.064f, 0.16f);
+                auto boot = std::make_shared<Mesh>();
+                boot->Append(*Mesh::Box(Vector3(0.11f, 0.07f, 0.24f)),
+                             glm::translate(glm::mat4(1.0f), Vector3(0.0f, -0.03f, -0.05f)));
+                boot->RecalculateBounds();
+                shared->boot = boot;
+                shared->upperArm = hanging(0.05f, 0.3f);
+                shared->forearm = hanging(0.045f, 0.28f);
+                shared->hand = Mesh::Sphere(0.05f, 10);
             }
             auto& player = root.AddComponent<Player>();
             auto& anim = root.AddComponent<PlayerAnimation>();
             GameObject& body = Part(root, "Body", anim.runFrom, nullptr, kit.shirt);
-            Part(body, "Torso", Vector3(0.0f, 1.2f, 0.0f), shared->torso, kit.shirt);
-            Part(body, "Head", Vector3(0.0f, 1.72f, 0.0f), shared->head, kit.skin);
-            Part(body, "Shorts", Vector3(0.0f, 0.82f, 0.0f), shared->shorts, kit.shorts);
-            Part(body, "Standing", Vector3(-0.1f, 0.4f, 0.0f), shared->limb, kit.skin);
-            // The kicking leg turns about the hip.
-            GameObject& leg = Part(body, "Leg", Vector3(0.1f, 0.8f, 0.0f), nullptr, kit.skin);
-            Part(leg, "Shin", Vector3(0.0f, -0.4f, 0.0f), shared->limb, kit.skin);
+            GameObject& trunk = Part(body, "Trunk", Vector3(0.0f, 0.9f, 0.0f), nullptr, kit.shirt);
+            Part(trunk, "Torso", Vector3(0.0f, 0.3f, 0.0f), shared->torso, kit.shirt);
+            Part(trunk, "Neck", Vector3(0.0f, 0.64f, 0.0f), shared->neck, kit.skin);
+            GameObject& head = Part(trunk, "Head", Vector3(0.0f, 0.78f, 0.0f), shared->head, kit.skin);
+            Part(head, "Hair", Vector3(0.0f), shared->hair, kit.hair);
+            Part(body, "Shorts", Vector3(0.0f, 0.86f, 0.0f), shared->shorts, kit.shorts);
+            // Legs from the hips: thigh, knee, shin with its sock, and the boot.
+            auto leg = [&](const char* name, float x) -> std::pair<GameObject*, GameObject*> {
+                GameObject& hip = Part(body, name, Vector3(x, 0.86f, 0.0f), shared->thigh, kit.skin);
+                GameObject& knee = Part(hip, "Knee", Vector3(0.0f, -0.4f, 0.0f), shared->shin, kit.skin);
+                GameObject& sock = Part(knee, "Sock", Vector3(0.0f, -0.14f, 0.0f), shared->sock, kit.socks);
+                Part(sock, "Boot", Vector3(0.0f, -0.16f, 0.0f), shared->boot, kit.boots);
+                return {&hip, &knee};
+            };
+            auto standing = leg("Standing", -0.1f);
+            auto kicking = leg("Leg", 0.1f);
+            // Arms from the shoulders, in short sleeves.
+            auto arm = [&](const char* name, float x) -> GameObject& {
+                GameObject& shoulder = Part(trunk, name, Vector3(x, 0.55f, 0.0f), shared->upperArm, kit.shirt);
+                GameObject& elbow = Part(shoulder, "Elbow", Vector3(0.0f, -0.26f, 0.0f), shared->forearm, kit.skin);
+                Part(elbow, "Hand", Vector3(0.0f, -0.27f, 0.0f), shared->hand, kit.skin);
+                shoulder.transform().SetLocalEulerAngles(Vector3(0.0f, 0.0f, x > 0.0f ? 8.0f : -8.0f));
+                return shoulder;
+            };
+            anim.armL = &arm("ArmL", -0.24f);
+            anim.armR = &arm("ArmR", 0.24f);
             anim.body = &body;
-            anim.leg = &leg;
+            anim.trunk = &trunk;
+            anim.leg = kicking.first;
+            anim.knee = kicking.second;
+            anim.standLeg = standing.first;
+            anim.standKnee = standing.second;
             player.playerAnimation = &anim;
         }));
     }
@@ -379,14 +470,14 @@ struct SpawnerArt {
     SpawnerArt() {
         const effects::BallEffects fx;
         const PrefabRef hint = balls::MakeHintPoint();
-        const std::vector<MeshRef> meshes = balls::ModelMeshes();
-        soccers = balls::BallModels(meshes, hint, fx);
+        const std::vector<balls::BallArtRef> art = balls::ModelArt();
+        soccers = balls::BallModels(art, hint, fx);
         effects = balls::MakeEffects();
         shoe = balls::Shoe(hint, fx);
-        statics = balls::BallPrefab<SoccerStatic>(balls::ModelLooks()[0], meshes[0], nullptr, fx);
+        statics = balls::BallPrefab<SoccerStatic>(art[0], nullptr, fx);
         players = balls::MakeKickers();
         life =
-            balls::BallPrefab<SoccerAddLife>(balls::kLifeLook, balls::BallMesh(balls::kLifeLook), hint, fx);
+            balls::BallPrefab<SoccerAddLife>(balls::MakeBallArt(balls::kLifeLook), hint, fx);
     }
 };
 

@@ -14,7 +14,7 @@ namespace sh {
 // How a ball template looks: data for whoever draws it (the mesh below is coloured from it too).
 class BallLook : public Component {
   public:
-    std::string pattern;  // "pentagons", "stripes", "panels", "seams", "bomb", "laces", "cross"
+    std::string pattern;  // "pentagons", "stripes", "stars", "panels", "seams", "bomb", "laces", "cross"
     Color primary{1.0f};
     Color secondary{0.0f, 0.0f, 0.0f, 1.0f};
     float size = 1.0f;      // drawn size relative to the collider

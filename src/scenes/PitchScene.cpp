@@ -56,6 +56,7 @@ const Color kNetColor{1.0f, 1.0f, 1.0f, 0.18f};
 const Vector3 kGlovesBox{0.6f, 0.34f, 0.12f};
 const Vector3 kGoalHolderBox{0.24f, 0.22f, 0.10f};
 constexpr float kGoalHolderZ = 0.12f;
+constexpr float kGlovesInPlayAlpha = 0.78f;
 
 Vector3 Unit(float x, float y, float z) {
     return {x, y, z};
@@ -165,30 +166,35 @@ float CameraFieldOfView() {
     return 2.0f * std::atan(1.35f / 2.8f) * Mathf::Rad2Deg;
 }
 
-std::vector<PrefabRef> MakeGloveModels() {
+std::vector<PrefabRef> MakeGloveModels(float alpha) {
     struct Look {
         const char* name;
-        Color palm;
-        Color fingers[5];
+        Color back;       // the back of the hand, what the keeper sees in play
+        Color latex;      // the palm and the inside of the fingers
+        Color strap;      // the wrist strap and the cuff's trim
+        Color fingers[5]; // backs of the fingers, 0 the thumb
     };
     const Color blue{0.12f, 0.32f, 0.88f, 1.0f}, green{0.10f, 0.66f, 0.24f, 1.0f},
-        red{0.86f, 0.12f, 0.12f, 1.0f}, black{0.08f, 0.08f, 0.09f, 1.0f}, white{0.95f, 0.95f, 0.95f, 1.0f};
+        red{0.86f, 0.12f, 0.12f, 1.0f}, black{0.08f, 0.08f, 0.09f, 1.0f}, white{0.95f, 0.95f, 0.95f, 1.0f},
+        latexGrey{0.78f, 0.8f, 0.78f, 1.0f}, latexBlack{0.16f, 0.16f, 0.17f, 1.0f};
     const Look looks[] = {
-        {"Blue", blue, {white, blue, blue, blue, blue}},
-        {"Green", green, {white, green, green, green, green}},
-        {"Red", red, {white, red, red, red, red}},
-        {"Black", black, {white, black, black, black, black}},
+        {"Blue", blue, latexGrey, white, {white, blue, blue, blue, blue}},
+        {"Green", green, latexBlack, white, {white, green, green, green, green}},
+        {"Red", red, latexGrey, black, {white, red, red, red, red}},
+        {"Black", black, latexGrey, white, {white, black, black, black, black}},
         {"Color",
          {0.98f, 0.82f, 0.10f, 1.0f},
+         latexBlack,
+         {0.15f, 0.45f, 0.95f, 1.0f},
          {{0.90f, 0.15f, 0.15f, 1.0f},
           {0.98f, 0.55f, 0.10f, 1.0f},
           {0.20f, 0.75f, 0.25f, 1.0f},
           {0.15f, 0.45f, 0.95f, 1.0f},
           {0.60f, 0.25f, 0.85f, 1.0f}}},
     };
-    // Two hands side by side, fingers up, palms toward the pitch: the same shape for every look,
-    // built once; each part remembers which of the look's colours it takes.
-    enum Slot { kPalm, kCuff, kFinger0 };  // kFinger0 + f: finger f of the look, 0 the thumb
+    // Two hands side by side, fingers up, palms toward the pitch (+z): the same shape for every
+    // look, built once; each part remembers which of the look's colours it takes.
+    enum Slot { kBack, kLatex, kStrap, kFinger0 };  // kFinger0 + f: finger f of the look, 0 the thumb
     struct Piece {
         size_t begin, end;
         int slot;
@@ -196,26 +202,58 @@ std::vector<PrefabRef> MakeGloveModels() {
     Mesh shape;
     std::vector<Piece> pieces;
     {
-        const auto palm = Mesh::Box(Unit(0.17f, 0.17f, 0.07f));
-        const auto finger = Mesh::Capsule(0.022f, 0.13f, 10);
-        const auto cuff = Mesh::Box(Unit(0.15f, 0.06f, 0.08f));
+        const auto ball = Mesh::Sphere(1.0f, 20);
+        const auto tube = Mesh::Cylinder(1.0f, 1.0f, 20);
         auto add = [&](const Mesh& part, const glm::mat4& m, int slot) {
             const size_t before = shape.vertices.size();
             AppendColored(shape, part, m, Color(1.0f));
+            // Scaled unit primitives: the normals follow the scale's inverse.
+            const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+            for (size_t i = before; i < shape.normals.size(); ++i)
+                shape.normals[i] = glm::normalize(nm * part.normals[i - before]);
             pieces.push_back({before, shape.vertices.size(), slot});
         };
+        auto scaled = [](const glm::mat4& m, const Vector3& s) { return glm::scale(m, s); };
+        // A finger of two joints, bent toward the palm (+z) by `curl` degrees at each.
+        auto finger = [&](const glm::mat4& base, float radius, float length, float curl, int slot) {
+            const float l1 = length * 0.55f, l2 = length * 0.45f;
+            const Vector3 flat(1.0f, 1.0f, 0.9f);
+            const glm::mat4 m0 = glm::rotate(base, glm::radians(curl * 0.5f), Unit(1.0f, 0.0f, 0.0f));
+            add(*Mesh::Capsule(radius, l1 + radius, 12), scaled(m0 * Translate(Unit(0.0f, l1 * 0.5f, 0.0f)), flat),
+                slot);
+            const glm::mat4 m1 =
+                glm::rotate(m0 * Translate(Unit(0.0f, l1, 0.0f)), glm::radians(curl), Unit(1.0f, 0.0f, 0.0f));
+            add(*Mesh::Capsule(radius, l2 + radius, 12), scaled(m1 * Translate(Unit(0.0f, l2 * 0.5f, 0.0f)), flat),
+                slot);
+            // The latex runs up the inside of the finger.
+            add(*Mesh::Capsule(radius * 0.85f, length * 0.9f, 12),
+                scaled(m0 * Translate(Unit(0.0f, length * 0.42f, radius * 0.4f)), Vector3(1.0f, 1.0f, 0.75f)), kLatex);
+        };
         for (float hand : {-1.0f, 1.0f}) {
-            const float cx = hand * 0.115f;
-            add(*palm, Translate(Unit(cx, 0.0f, 0.0f)), kPalm);
-            add(*cuff, Translate(Unit(cx, -0.11f, 0.0f)), kCuff);
+            const float cx = hand * 0.12f;
+            const glm::mat4 h = Translate(Unit(cx, 0.0f, 0.0f));
+            // Palm: a rounded slab, the latex pad bulging toward the ball.
+            add(*ball, scaled(h * Translate(Unit(0.0f, 0.0f, -0.005f)), Unit(0.085f, 0.095f, 0.038f)), kBack);
+            add(*ball, scaled(h * Translate(Unit(0.0f, 0.008f, 0.018f)), Unit(0.074f, 0.082f, 0.022f)), kLatex);
+            // Wrist strap over the cuff.
+            add(*tube, scaled(h * Translate(Unit(0.0f, -0.115f, 0.0f)), Unit(0.07f, 0.07f, 0.042f)), kBack);
+            add(*tube, scaled(h * Translate(Unit(0.0f, -0.1f, 0.0f)), Unit(0.078f, 0.032f, 0.047f)), kStrap);
+            add(*ball, scaled(h * Translate(Unit(hand * 0.035f, -0.1f, -0.045f)), Unit(0.028f, 0.018f, 0.01f)),
+                kBack);  // the strap's tab
+            // Four fingers, the middle ones longest, fanned a little.
+            const float lengths[4] = {0.105f, 0.125f, 0.12f, 0.095f};
             for (int f = 0; f < 4; ++f) {
-                const float fx = cx + (static_cast<float>(f) - 1.5f) * 0.042f;
-                add(*finger, Translate(Unit(fx, 0.14f, 0.0f)), kFinger0 + f + 1);
+                const float t = static_cast<float>(f) - 1.5f;
+                const glm::mat4 base = glm::rotate(
+                    Translate(Unit(cx - hand * t * 0.041f, 0.08f - std::abs(t) * 0.006f, 0.0f)),
+                    glm::radians(hand * t * 4.0f), Unit(0.0f, 0.0f, 1.0f));
+                finger(base, 0.02f, lengths[f], 12.0f, kFinger0 + f + 1);
             }
-            // Thumbs point inward, toward the other hand.
-            const glm::mat4 thumb = glm::rotate(Translate(Unit(cx - hand * 0.1f, 0.02f, 0.0f)),
-                                                glm::radians(hand * 55.0f), Unit(0.0f, 0.0f, 1.0f));
-            add(*finger, thumb, kFinger0);
+            // The thumb, on the side toward the other hand, out and forward.
+            glm::mat4 thumb = Translate(Unit(cx - hand * 0.07f, -0.035f, 0.015f));
+            thumb = glm::rotate(thumb, glm::radians(hand * 38.0f), Unit(0.0f, 0.0f, 1.0f));
+            thumb = glm::rotate(thumb, glm::radians(-20.0f), Unit(0.0f, 1.0f, 0.0f) * hand);
+            finger(thumb, 0.023f, 0.095f, 10.0f, kFinger0);
         }
     }
     std::vector<PrefabRef> out;
@@ -227,18 +265,22 @@ std::vector<PrefabRef> MakeGloveModels() {
         mesh->normals = shape.normals;
         mesh->uv = shape.uv;
         mesh->indices = shape.indices;
-        mesh->bounds = shape.bounds;
         mesh->colors.resize(shape.colors.size());
+        // See-through gloves would show the palm's latex through their backs: in play the keeper
+        // sees only the backs, so the latex takes their colour there.
+        const Color latex = alpha < 1.0f ? look.back : look.latex;
         for (const Piece& p : pieces) {
-            const Color c = p.slot == kPalm   ? look.palm
-                            : p.slot == kCuff ? white
-                                              : look.fingers[p.slot - kFinger0];
+            const Color c = p.slot == kBack    ? look.back
+                            : p.slot == kLatex ? latex
+                            : p.slot == kStrap ? look.strap
+                                               : look.fingers[p.slot - kFinger0];
             std::fill(mesh->colors.begin() + static_cast<std::ptrdiff_t>(p.begin),
                       mesh->colors.begin() + static_cast<std::ptrdiff_t>(p.end), c);
         }
+        mesh->RecalculateBounds();
         MeshRef shared = mesh;
-        out.push_back(MakePrefab(std::string("Gloves") + look.name, [shared](GameObject& root) {
-            AddMesh(root, shared, Material(Color(1.0f)));
+        out.push_back(MakePrefab(std::string("Gloves") + look.name, [shared, alpha](GameObject& root) {
+            AddMesh(root, shared, Material(Color(1.0f, 1.0f, 1.0f, alpha)));
         }));
     }
     return out;
@@ -353,7 +395,8 @@ void BuildPitchAndKeeper(World& world, GameSceneRefs& refs) {
     AddTrigger(holder, "GoalHolder", kGoalHolderBox);
     GameObject& anchor = Child(world, "gloveParent", gloves, Unit(0.0f, 0.0f, 0.0f));
     auto& manager = gloves.AddComponent<GlovesManager>();
-    manager.gloves = MakeGloveModels();
+    // A little see-through in play, so a ball behind the gloves still shows before it arrives.
+    manager.gloves = MakeGloveModels(kGlovesInPlayAlpha);
     manager.gloveParent = &anchor;
     refs.gloves = &gloves;
 

@@ -18,7 +18,8 @@ constexpr int kGoalLayer = 8;       // goal frame, gloves and their triggers
 constexpr int kFakeBallLayer = 12;  // touches the ground only
 
 // The glove models, indexed by the Gloves selection.
-std::vector<PrefabRef> MakeGloveModels();
+// `alpha` below 1 makes them see-through (in play); the store shows them solid.
+std::vector<PrefabRef> MakeGloveModels(float alpha = 1.0f);
 PrefabRef MakeGloveHitEffect();
 }  // namespace pitch
 

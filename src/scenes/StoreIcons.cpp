@@ -5,6 +5,7 @@
 
 #include "platform/render/Texture.h"
 #include "platform/ui/UISpriteAtlas.h"
+#include "scenes/BallPatterns.h"
 
 namespace sh::storeicons {
 namespace {
@@ -63,27 +64,13 @@ void Ball(const std::string& name, const std::string& pattern, const Color& prim
         const float d = std::hypot(u, v);
         if (d > 1.02f) return kClear;
         const Vector3 n(u, v, std::sqrt(std::max(0.0f, 1.0f - d * d)));
-        Color c = primary;
-        if (pattern == "pentagons") {
-            const Vector3 centres[] = {{0, 0, 1},
-                                       {0.7f, 0.55f, 0.45f},
-                                       {-0.7f, 0.55f, 0.45f},
-                                       {0.0f, -0.85f, 0.5f},
-                                       {0.85f, -0.35f, 0.4f},
-                                       {-0.85f, -0.35f, 0.4f}};
-            for (const Vector3& ctr : centres)
-                if (glm::dot(n, glm::normalize(ctr)) > 0.93f) c = secondary;
-        } else if (pattern == "stripes") {
-            c = std::fmod(std::abs(n.y) * 4.0f, 1.0f) < 0.5f ? primary : secondary;
-        } else if (pattern == "panels") {
-            c = std::abs(n.x - n.y * 0.3f) < 0.2f || std::abs(n.y) < 0.12f ? secondary : primary;
-        } else if (pattern == "seams") {
-            c = std::abs(n.x) < 0.05f || std::abs(n.y) < 0.05f ? secondary : primary;
-        } else if (pattern == "laces") {
-            c = std::abs(n.y) < 0.12f && std::abs(n.x) < 0.45f ? secondary : primary;
-        } else if (pattern == "cross") {
-            c = std::abs(n.x) < 0.25f || std::abs(n.y) < 0.25f ? secondary : primary;
+        // The same surface as the ball in play; an oval ball is seen from the side, a little from above.
+        Vector3 p(n.x, n.y, -n.z);
+        if (pattern == "laces") {
+            const float c = std::cos(0.6f), s = std::sin(0.6f);
+            p = Vector3(-n.y * s + n.z * c, n.y * c + n.z * s, n.x);
         }
+        const Color c = ballpatterns::At(pattern, p, primary, secondary);
         const float light =
             0.55f + 0.45f * std::max(0.0f, glm::dot(n, glm::normalize(Vector3(-0.4f, 0.5f, 0.8f))));
         Color out = Lit(c, light);

@@ -1,5 +1,7 @@
 #include "scenes/StoreScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "ball/Player.h"
@@ -14,6 +16,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/UIBoxCollider.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
@@ -215,18 +218,47 @@ Handle<Camera> BuildPreviewStage(World& world) {
     light.transform().SetEulerAngles(Vector3(35.0f, -25.0f, 0.0f));
     light.AddComponent<Light>().intensity = 1.1f;
 
-    // A stand under the item and a soft round glow behind it.
+    // The stage: a spotlight's glow on the back wall that fades into the backdrop's own colour
+    // before any edge of the view, and a lit podium under the item that the camera rig sizes to it.
+    GameObject& wall = world.CreateObject("Spotlight");
+    wall.transform().localPosition = Vector3(0.0f, 0.0f, 2.2f);
+    {
+        const Vector2 size(9.0f, 6.0f);
+        Material glow(Color(1.0f), ShaderKind::Unlit);
+        glow.texture = Texture::Generate("StoreSpotlight", 256, 170, [&](int x, int y) {
+            const float wx = ((static_cast<float>(x) + 0.5f) / 256.0f - 0.5f) * size.x;
+            const float wy = (0.5f - (static_cast<float>(y) + 0.5f) / 170.0f) * size.y;
+            // An ellipse of light, wider than tall, fading out by its rim.
+            const float r = std::hypot(wx / 1.25f, (wy + 0.05f) / 0.75f);
+            const float t = std::min(r, 1.0f), light = 1.0f - t * t * (3.0f - 2.0f * t);
+            Color c = kBackdrop + (Color(0.32f, 0.42f, 0.78f, 1.0f) - kBackdrop) * light;
+            c.a = 1.0f;
+            return c;
+        });
+        wall.AddComponent<MeshRenderer>(Mesh::Quad(size), glow);
+    }
     GameObject& stand = world.CreateObject("Stand");
-    stand.transform().localPosition = Vector3(0.0f, -0.215f, 0.0f);
-    stand.AddComponent<MeshRenderer>(Mesh::Cylinder(0.42f, 0.03f, 48),
-                                     Material(Color(0.25f, 0.32f, 0.55f, 1.0f)));
-    GameObject& glow = world.CreateObject("Glow");
-    glow.transform().localPosition = Vector3(0.0f, 0.15f, 2.5f);
-    auto disc = std::make_shared<Mesh>();
-    disc->Append(*Mesh::Cylinder(1.1f, 0.01f, 48),
-                 glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), Vector3(1.0f, 0.0f, 0.0f)));
-    disc->RecalculateBounds();
-    glow.AddComponent<MeshRenderer>(std::move(disc), Material(Color(0.16f, 0.24f, 0.5f, 1.0f)));
+    {
+        // Built 0.2 across with its top at 0; the rig scales and places it.
+        auto podium = std::make_shared<Mesh>();
+        auto tier = [&](const Mesh& m, float y, const Color& c) {
+            const size_t before = podium->vertices.size();
+            podium->Append(m, glm::translate(glm::mat4(1.0f), Vector3(0.0f, y, 0.0f)));
+            podium->colors.resize(podium->vertices.size(), c);
+            for (size_t i = before; i < podium->colors.size(); ++i) podium->colors[i] = c;
+        };
+        tier(*Mesh::Cylinder(0.2f, 0.035f, 48), -0.0175f, Color(0.42f, 0.5f, 0.78f, 1.0f));
+        tier(*Mesh::Cylinder(0.185f, 0.004f, 48), 0.001f, Color(0.62f, 0.7f, 0.95f, 1.0f));
+        tier(*Mesh::Cylinder(0.225f, 0.025f, 48), -0.047f, Color(0.24f, 0.3f, 0.55f, 1.0f));
+        podium->RecalculateBounds();
+        stand.AddComponent<MeshRenderer>(std::move(podium), Material(Color(1.0f)));
+        // The rim lights up as if the spot fell on it.
+        GameObject& rim = world.CreateObject("Rim", &stand.transform());
+        rim.transform().localPosition = Vector3(0.0f, -0.035f, 0.0f);
+        rim.AddComponent<MeshRenderer>(Mesh::Cylinder(0.203f, 0.006f, 48),
+                                       Material(Color(0.55f, 0.8f, 1.0f, 1.0f), ShaderKind::Unlit));
+    }
+    cam.GetComponent<StoreCameraRig>()->stand = &stand;
     world.CreateObject("Turntable").AddComponent<PreviewTurntable>();
     return &camera;
 }

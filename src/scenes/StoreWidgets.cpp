@@ -14,6 +14,8 @@
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
+#include "menus/GameSettings.h"
+#include "menus/MyI2Localize.h"
 #include "round/DataManager.h"
 #include "store/GameProduct.h"
 #include "store/StoreManager.h"
@@ -129,7 +131,8 @@ void StoreScrollView::Layout() {
     offset_ = std::clamp(offset_, 0.0f, maxOffset());
     content->transform().localPosition = Vector3(0.0f, view.yMax() + offset_, 0.0f);
 
-    // Fade what leaves the view: fully out is invisible, half out half seen.
+    // Fade what leaves the view. At the bottom, half out is half seen; at the top, where the tabs
+    // sit, an entry is gone before it rises `topMargin` past the view, so it never draws over them.
     const float top = view.yMax(), bottom = view.y;
     for (const Handle<GameObject>& section : sections) {
         if (!section || !section->activeSelf()) continue;
@@ -138,8 +141,9 @@ void StoreScrollView::Layout() {
             const float h = go.name == "Header" ? headerHeight : cell.y;
             const float cy =
                 view.yMax() + offset_ + section->transform().localPosition.y + child->localPosition.y;
-            const float over = std::max(cy + h * 0.5f - top, bottom - (cy - h * 0.5f));
-            SetShown(go, std::clamp(1.0f - over / h, 0.0f, 1.0f));
+            const float overTop = cy + h * 0.5f - top, overBottom = bottom - (cy - h * 0.5f);
+            const float shown = std::min(1.0f - overTop / topMargin, 1.0f - overBottom / h);
+            SetShown(go, std::clamp(shown, 0.0f, 1.0f));
         }
     }
 }
@@ -198,6 +202,12 @@ void StoreLayout::Apply() {
     }
 }
 
+// Also when the entry is shown: its product writes its owned tag then, and the first frame must
+// not read "Owned" for the item in use.
+void EquippedMark::OnEnable() {
+    LateUpdate();
+}
+
 void EquippedMark::LateUpdate() {
     auto* product = GetComponent<GameProduct>();
     auto* card = GetComponent<UISprite>();
@@ -219,8 +229,20 @@ void EquippedMark::LateUpdate() {
         default:
             break;
     }
-    Color c =
-        product->kindIndex == equipped ? Color(0.62f, 0.46f, 0.1f, 0.95f) : Color(0.14f, 0.2f, 0.42f, 0.95f);
+    const bool inUse = product->kindIndex == equipped;
+    if (!tag_)
+        if (Transform* t = transform().Find("Owned")) tag_ = t->gameObject().GetComponent<UILabel>();
+    if (tag_ && tag_->gameObject().activeSelf()) {
+        const int language = static_cast<int>(GameSettings::currentLanguage);
+        if (language != language_) {
+            language_ = language;
+            owned_ = MyI2Localize::Localize("Owned");
+            equipped_ = MyI2Localize::Localize("Store/Equipped");
+        }
+        const std::string& word = inUse ? equipped_ : owned_;
+        if (tag_->text != word) tag_->text = word;
+    }
+    Color c = inUse ? Color(0.62f, 0.46f, 0.1f, 0.95f) : Color(0.14f, 0.2f, 0.42f, 0.95f);
     if (StoreManager::SelectedProduct() == product) c = c * 1.35f;
     c.a = 0.95f;
     card->color = c;
@@ -241,31 +263,70 @@ void PreviewTurntable::Update() {
     }
 }
 
-// Looking 8 degrees down from a little above, so the stand under the item reads as a disc.
-Vector3 StoreCameraRig::TargetPosition() {
-    // What is framed follows the preview that is there, which a tab switch does not change.
-    if (StoreManager::currentPlayers) return {0.0f, 0.36f, -1.45f};
-    if (StoreManager::currentGloves) return {0.0f, 0.16f, -0.95f};
-    if (StoreManager::currentSoccer || StoreManager::currentEffect) return {0.0f, 0.11f, -0.8f};
+namespace {
+enum class Shown { Ball, Gloves, Kicker };
+// What is framed follows the preview that is there, which a tab switch does not change.
+Shown PreviewShown() {
+    if (StoreManager::currentPlayers) return Shown::Kicker;
+    if (StoreManager::currentGloves) return Shown::Gloves;
+    if (StoreManager::currentSoccer || StoreManager::currentEffect) return Shown::Ball;
     switch (StoreManager::state) {
         case StoreState::Gloves:
-            return {0.0f, 0.16f, -0.95f};
+            return Shown::Gloves;
         case StoreState::Players:
-            return {0.0f, 0.36f, -1.45f};
+            return Shown::Kicker;
         case StoreState::Soccer:
+            break;
+    }
+    return Shown::Ball;
+}
+}  // namespace
+
+// Looking 8 degrees down from a little above, so the podium under the item reads as a disc.
+Vector3 StoreCameraRig::TargetPosition() {
+    switch (PreviewShown()) {
+        case Shown::Kicker:
+            return {0.0f, 0.36f, -1.45f};
+        case Shown::Gloves:
+            return {0.0f, 0.14f, -1.05f};
+        case Shown::Ball:
             break;
     }
     return {0.0f, 0.11f, -0.8f};
 }
 
+// The podium's front edge stays above the bottom of the view from the position above.
+Vector2 StoreCameraRig::TargetStand() {
+    switch (PreviewShown()) {
+        case Shown::Kicker:
+            return {1.1f, -0.2f};  // the kicker's feet
+        case Shown::Gloves:
+            return {1.0f, -0.17f};
+        case Shown::Ball:
+            break;
+    }
+    return {0.75f, -0.135f};  // a little under the ball, which hovers
+}
+
+void StoreCameraRig::PlaceStand(float k) {
+    if (!stand) return;
+    const Vector2 target = TargetStand();
+    Transform& t = stand->transform();
+    const float scale = t.localScale.x + (target.x - t.localScale.x) * k;
+    t.localScale = Vector3(scale);
+    t.localPosition.y += (target.y - t.localPosition.y) * k;
+}
+
 void StoreCameraRig::Start() {
     transform().localPosition = TargetPosition();
     transform().SetEulerAngles(Vector3(8.0f, 0.0f, 0.0f));
+    PlaceStand(1.0f);
 }
 
 void StoreCameraRig::Update() {
     const float k = 1.0f - std::exp(-6.0f * Time::unscaledDeltaTime);
     transform().localPosition += (TargetPosition() - transform().localPosition) * k;
+    PlaceStand(k);
 }
 
 }  // namespace sh

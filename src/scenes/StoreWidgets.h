@@ -1,6 +1,7 @@
 #pragma once
 // The Store scene's own moving parts: the scrolling item grid, the layout for wide and tall
 // screens, the turning preview and the camera that frames it.
+#include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -12,6 +13,7 @@
 namespace sh {
 
 class Camera;
+class UILabel;
 
 // A grid of the item lists under `content`: every active section (a panel whose child named
 // "Header" is its caption and whose other children are entries) is laid out in rows that fit the
@@ -23,6 +25,7 @@ class StoreScrollView : public Component {
     Vector2 cell{130.0f, 160.0f};
     float headerHeight = 46.0f;
     float wheelStep = 90.0f;
+    float topMargin = 12.0f;  // room between the view's top and what stands above it
     Handle<GameObject> content;
     std::vector<Handle<GameObject>> sections;
 
@@ -66,10 +69,17 @@ class StoreLayout : public Component {
     bool portrait_ = false;
 };
 
-// Tints a list entry: gold while its item is equipped, lighter while it is selected.
+// Tints a list entry: gold while its item is equipped, lighter while it is selected; the owned tag
+// of the item in use says "Equipped" instead.
 class EquippedMark : public Component {
   public:
+    void OnEnable() override;
     void LateUpdate() override;
+
+  private:
+    Handle<UILabel> tag_;
+    std::string owned_, equipped_;  // in the language below
+    int language_ = -1;
 };
 
 // Turns the preview slowly so its shape reads; an effect circles the ball, since a trail needs to move.
@@ -87,11 +97,20 @@ class PreviewTurntable : public Component {
 
 // Moves the preview camera in and out for what is shown: a ball close, gloves a little further, a kicker
 // whole.
+// The podium under the preview (`stand`) is sized and placed for the same item, so that all of it
+// stays inside the view.
 class StoreCameraRig : public Component {
   public:
+    Handle<GameObject> stand;
+
     void Start() override;
     void Update() override;
     static Vector3 TargetPosition();
+    // The podium's scale and the height of its top for what is shown.
+    static Vector2 TargetStand();
+
+  private:
+    void PlaceStand(float k);
 };
 
 }  // namespace sh

@@ -406,6 +406,29 @@ TEST_F(SpawnerTest, KickerReachesTheBallAtTheKick) {
     EXPECT_GT(glm::length(far - pitch::kSpawnPoint), 1.5f);
 }
 
+// The kick reads: the leg goes back in the last steps, comes through as the ball leaves (the ball
+// kicks itself at 0.75 s) and carries on up after it, then settles; the kick's timing is the ball's.
+TEST_F(SpawnerTest, KickerWindsUpStrikesAtTheKickAndFollowsThrough) {
+    GameObject* k = Instantiate(arcade->players[0], pitch::kSpawnPoint);
+    auto* anim = k->GetComponent<PlayerAnimation>();
+    ASSERT_TRUE(anim->leg && anim->knee && anim->armL);
+    auto hip = [&] { return anim->leg->transform().localEulerAngles().x; };
+    auto signedHip = [&] {
+        const float x = hip();
+        return x > 180.0f ? x - 360.0f : x;
+    };
+    Frames(1);
+    Seconds(0.6);  // the wind-up
+    EXPECT_LT(signedHip(), -30.0f);
+    Seconds(0.15);  // the strike, as the ball leaves
+    EXPECT_NEAR(anim->time(), anim->kickTime, 0.02f);
+    EXPECT_GT(signedHip(), 20.0f);
+    Seconds(0.2);  // the follow-through goes higher
+    EXPECT_GT(signedHip(), 60.0f);
+    Seconds(0.7);
+    EXPECT_NEAR(signedHip(), 0.0f, 5.0f);
+}
+
 // Every kicker is built of the same body, made at the first kick: a later kick builds no geometry,
 // and each kit still wears its own colours on the body it always had.
 TEST_F(SpawnerTest, KickersShareOneBodyInTheirOwnColours) {
@@ -420,20 +443,13 @@ TEST_F(SpawnerTest, KickersShareOneBodyInTheirOwnColours) {
         return out;
     };
     const auto a = parts(*first), b = parts(*second);
-    const std::map<std::string, MeshRef> built = {
-        {"Torso", Mesh::Capsule(0.2f, 0.75f, 12)},
-        {"Head", Mesh::Sphere(0.12f, 12)},
-        {"Shorts", Mesh::Box(Vector3(0.36f, 0.2f, 0.24f))},
-        {"Standing", Mesh::Capsule(0.07f, 0.8f, 8)},
-        {"Shin", Mesh::Capsule(0.07f, 0.8f, 8)},
-    };
-    ASSERT_EQ(a.size(), built.size());
-    for (const auto& [name, mesh] : built) {
+    ASSERT_EQ(a.size(), b.size());
+    // A whole player: head with hair, shirt and shorts, arms with hands, legs in socks and boots.
+    for (const char* name : {"Torso", "Head", "Hair", "Neck", "Shorts", "ArmL", "ArmR", "Elbow", "Hand", "Leg",
+                             "Standing", "Knee", "Sock", "Boot"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(a.count(name) && b.count(name));
-        EXPECT_EQ(a.at(name)->mesh, b.at(name)->mesh);
-        EXPECT_EQ(a.at(name)->mesh->vertices, mesh->vertices);
-        EXPECT_EQ(a.at(name)->mesh->indices, mesh->indices);
+        EXPECT_EQ(a.at(name)->mesh, b.at(name)->mesh);  // the same geometry, not a copy
     }
     EXPECT_NE(a.at("Torso")->material().color(), b.at("Torso")->material().color());
 }

@@ -2,6 +2,8 @@
 // wheel, a drag and a finger scroll them without buying or selecting by accident.
 #include "StoreFixture.h"
 #include "platform/ui/UICamera.h"
+#include "platform/ui/UIPanel.h"
+#include "platform/ui/UISprite.h"
 #include "store/ProductManager.h"
 
 namespace sh::test {
@@ -78,6 +80,53 @@ TEST_F(StoreListsTest, WheelAndDragScrollAndADragSelectsNothing) {
     // A plain tap still selects.
     ClickAt(Vector2(mid.x, mid.y + 150.0f));
     EXPECT_NE(StoreManager::SelectedProduct(), nullptr);
+}
+
+// Scrolled anywhere, on either tab and any screen shape, nothing of the list that is still seen
+// reaches up to the tab buttons above it.
+TEST_F(StoreListsTest, TheListNeverDrawsOverTheTabs) {
+    for (const Vector2 size : {Vector2(1280, 720), Vector2(720, 1280), Vector2(1920, 1080), Vector2(1000, 1000)}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        sh::Screen::width = static_cast<int>(size.x);
+        sh::Screen::height = static_cast<int>(size.y);
+        OpenStore(0);
+        const UIRoot* root = UIRoot::For(*Object("Lists"));
+        auto uiY = [&](const GameObject& go) { return go.transform().position().y / root->worldScale(); };
+        for (const char* tab : {"ItemSoccer", "ItemGloves"}) {
+            SCOPED_TRACE(tab);
+            Click(tab);
+            float tabsBottom = 1e9f;
+            for (const char* name : {"ItemSoccer", "ItemGloves"}) {
+                const GameObject& go = *Object(name);
+                const float half = go.GetComponent<UISprite>()->height * 0.5f * Object("Tabs")->transform().localScale.y;
+                tabsBottom = std::min(tabsBottom, uiY(go) - half);
+            }
+            StoreScrollView& scroll = Scroll();
+            ASSERT_GT(scroll.maxOffset(), 0.0f);
+            int seenAtTop = 0;
+            for (float offset = 0.0f; offset <= scroll.maxOffset() + 4.0f; offset += 4.0f) {
+                scroll.ScrollTo(offset);
+                Frames(1);
+                for (const Handle<GameObject>& section : scroll.sections) {
+                    if (!section->activeInHierarchy()) continue;
+                    for (Transform* child : section->transform().children()) {
+                        const GameObject& go = child->gameObject();
+                        const auto* panel = go.GetComponent<UIPanel>();
+                        if (!panel || panel->alpha <= 0.0f) continue;
+                        const auto* sprite = go.GetComponent<UISprite>();
+                        const auto* label = go.GetComponent<UILabel>();
+                        const float half = (sprite ? sprite->height : label ? label->height : 0.0f) * 0.5f;
+                        const float topEdge = uiY(go) + half;
+                        EXPECT_LE(topEdge, tabsBottom) << go.name << " at offset " << offset;
+                        seenAtTop += topEdge > scroll.view.yMax() - 20.0f;
+                    }
+                }
+            }
+            EXPECT_GT(seenAtTop, 0);  // entries did reach the top of the view while shown
+        }
+    }
+    sh::Screen::width = 1920;
+    sh::Screen::height = 1080;
 }
 
 TEST(StoreTouchTest, AFingerScrollsTheListOnATouchScreen) {

@@ -9,7 +9,7 @@ TEST_F(StoreSceneTest, Smoke) {
     OpenStore(500);
     EXPECT_EQ(TextOf("TotalCoins"), "500");
     EXPECT_TRUE(EntryShows("Soccer01", "Owned"));
-    EXPECT_EQ(EntryLabel("Soccer01", "Owned")->text, "Owned");
+    EXPECT_EQ(EntryLabel("Soccer01", "Owned")->text, "Equipped");  // the ball in use
     EXPECT_TRUE(EntryShows("Soccer02", "Price"));
     EXPECT_EQ(EntryLabel("Soccer02", "Price")->text, "200");
     Tap("Soccer02");
