@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "ball/Soccer.h"
+#include "ball/SoccerShoe.h"
+#include "feedback/GoalMoment.h"
 #include "feedback/EffectPulse.h"
 #include "keeper/CameraManager.h"
 #include "platform/engine/GameObject.h"
@@ -91,6 +93,8 @@ void BallFeedback::WentIn() {
     Vector3 at = transform().position();
     at.z = 0.0f;
     Instantiate(goalEffect, at);
+    // A shoe in the net costs nothing: no moment for it.
+    if (!dynamic_cast<SoccerShoe*>(soccer_.get())) GoalMoment::Play();
 }
 
 }  // namespace sh

@@ -7,6 +7,7 @@
 #include "feedback/Display.h"
 #include "feedback/FadeInOut.h"
 #include "feedback/GameUIManager.h"
+#include "feedback/GoalMoment.h"
 #include "feedback/HudExtras.h"
 #include "feedback/ScaleOnEnable.h"
 #include "feedback/SoundManager.h"
@@ -224,14 +225,51 @@ UILabel& HudLabel(World& world, GameObject& parent, const std::string& name, Vec
     return l;
 }
 
-// A small localized caption above a read-out, moving with it.
+// A localized caption above a read-out, moving with it, on a dark plate behind both so they read
+// against the sky and the stands alike.
 void HudCaption(World& world, GameObject& readout, const char* term) {
+    GameObject& plate = world.CreateObject(std::string(term) + " Plate", &readout.transform());
+    plate.transform().localPosition = Vector3(0.0f, 14.0f, 0.0f);
+    auto& back = plate.AddComponent<UISprite>();
+    back.kind = UISpriteKind::Rounded;
+    back.color = Color(0.03f, 0.07f, 0.2f, 0.55f);
+    back.width = 146.0f;
+    back.height = 90.0f;
+    back.cornerRadius = 16.0f;
+    back.depth = kHudDepth - 1;
     GameObject& go = world.CreateObject(std::string(term) + " Caption", &readout.transform());
-    go.transform().localPosition = Vector3(0.0f, 40.0f, 0.0f);
-    UILabel& l = AddLabel(go, 22, Color(0.92f, 0.95f, 1.0f, 0.95f), kHudDepth);
-    l.width = 150.0f;
+    go.transform().localPosition = Vector3(0.0f, 42.0f, 0.0f);
+    UILabel& l = AddLabel(go, 24, kWhite, kHudDepth);
+    l.width = 138.0f;
     l.overflow = UILabelOverflow::ShrinkContent;
     go.AddComponent<UILocalize>().key = term;
+}
+
+// A gold coin: a rim, a face and a mark struck on it.
+void HudCoin(World& world, GameObject& parent, const Vector3& pos, float size) {
+    GameObject& coin = world.CreateObject("Coin Icon", &parent.transform());
+    coin.transform().localPosition = pos;
+    auto disc = [&](GameObject& go, float d, const Color& c, int depth) {
+        auto& sprite = go.AddComponent<UISprite>();
+        sprite.kind = UISpriteKind::Rounded;
+        sprite.color = c;
+        sprite.width = d;
+        sprite.height = d;
+        sprite.cornerRadius = d * 0.5f;
+        sprite.depth = depth;
+    };
+    const Color rim(0.72f, 0.5f, 0.05f, 1.0f);
+    disc(coin, size, rim, kHudDepth);
+    GameObject& face = world.CreateObject("Face", &coin.transform());
+    disc(face, size * 0.75f, kGold, kHudDepth + 1);
+    GameObject& mark = world.CreateObject("Mark", &coin.transform());
+    auto& stroke = mark.AddComponent<UISprite>();
+    stroke.kind = UISpriteKind::Rounded;
+    stroke.color = rim;
+    stroke.width = size * 0.18f;
+    stroke.height = size * 0.46f;
+    stroke.cornerRadius = size * 0.09f;
+    stroke.depth = kHudDepth + 2;
 }
 
 void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
@@ -242,6 +280,13 @@ void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
     const float top = -60.0f;
     UILabel& score = HudLabel(world, hud, "Score", {0.0f, kHudTop, 0.0f}, UILabelAlignment::Center);
     AnchorAt(score.gameObject(), {0.5f, 1.0f}, {0.0f, top});
+    // An upright phone has room for the four read-outs side by side right of the pause button only.
+    constexpr float kSlot = 151.0f, kFirst = 190.0f;
+    auto upright = [&](UILabel& readout, int slot) {
+        readout.GetComponent<UIAnchor>()->SetPortrait({0.0f, 1.0f}, {kFirst + kSlot * static_cast<float>(slot), top});
+        readout.GetComponent<UIAnchor>()->Apply();
+    };
+    upright(score, 1);
     HudCaption(world, score.gameObject(), "Menu/Score");
     ui.score = &score;
     UILabel& lives = HudLabel(world, hud, "Lives", {-200.0f, kHudTop, 0.0f}, UILabelAlignment::Center);
@@ -251,48 +296,44 @@ void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
     // A heart before the number of lives.
     icons::Register();
     GameObject& heart = world.CreateObject("Heart Icon", &lives.transform());
-    heart.transform().localPosition = Vector3(-48.0f, 0.0f, 0.0f);
+    heart.transform().localPosition = Vector3(-46.0f, 0.0f, 0.0f);
     auto& heartSprite = heart.AddComponent<UISprite>();
     heartSprite.kind = UISpriteKind::Texture;
     heartSprite.spriteName = icons::kHeart;
     heartSprite.width = 38.0f;
     heartSprite.height = 38.0f;
     heartSprite.depth = kHudDepth;
+    // The heart that leaves when a life is lost.
+    GameObject& ghost = world.CreateObject("Lost Heart", &heart.transform());
+    auto& ghostSprite = ghost.AddComponent<UISprite>();
+    ghostSprite.kind = UISpriteKind::Texture;
+    ghostSprite.spriteName = icons::kHeart;
+    ghostSprite.width = 38.0f;
+    ghostSprite.height = 38.0f;
+    ghostSprite.depth = kHudDepth + 1;
+    auto& loss = lives.gameObject().AddComponent<HeartLoss>();
+    loss.heart = &heartSprite;
+    loss.ghost = &ghostSprite;
     ui.lives = &lives;
     refs.lifeLabel = &lives.gameObject();
+    // The round's coins and the balance: each with its coin and its caption, so neither number is
+    // left to guess.
     UILabel& coins = HudLabel(world, hud, "Coins", {200.0f, kHudTop, 0.0f}, UILabelAlignment::Center);
-    AnchorAt(coins.gameObject(), {1.0f, 1.0f}, {-230.0f, top});
-    HudCaption(world, coins.gameObject(), "Menu/Round Coins");  // told apart from the balance
+    AnchorAt(coins.gameObject(), {1.0f, 1.0f}, {-290.0f, top});
+    coins.width = 90.0f;
+    coins.color = kGold;
+    HudCaption(world, coins.gameObject(), "Menu/Round Coins");
+    HudCoin(world, coins.gameObject(), {-50.0f, 0.0f, 0.0f}, 30.0f);
+    upright(coins, 2);
     ui.coins.push_back(&coins);
     UILabel& total = HudLabel(world, hud, "TotalCoins", {370.0f, kHudTop, 0.0f}, UILabelAlignment::Center);
-    AnchorAt(total.gameObject(), {1.0f, 1.0f}, {-80.0f, top});
-    total.fontSize = 30;
+    AnchorAt(total.gameObject(), {1.0f, 1.0f}, {-100.0f, top});
+    total.width = 90.0f;
     total.color = kGold;
-    total.width = 120.0f;
+    HudCaption(world, total.gameObject(), "Menu/Balance");
+    HudCoin(world, total.gameObject(), {-50.0f, 0.0f, 0.0f}, 30.0f);
+    upright(total, 3);
     ui.totalCoins.push_back(&total);
-    // The balance's coin: a rim, a face and a mark struck on it.
-    GameObject& coin = world.CreateObject("Coin Icon", &total.transform());
-    coin.transform().localPosition = Vector3(0.0f, 40.0f, 0.0f);
-    auto disc = [&](GameObject& go, float size, const Color& c, int depth) {
-        auto& d = go.AddComponent<UISprite>();
-        d.kind = UISpriteKind::Rounded;
-        d.color = c;
-        d.width = size;
-        d.height = size;
-        d.cornerRadius = size * 0.5f;
-        d.depth = depth;
-    };
-    disc(coin, 28.0f, Color(0.72f, 0.5f, 0.05f, 1.0f), kHudDepth);
-    GameObject& face = world.CreateObject("Face", &coin.transform());
-    disc(face, 21.0f, kGold, kHudDepth + 1);
-    GameObject& mark = world.CreateObject("Mark", &coin.transform());
-    auto& stroke = mark.AddComponent<UISprite>();
-    stroke.kind = UISpriteKind::Rounded;
-    stroke.color = Color(0.72f, 0.5f, 0.05f, 1.0f);
-    stroke.width = 5.0f;
-    stroke.height = 13.0f;
-    stroke.cornerRadius = 2.5f;
-    stroke.depth = kHudDepth + 2;
 
     // The run of catches, under the round's coins while it lasts.
     GameObject& combo = world.CreateObject("Combo", &hud.transform());
@@ -380,6 +421,28 @@ void BuildCoaching(World& world, GameObject& uiRoot) {
     shown.SetActive(false);
 }
 
+// The flash and the word of a goal against the keeper; the net is found when the first goal comes.
+void BuildGoalMoment(World& world, GameObject& uiRoot) {
+    GameObject& go = world.CreateObject("GoalMoment", &uiRoot.transform());
+    auto& moment = go.AddComponent<GoalMoment>();
+    GameObject& flash = world.CreateObject("GoalFlash", &go.transform());
+    auto& sprite = flash.AddComponent<UISprite>();
+    sprite.kind = UISpriteKind::Solid;
+    sprite.width = 8000.0f;  // past every edge of any screen
+    sprite.height = 8000.0f;
+    sprite.color = Color(0.95f, 0.08f, 0.05f, 0.0f);
+    sprite.depth = kHudDepth - 2;
+    GameObject& word = world.CreateObject("GoalWord", &go.transform());
+    word.transform().localPosition = Vector3(0.0f, 40.0f, 0.0f);
+    UILabel& label = AddLabel(word, 120, Color(1.0f, 0.92f, 0.3f, 1.0f), kMessageDepth - 1);
+    label.effectColor = Color(0.55f, 0.02f, 0.0f, 1.0f);
+    word.AddComponent<UILocalize>().key = "Round/Goal";
+    moment.flash = &sprite;
+    moment.word = &label;
+    flash.SetActive(false);
+    word.SetActive(false);
+}
+
 void BuildFeedback(World& world, GameSceneRefs& refs) {
     world.BeginBuild();
     GameObject& uiRoot = EnsureUiRoot(world, refs);
@@ -387,6 +450,7 @@ void BuildFeedback(World& world, GameSceneRefs& refs) {
     BuildDisplay(world, refs);
     BuildSounds(world);
     BuildHud(world, refs, uiRoot);
+    BuildGoalMoment(world, uiRoot);
     BuildCoaching(world, uiRoot);
     world.EndBuild();
 }

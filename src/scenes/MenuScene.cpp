@@ -417,7 +417,7 @@ void BuildGameOverMenu(World& world, GameObject& menus, MenuManager& mm) {
     b.Fly(newBest, UIMoveDirection::Up, kStagger);
     ScoreLine(b, "Score", 95.0f, "Menu/Score", MenuValueLabel::Source::Score, kStagger);
     ScoreLine(b, "Best", 35.0f, "Menu/Best", MenuValueLabel::Source::BestOfMode, kStagger);
-    ScoreLine(b, "Coins", -25.0f, "Menu/Round Coins", MenuValueLabel::Source::RoundCoins, 2 * kStagger);
+    ScoreLine(b, "Coins", -25.0f, "Menu/Coins Earned", MenuValueLabel::Source::RoundCoins, 2 * kStagger);
     const Vector2 size(270.0f, 86.0f);
     b.Fly(Button(world, b.root(), "Restart", {-150.0f, -140.0f, 0.0f}, size, kButton, "Menu/Restart",
                  kMenuDepth),

@@ -176,7 +176,7 @@ std::vector<PrefabRef> MakeGloveModels(float alpha) {
     };
     const Color blue{0.12f, 0.32f, 0.88f, 1.0f}, green{0.10f, 0.66f, 0.24f, 1.0f},
         red{0.86f, 0.12f, 0.12f, 1.0f}, black{0.08f, 0.08f, 0.09f, 1.0f}, white{0.95f, 0.95f, 0.95f, 1.0f},
-        latexGrey{0.78f, 0.8f, 0.78f, 1.0f}, latexBlack{0.16f, 0.16f, 0.17f, 1.0f};
+        latexGrey{0.7f, 0.72f, 0.7f, 1.0f}, latexBlack{0.16f, 0.16f, 0.17f, 1.0f};
     const Look looks[] = {
         {"Blue", blue, latexGrey, white, {white, blue, blue, blue, blue}},
         {"Green", green, latexBlack, white, {white, green, green, green, green}},
@@ -251,9 +251,9 @@ std::vector<PrefabRef> MakeGloveModels(float alpha) {
             }
             // The thumb, on the side toward the other hand, out and forward.
             glm::mat4 thumb = Translate(Unit(cx - hand * 0.07f, -0.035f, 0.015f));
-            thumb = glm::rotate(thumb, glm::radians(hand * 38.0f), Unit(0.0f, 0.0f, 1.0f));
+            thumb = glm::rotate(thumb, glm::radians(hand * 22.0f), Unit(0.0f, 0.0f, 1.0f));
             thumb = glm::rotate(thumb, glm::radians(-20.0f), Unit(0.0f, 1.0f, 0.0f) * hand);
-            finger(thumb, 0.023f, 0.095f, 10.0f, kFinger0);
+            finger(thumb, 0.023f, 0.085f, 14.0f, kFinger0);
         }
     }
     std::vector<PrefabRef> out;

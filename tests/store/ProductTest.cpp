@@ -17,7 +17,7 @@ TEST_F(ProductTest, FirstOfEachKindIsOwnedFromTheStartAndSavedSo) {
         if (std::string(first) == "GlovesBlue") Click("ItemGloves");
         EXPECT_EQ(PlayerPrefs::GetInt(std::string("Bought") + first), 1);
         EXPECT_TRUE(EntryShows(first, "Owned"));
-        EXPECT_EQ(EntryLabel(first, "Owned")->text, "Owned");
+        EXPECT_EQ(EntryLabel(first, "Owned")->text, "Equipped");  // owned, and in use from the start
         EXPECT_FALSE(EntryShows(first, "Price"));
         EXPECT_FALSE(EntryShows(first, "Coin"));
     }
