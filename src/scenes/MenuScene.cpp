@@ -245,13 +245,14 @@ GameObject& Shade(World& world, GameObject& parent, int depth) {
 struct PanelBuilder {
     World& world;
     PanelControl& panel;
+    float arriveAfter = 0.0f;  // added to every element's delay in
 
     UIElementControl& Fly(GameObject& go, UIMoveDirection dir, float delay = 0.0f) {
         auto& e = go.AddComponent<UIElementControl>();
         e.moveStyle = UIMoveStyle::FlyInOut;
         e.direction = dir;
         e.showTime = kFly;
-        e.showDelayTime = delay;
+        e.showDelayTime = arriveAfter + delay;
         e.hideDelayTime = 0.0f;
         panel.elements.push_back(&e);
         return e;
@@ -409,6 +410,8 @@ void ScoreLine(PanelBuilder& b, const std::string& name, float y, const std::str
 
 void BuildGameOverMenu(World& world, GameObject& menus, MenuManager& mm) {
     PanelBuilder b = Panel(world, menus, "GameOverMenu");
+    // It always follows the double-reward offer: it comes in once the offer has flown out.
+    b.arriveAfter = kFly;
     Backdrop(b, "Menu/Game Over", 420.0f);
     GameObject& newBest = Node(world, b.root(), "NewBest", {0.0f, 150.0f, 0.0f});
     GameObject& newBestText =

@@ -12,6 +12,7 @@
 #include "keeper/GlovesHit.h"
 #include "keeper/GlovesManager.h"
 #include "keeper/GlovesMove.h"
+#include "keeper/GlovesShown.h"
 #include "keeper/GlovesRotate.h"
 #include "keeper/TouchManager.h"
 #include "platform/audio/AudioListener.h"
@@ -413,6 +414,7 @@ void BuildPitchAndKeeper(World& world, GameSceneRefs& refs) {
     }
     shadow.AddComponent<GloveShadow>();
     shadow.AddComponent<GloveShadowConstrain>();
+    gloves.AddComponent<GlovesShown>().shadow = &shadow;
 
     GameObject& spawn = world.CreateObject("SpawnPoint");
     spawn.transform().localPosition = kSpawnPoint;

@@ -55,6 +55,30 @@ TEST_F(GlovesTest, FollowTheFingerClampedToTheGoalMouth) {
     }
 }
 
+// In the menus the gloves and their shadow are not drawn; a round's every phase draws them.
+TEST_F(GlovesTest, ShownOnlyWhileARoundRuns) {
+    auto drawn = [&] {
+        int n = 0;
+        for (const Renderer* r : refs.gloves->GetComponentsInChildren<Renderer>(true)) n += r->isVisible();
+        n += GameObject::Find("GloveShadow")->GetComponent<Renderer>()->isVisible();
+        return n;
+    };
+    const int all = static_cast<int>(refs.gloves->GetComponentsInChildren<Renderer>(true).size());
+    ASSERT_GT(all, 0);
+    struct Case {
+        GameState state;
+        bool shown;
+    };
+    for (const Case c : {Case{GameState::NotStart, false}, Case{GameState::PlayAnimation, true},
+                         Case{GameState::Playing, true}, Case{GameState::Pause, true}, Case{GameState::Over, false},
+                         Case{GameState::NotStart, false}, Case{GameState::Playing, true}}) {
+        GameManager::EnterGameState(c.state);
+        Frames(1);
+        SCOPED_TRACE(static_cast<int>(c.state));
+        EXPECT_EQ(drawn(), c.shown ? all + 1 : 0);
+    }
+}
+
 TEST_F(GlovesTest, JumpInTheFirstPhysicsStepAfterTheDigestSawTheFinger) {
     GameManager::EnterGameState(GameState::PlayAnimation);
     const Vector3 start = GlovesPosition();

@@ -6,7 +6,10 @@
 #include "menus/FlowButtons.h"
 #include "menus/GameSettings.h"
 #include "menus/LanguageSelect.h"
+#include "menus/PanelControl.h"
 #include "menus/ProgressBarCountdown.h"
+#include "menus/UIElementControl.h"
+#include "platform/ui/UIRoot.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
@@ -163,6 +166,34 @@ TEST_F(MenuFlowTest, BackKeyPausesPlayOpensTheQuitDialogInTheMenusAndIsIgnoredEl
     EXPECT_FALSE(Application::quitRequested());
 }
 
+// The offer flies out before Game Over flies in: at no frame are both on screen, text over text.
+TEST_F(MenuFlowTest, DoubleRewardLeavesBeforeGameOverArrives) {
+    MenuManager::EnterMenuState(MenuState::DoubleRewardMenu);
+    Seconds(1.0);
+    const UIRoot* root = UIRoot::For(*menus());
+    const Rect view = root->visibleRect();
+    auto seen = [&](const char* panel) {
+        int n = 0;
+        for (const Handle<UIElementControl>& e : Panel(panel)->elements) {
+            if (!e || e->moveStyle != UIMoveStyle::FlyInOut || !e->gameObject().activeInHierarchy()) continue;
+            const Vector3 p = e->transform().position() / root->worldScale();
+            n += p.x > view.x && p.x < view.xMax() && p.y > view.y && p.y < view.yMax();
+        }
+        return n;
+    };
+    ASSERT_GT(seen("DoubleRewardMenu"), 0);
+    MenuManager::EnterMenuState(MenuState::GameOverMenu);
+    bool arrived = false;
+    for (int frame = 0; frame < 120; ++frame) {
+        Frame();
+        const int offer = seen("DoubleRewardMenu"), over = seen("GameOverMenu");
+        EXPECT_FALSE(offer > 0 && over > 0) << "frame " << frame;
+        arrived = arrived || over > 0;
+    }
+    EXPECT_TRUE(arrived);
+    EXPECT_EQ(seen("DoubleRewardMenu"), 0);
+}
+
 TEST_F(MenuFlowTest, CountdownRunsFullOnEveryOfferAndStopsWithItsPanel) {
     GameObject& bar = *Control("DoubleRewardMenu", "Countdown");
     UIProgressBar& progress = *bar.GetComponent<UIProgressBar>();
@@ -178,6 +209,7 @@ TEST_F(MenuFlowTest, CountdownRunsFullOnEveryOfferAndStopsWithItsPanel) {
         Seconds(1.55);
         EXPECT_EQ(MenuManager::currentState, MenuState::GameOverMenu);
         EXPECT_FALSE(bar.activeInHierarchy());
+        Seconds(0.4);  // Game Over comes in once the offer has flown out
         Click("GameOverMenu", "MainMenu");
         Seconds(4.0);  // a countdown left running would reopen the game-over menu
         EXPECT_EQ(MenuManager::currentState, MenuState::MainMenu);
