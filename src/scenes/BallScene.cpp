@@ -32,6 +32,8 @@ namespace {
 
 const Vector3 kSpot{0.0f, 0.11f, 11.0f};
 constexpr float kEffectLifetime = 4.5f;
+constexpr float kOverGlovesAlpha = 0.99f;  // below 1: blended, yet as good as solid
+constexpr int kOverGlovesOrder = 1;
 
 const Color kWhite{0.96f, 0.96f, 0.96f, 1.0f};
 const Color kBlack{0.06f, 0.06f, 0.07f, 1.0f};
@@ -102,9 +104,11 @@ Ball& AddBall(GameObject& root, const char* name, const BallArt& art, const Pref
     col.radius = kRadius;
     col.bounciness = 0.5f;
     ball.AddComponent<ConstantForce>();
-    Material material(Color(1.0f));
+    // The gloves in play are see-through and write no depth: a ball in the blended queue, drawn
+    // after them, shows over them while it is still behind, instead of only at the last moment.
+    Material material(Color(1.0f, 1.0f, 1.0f, kOverGlovesAlpha));
     material.texture = art.Texture();
-    ball.AddComponent<MeshRenderer>(art.mesh, material);
+    ball.AddComponent<MeshRenderer>(art.mesh, material).sortingOrder = kOverGlovesOrder;
     auto& lookData = ball.AddComponent<BallLook>();
     lookData.pattern = look.pattern;
     lookData.primary = look.primary;
