@@ -269,7 +269,8 @@ TEST_F(SpawnerTest, FakeBallIsSeeThroughOnItsOwnLayerWithItsOwnTarget) {
     const Color c = fake->gameObject().GetComponentInChildren<Renderer>()->material().GetColor("_Color");
     EXPECT_NEAR(c.a, 0.6f, 1e-6f);
     EXPECT_NEAR(c.r, 0.79f, 1e-6f);
-    EXPECT_EQ(real->gameObject().GetComponentInChildren<Renderer>()->material().GetColor("_Color").a, 1.0f);
+    // The real one looks solid (a hair below 1 only, to be drawn after the see-through gloves).
+    EXPECT_GT(real->gameObject().GetComponentInChildren<Renderer>()->material().GetColor("_Color").a, 0.98f);
     EXPECT_NE(fake->KickDirection(), real->KickDirection());
 }
 
