@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <vector>
 
@@ -208,6 +209,17 @@ std::shared_ptr<const Texture> MakeTexture(const std::string& name, std::string_
     auto tex = std::make_shared<Texture>(name, width, height, std::move(rgba));
     tex->repeat = true;  // u runs round the ball: no seam where it wraps
     return tex;
+}
+
+std::shared_ptr<const Texture> Painted(const std::string& name, std::string_view pattern, const Color& primary,
+                                       const Color& secondary) {
+    // Kept to the very end of the process, never destroyed: a texture let go during the exit could
+    // tell a renderer that is already gone.
+    static auto* painted = new std::map<std::string, std::shared_ptr<const Texture>, std::less<>>();
+    auto it = painted->find(name);
+    if (it == painted->end())
+        it = painted->emplace(name, MakeTexture(name + "Pattern", pattern, primary, secondary)).first;
+    return it->second;
 }
 
 }  // namespace sh::ballpatterns

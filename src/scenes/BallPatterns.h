@@ -22,5 +22,10 @@ Color At(std::string_view pattern, const Vector3& n, const Color& primary, const
 std::shared_ptr<const Texture> MakeTexture(const std::string& name, std::string_view pattern,
                                            const Color& primary, const Color& secondary, int width = 512);
 
+// The texture of the ball named `name`, painted once for the whole run (a scene loaded again, or
+// the store after a round, reuses it: painting the classic ball takes a few dozen milliseconds).
+std::shared_ptr<const Texture> Painted(const std::string& name, std::string_view pattern, const Color& primary,
+                                       const Color& secondary);
+
 }  // namespace ballpatterns
 }  // namespace sh

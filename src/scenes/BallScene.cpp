@@ -15,6 +15,7 @@
 #include "ball/SoccerShoe.h"
 #include "ball/SoccerStatic.h"
 #include "keeper/ConstrainSimple.h"
+#include "platform/engine/App.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConstantForce.h"
 #include "platform/physics/Rigidbody.h"
@@ -66,8 +67,8 @@ MeshRef BallMesh(const Look& look) {
     return mesh;
 }
 
-// A ball's look with its texture, painted when the first ball of that look is made: a headless
-// round paints only the ball it plays with.
+// A ball's look with its texture, painted when the first ball of that look is made, and only where
+// something is drawn: a headless round never paints one.
 struct BallArt {
     Look look;
     MeshRef mesh;
@@ -75,9 +76,8 @@ struct BallArt {
     mutable TextureRef texture;
 
     const TextureRef& Texture() const {
-        if (!texture && painted)
-            texture = ballpatterns::MakeTexture(std::string(look.name) + "Pattern", look.pattern, look.primary,
-                                                look.secondary);
+        if (!texture && painted && !(App::HasCurrent() && App::Current().options().headless))
+            texture = ballpatterns::Painted(look.name, look.pattern, look.primary, look.secondary);
         return texture;
     }
 };
