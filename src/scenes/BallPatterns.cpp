@@ -44,9 +44,9 @@ const Faces& ClassicFaces() {
                 for (float z : {-1.0f, 1.0f}) f.hexagons[i++] = glm::normalize(Vector3(x, y, z));
         for (float a : {-q, q})
             for (float b : {-p, p}) {
-                f.hexagons[i++] = glm::normalize(Vector3(0.0f, a, b));
-                f.hexagons[i++] = glm::normalize(Vector3(a, b, 0.0f));
-                f.hexagons[i++] = glm::normalize(Vector3(b, 0.0f, a));
+                f.hexagons[i++] = glm::normalize(Vector3(0.0f, b, a));
+                f.hexagons[i++] = glm::normalize(Vector3(a, 0.0f, b));
+                f.hexagons[i++] = glm::normalize(Vector3(b, a, 0.0f));
             }
         return f;
     }();

@@ -78,6 +78,46 @@ TEST_F(BallFeedbackTest, EachEndOfAKickHasItsEffectThatRemovesItself) {
     }
 }
 
+// A ball that beats the keeper lands: the word and the flash come up and the back of the net is
+// pushed out toward the camera, all gone again a moment later. A shoe in the net costs nothing and
+// a catch is no goal: neither sets it off.
+TEST_F(BallFeedbackTest, AGoalAgainstTheKeeperLandsAndAShoeOrACatchDoesNot) {
+    struct Case {
+        const char* what;
+        PrefabRef ball;
+        Vector3 target;
+        BallState end;
+        bool lands;
+    };
+    const Case cases[] = {
+        {"a ball in the net", Model(), {-1.3f, 0.8f, 0.0f}, BallState::Goal, true},
+        {"the shoe in the net", arcade->soccerShoe, {-1.3f, 0.8f, 0.0f}, BallState::Goal, false},
+        {"a catch", Model(), {0.0f, 1.0f, 0.0f}, BallState::Hold, false},
+    };
+    GameObject* net = GameObject::Find("BackNet");
+    ASSERT_NE(net, nullptr);
+    const Vector3 rest = net->transform().localPosition;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataManager::Reset();
+        Soccer* ball = Shoot(c.ball, c.target);
+        ASSERT_EQ(RunUntilEnd(ball), c.end);
+        Frames(2);
+        EXPECT_EQ(GameObject::Find("GoalWord") != nullptr, c.lands);
+        EXPECT_EQ(GameObject::Find("GoalFlash") != nullptr, c.lands);
+        if (c.lands) {
+            EXPECT_LT(net->transform().localPosition.z, rest.z - 0.05f);
+        } else {
+            EXPECT_EQ(net->transform().localPosition, rest);
+        }
+        Seconds(1.5);
+        EXPECT_EQ(GameObject::Find("GoalWord"), nullptr);
+        EXPECT_EQ(GameObject::Find("GoalFlash"), nullptr);
+        EXPECT_EQ(net->transform().localPosition, rest);
+        Seconds(3.0);  // the ball is gone before the next case
+    }
+}
+
 // The goal's ripple stands in front of nothing but the ball's own way in: it is hollow wider than the ball.
 TEST_F(BallFeedbackTest, GoalRippleIsHollowAroundTheBall) {
     Soccer* ball = Shoot(Model(), {-1.3f, 0.8f, 0.0f});

@@ -6,7 +6,11 @@
 #include "feedback/GameUIManager.h"
 #include "feedback/LabelText.h"
 #include "platform/engine/Prefab.h"
+#include "platform/engine/Screen.h"
+#include "platform/render/Rect.h"
+#include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
+#include <vector>
 #include "round/DataManager.h"
 #include "round/GameManager.h"
 
@@ -175,6 +179,71 @@ TEST_F(HudTest, ANumberShowsTheFrameItChangesAndAnOutsideTextIsPutRight) {
     EXPECT_EQ(hud->score->text, "7");
     EXPECT_EQ(hud->lives->text, "3");
     EXPECT_EQ(hud->totalCoins[0]->text, "0");
+}
+
+// Every number of the head-up display says what it is, on a plate of its own that no other plate
+// covers, inside the screen, on a desktop and on an upright phone.
+TEST_F(HudTest, EveryNumberIsCaptionedOnAPlateOfItsOwn) {
+    const char* readouts[] = {"Lives", "Score", "Coins", "TotalCoins"};
+    const char* captions[] = {"Lives", "Score", "This round", "Balance"};
+    for (const Vector2 size : {Vector2(1280, 720), Vector2(720, 1280), Vector2(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        sh::Screen::width = static_cast<int>(size.x);
+        sh::Screen::height = static_cast<int>(size.y);
+        Frames(2);
+        const UIRoot* root = UIRoot::For(*GameObject::Find("HUD"));
+        const Rect view = root->visibleRect();
+        std::vector<Rect> plates;
+        for (size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(readouts[i]);
+            Transform& readout = GameObject::Find(readouts[i])->transform();
+            const UILabel* caption = nullptr;
+            const UISprite* plate = nullptr;
+            for (Transform* child : readout.children()) {
+                if (child->gameObject().name.ends_with("Caption")) caption = child->gameObject().GetComponent<UILabel>();
+                if (child->gameObject().name.ends_with("Plate")) plate = child->gameObject().GetComponent<UISprite>();
+            }
+            ASSERT_TRUE(caption && plate);
+            EXPECT_EQ(caption->text, captions[i]);
+            const Vector3 c = plate->transform().position() / root->worldScale();
+            const Rect r(c.x - plate->width * 0.5f, c.y - plate->height * 0.5f, plate->width, plate->height);
+            EXPECT_GE(r.x, view.x);
+            EXPECT_LE(r.xMax(), view.xMax());
+            for (const Rect& other : plates)
+                EXPECT_TRUE(r.xMax() <= other.x || other.xMax() <= r.x || r.yMax() <= other.y || other.yMax() <= r.y);
+            plates.push_back(r);
+        }
+        // Both coin numbers carry a coin, so neither is a bare number beside the other's coin.
+        EXPECT_TRUE(GameObject::Find("Coins")->transform().Find("Coin Icon"));
+        EXPECT_TRUE(GameObject::Find("TotalCoins")->transform().Find("Coin Icon"));
+    }
+    sh::Screen::width = 1920;
+    sh::Screen::height = 1080;
+}
+
+// A life lost sends a copy of the heart swelling off the read-out; with none left the heart dims.
+TEST_F(HudTest, ALostLifeSendsItsHeartOffAndNoneLeftDimsIt) {
+    DataManager::lives = 3;
+    Frames(1);
+    EXPECT_EQ(GameObject::Find("Lost Heart"), nullptr);
+    DataManager::lives = 2;
+    Frames(1);
+    GameObject* ghost = GameObject::Find("Lost Heart");
+    ASSERT_NE(ghost, nullptr);
+    const float early = ghost->transform().localScale.x;
+    Frames(10);
+    EXPECT_GT(ghost->transform().localScale.x, early);
+    EXPECT_LT(ghost->GetComponent<UISprite>()->color.a, 1.0f);
+    Seconds(1.0);
+    EXPECT_EQ(GameObject::Find("Lost Heart"), nullptr);
+    const UISprite* heart = GameObject::Find("Heart Icon")->GetComponent<UISprite>();
+    EXPECT_EQ(heart->color, Color(1.0f));
+    DataManager::lives = 0;
+    Frames(1);
+    EXPECT_LT(heart->color.r, 0.5f);
+    DataManager::lives = 3;  // a new round
+    Frames(1);
+    EXPECT_EQ(heart->color, Color(1.0f));
 }
 
 }  // namespace

@@ -12,7 +12,12 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/render/MeshRenderer.h"
+#include "scenes/BallPatterns.h"
 #include "scenes/BallScene.h"
+#include "platform/render/Texture.h"
+#include <glm/gtx/string_cast.hpp>
+#include <cmath>
+#include <vector>
 
 namespace sh {
 namespace {
@@ -69,6 +74,64 @@ TEST_F(BallArtTest, BothSpawnersShootBallsLikeTheTemplatesMadeAlone) {
     EXPECT_EQ(fb->catchEffect->name, "CatchRing");
     EXPECT_EQ(fb->blockEffect->name, "BlockSpark");
     EXPECT_EQ(fb->goalEffect->name, "GoalRipple");
+}
+
+// A classic ball: a pentagon on each of the twelve icosahedron corners, a hexagon on each of its
+// twenty faces, and seams where they meet.
+TEST(BallPatternTest, ClassicBallHasItsPentagonsHexagonsAndSeams) {
+    const Color white(1.0f), black(0.0f, 0.0f, 0.0f, 1.0f);
+    auto at = [&](const Vector3& d) { return ballpatterns::At("pentagons", glm::normalize(d), white, black); };
+    const float p = (1.0f + std::sqrt(5.0f)) * 0.5f;
+    std::vector<Vector3> pentagons, hexagons;
+    for (float a : {-1.0f, 1.0f})
+        for (float b : {-p, p}) {
+            pentagons.insert(pentagons.end(), {{0.0f, a, b}, {a, b, 0.0f}, {b, 0.0f, a}});
+            // The face centres: each the sum of a face's three corners.
+            hexagons.insert(hexagons.end(), {{0.0f, b, a / p}, {a / p, 0.0f, b}, {b, a / p, 0.0f}});
+        }
+    for (float x : {-1.0f, 1.0f})
+        for (float y : {-1.0f, 1.0f})
+            for (float z : {-1.0f, 1.0f}) hexagons.emplace_back(x, y, z);
+    for (const Vector3& c : pentagons) EXPECT_EQ(at(c), black) << glm::to_string(c);
+    for (const Vector3& c : hexagons) EXPECT_EQ(at(c), white) << glm::to_string(c);
+    // Walking from a pentagon's centre to a neighbouring hexagon's crosses one seam, neither colour.
+    const Vector3 from = glm::normalize(pentagons[0]);
+    Vector3 to = glm::normalize(hexagons[0]);
+    for (const Vector3& h : hexagons)
+        if (glm::dot(glm::normalize(h), from) > glm::dot(to, from)) to = glm::normalize(h);
+    int lastBlack = -1, firstWhite = -1, seam = 0;
+    for (int i = 0; i <= 400; ++i) {
+        const Color c = at(glm::mix(from, to, static_cast<float>(i) / 400.0f));
+        if (c == black) lastBlack = i;
+        else if (c == white) firstWhite = firstWhite < 0 ? i : firstWhite;
+        else ++seam;
+    }
+    // Black, then only the seam, then white to the end.
+    EXPECT_GT(seam, 0);
+    EXPECT_LT(lastBlack, firstWhite);
+    EXPECT_EQ(seam, firstWhite - lastBlack - 1);
+}
+
+// The painted texture lies on the sphere's uvs as the pattern lies on the sphere: every vertex of the
+// ball's mesh reads from the texture the colour the pattern has in its direction.
+TEST(BallPatternTest, TheTextureWrapsTheSphereTheWayItsUvsRun) {
+    const Color a(0.9f, 0.2f, 0.1f, 1.0f), b(0.1f, 0.3f, 0.9f, 1.0f);
+    const auto tex = ballpatterns::MakeTexture("panels", "panels", a, b);
+    const auto sphere = Mesh::Sphere(1.0f, 48);
+    int checked = 0, wrong = 0;
+    for (size_t i = 0; i < sphere->vertices.size(); ++i) {
+        const Vector3 n = glm::normalize(sphere->vertices[i]);
+        if (std::abs(n.y) > 0.95f) continue;  // the poles squeeze a whole row into a point
+        const Vector2 uv = sphere->uv[i];
+        const int x = std::min(static_cast<int>(uv.x * static_cast<float>(tex->width)), tex->width - 1);
+        const int y = std::min(static_cast<int>((1.0f - uv.y) * static_cast<float>(tex->height)), tex->height - 1);
+        const Color want = ballpatterns::At("panels", n, a, b);
+        const Color got = tex->GetPixel(x, y);
+        ++checked;
+        wrong += glm::length(Vector3(got) - Vector3(want)) > 0.1f;
+    }
+    ASSERT_GT(checked, 800);
+    EXPECT_LT(wrong, checked / 20);  // only texels on a seam or a panel's edge may differ
 }
 
 }  // namespace
