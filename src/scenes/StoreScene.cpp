@@ -259,6 +259,7 @@ Handle<Camera> BuildPreviewStage(World& world) {
                                        Material(Color(0.55f, 0.8f, 1.0f, 1.0f), ShaderKind::Unlit));
     }
     cam.GetComponent<StoreCameraRig>()->stand = &stand;
+    cam.GetComponent<StoreCameraRig>()->spotlight = &wall;
     world.CreateObject("Turntable").AddComponent<PreviewTurntable>();
     return &camera;
 }

@@ -164,9 +164,11 @@ void StoreLayout::Apply() {
     const Rect screen = root ? root->visibleRect() : Rect(-640.0f, -360.0f, 1280.0f, 720.0f);
     const float W = screen.width, H = screen.height, top = H * 0.5f;
     portrait_ = W < H;
-    // A tall screen has no room for the title between the back button and the balance.
+    // A tall screen, or a wide one hardly wider than tall, has no room for the title between the
+    // back button and the balance.
+    const bool roomForTitle = !portrait_ && W * 0.44f >= 500.0f;
     if (title)
-        if (auto* label = title->GetComponent<UILabel>()) label->SetEnabled(!portrait_);
+        if (auto* label = title->GetComponent<UILabel>()) label->SetEnabled(roomForTitle);
     auto place = [](const Handle<GameObject>& go, float x, float y) {
         if (go) go->transform().localPosition = Vector3(x, y, 0.0f);
     };
@@ -182,6 +184,8 @@ void StoreLayout::Apply() {
         place(buyRow, leftX, -top + 75.0f);
         const float rightL = -W * 0.5f + leftW + 10.0f, rightR = W * 0.5f - 10.0f;
         place(tabs, (rightL + rightR) * 0.5f, top - 125.0f);
+        // Both tabs inside the lists' column, however narrow.
+        if (tabs) tabs->transform().localScale = Vector3(std::min(1.0f, (rightR - rightL) / 520.0f));
         if (scroll) scroll->view = Rect(rightL, -top + 10.0f, rightR - rightL, H - 180.0f);
         // The preview fills the left column between the top bar and the description.
         if (previewCamera) previewCamera->rect = Rect(0.0f, 210.0f / H, leftW / W, (H - 310.0f) / H);
@@ -317,16 +321,28 @@ void StoreCameraRig::PlaceStand(float k) {
     t.localPosition.y += (target.y - t.localPosition.y) * k;
 }
 
+void StoreCameraRig::FitSpotlight() {
+    const Camera* camera = GetComponent<Camera>();
+    if (!spotlight || !camera) return;
+    Transform& t = spotlight->transform();
+    const float distance = t.position().z - transform().position().z;
+    const float halfWidth = distance * std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad) * camera->aspect();
+    const float sx = std::min(1.0f, 0.92f * halfWidth / spotlightRadius);
+    if (t.localScale.x != sx) t.localScale = Vector3(sx, 1.0f, 1.0f);
+}
+
 void StoreCameraRig::Start() {
     transform().localPosition = TargetPosition();
     transform().SetEulerAngles(Vector3(8.0f, 0.0f, 0.0f));
     PlaceStand(1.0f);
+    FitSpotlight();
 }
 
 void StoreCameraRig::Update() {
     const float k = 1.0f - std::exp(-6.0f * Time::unscaledDeltaTime);
     transform().localPosition += (TargetPosition() - transform().localPosition) * k;
     PlaceStand(k);
+    FitSpotlight();
 }
 
 }  // namespace sh

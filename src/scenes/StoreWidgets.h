@@ -102,6 +102,10 @@ class PreviewTurntable : public Component {
 class StoreCameraRig : public Component {
   public:
     Handle<GameObject> stand;
+    // The glow on the back wall, `spotlightRadius` wide when unscaled: narrowed to a view narrower
+    // than it, so that it has faded out before the view's sides.
+    Handle<GameObject> spotlight;
+    float spotlightRadius = 1.25f;
 
     void Start() override;
     void Update() override;
@@ -111,6 +115,7 @@ class StoreCameraRig : public Component {
 
   private:
     void PlaceStand(float k);
+    void FitSpotlight();
 };
 
 }  // namespace sh
