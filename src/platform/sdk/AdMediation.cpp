@@ -60,6 +60,7 @@ AdMediation::AdMediation(App& app)
     // The window and the drawing live with the window's libraries (AdMediationDraw.cpp), which find
     // the window, if there is one, and set window_.
     if (attachOverlay) attachOverlay(*this, true);
+    settings_.onScreen = window_ != nullptr;
 }
 
 AdMediation::~AdMediation() {
@@ -111,7 +112,7 @@ void AdMediation::BeginFrame() {
             if (elapsed >= length) DeliverHidden(shownUnit_);
         }
     }
-    if (!window_) return;
+    if (!settings_.onScreen) return;
     if (showing()) TakeInput();
     // As on a phone, the game waits beneath an advert: its clock stands still until the close.
     if (showing()) {
@@ -394,7 +395,6 @@ Rect AdMediation::CloseRect(int width, int height) {
 }
 
 void AdMediation::TakeInput() {
-    if (!window_) return;
     const int w = Screen::width, h = Screen::height;
     if (closeActive()) {
         const Vector3 m = Input::mousePosition();  // origin at the bottom left

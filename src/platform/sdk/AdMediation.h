@@ -26,6 +26,9 @@ struct AdMediationSettings {
     bool closesByItself = true;
     // Tests drive every notification by hand: no load or start-up answers by itself.
     bool manual = false;
+    // Drawn over the game (in a window): a shown advert takes the player's input and the game's
+    // clock waits beneath it. Tests may turn it on headless.
+    bool onScreen = false;
 
     static AdMediationSettings FromDeployment();
 };
