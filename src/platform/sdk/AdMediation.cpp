@@ -204,6 +204,11 @@ bool AdMediation::IsBannerVisible(const std::string& adUnit) const {
     return it != units_.end() && it->second.created && it->second.visible;
 }
 
+BannerPosition AdMediation::BannerPositionOf(const std::string& adUnit) const {
+    auto it = units_.find(adUnit);
+    return it == units_.end() ? BannerPosition::BottomCenter : it->second.position;
+}
+
 bool AdMediation::IsBannerCreated(const std::string& adUnit) const {
     auto it = units_.find(adUnit);
     return it != units_.end() && it->second.created;
@@ -380,6 +385,12 @@ Rect AdMediation::BannerRect(int width, int height) {
     const float h = std::round(static_cast<float>(height) * 0.04f);
     const float w = std::min(static_cast<float>(width) * 0.5f, h * 12.0f);
     return Rect((static_cast<float>(width) - w) * 0.5f, static_cast<float>(height) - h, w, h);
+}
+
+Rect AdMediation::BannerRectOf(const std::string& adUnit, int width, int height) const {
+    Rect b = BannerRect(width, height);
+    if (BannerPositionOf(adUnit) == BannerPosition::TopCenter) b.y = 0.0f;
+    return b;
 }
 
 Rect AdMediation::CardRect(int width, int height) {
