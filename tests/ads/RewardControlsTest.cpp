@@ -11,6 +11,7 @@
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIWidget.h"
 #include "round/DataManager.h"
 
 namespace sh {
@@ -47,6 +48,35 @@ TEST_F(RewardControlsTest, TheDoubleRewardButtonLeavesAtOnceAndTheNextFinishedVi
     EXPECT_EQ(DataManager::collectedCoins, 60);
     EXPECT_EQ(PlayerPrefs::GetInt("Coins"), before + 30);
     EXPECT_EQ(PlayerPrefs::GetInt("DoubleRewardClick"), 0);
+}
+
+// A round that earned nothing has nothing to double: the offer counts down without the button.
+TEST_F(RewardControlsTest, TheDoubleRewardButtonIsOfferedOnlyAfterARoundThatEarnedCoins) {
+    Seconds(1.0);  // a video has loaded
+    ASSERT_TRUE(VideoReady());
+    GameObject& button = *Control("DoubleRewardMenu", "WatchVideo");
+    auto seen = [&button] {
+        for (const UIWidget* w : button.GetComponentsInChildren<UIWidget>(false))
+            if (w->isVisible()) return true;
+        return false;
+    };
+    DataManager::collectedCoins = 0;
+    MenuManager::EnterMenuState(MenuState::DoubleRewardMenu);
+    Seconds(0.8);
+    EXPECT_FALSE(seen()) << "a doubling of 0 coins is offered";
+    ClickAt(ScreenPos(button));
+    EXPECT_EQ(sdk().videosShown(), 0);
+    EXPECT_FALSE(PlayerPrefs::HasKey("DoubleRewardClick"));
+    Seconds(3.0);
+    EXPECT_EQ(MenuManager::currentState, MenuState::GameOverMenu);  // the countdown still ends it
+
+    DataManager::collectedCoins = 20;
+    MenuManager::EnterMenuState(MenuState::DoubleRewardMenu);
+    Seconds(0.8);
+    EXPECT_TRUE(seen());
+    ClickAt(ScreenPos(button));
+    EXPECT_EQ(sdk().videosShown(), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("DoubleRewardClick"), 1);
 }
 
 TEST_F(RewardControlsTest, TheFreeCoinsVideoPaysAHundredThroughTheFreeCoinsMenu) {

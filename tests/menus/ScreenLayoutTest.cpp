@@ -142,6 +142,7 @@ class ScreenLayoutTest : public test::MenuSceneTest {
     }
 
     void WalkMenus(const std::string& size, bool checkOverlap) {
+        DataManager::collectedCoins = 120;  // so the double-reward offer has its button
         const MenuState states[] = {MenuState::MainMenu, MenuState::PauseMenu, MenuState::GameOverMenu,
                                     MenuState::DoubleRewardMenu, MenuState::FreeCoinsMenu};
         for (MenuState s : states) {
