@@ -50,7 +50,8 @@ TEST_F(AdsTest, FullScreenAdvertsKeepThirtySecondsApartFromRequestsAndClosedVide
     Seconds(30.0);
     Debug::ClearCapture();
     ad.ShowFullScreenAD();
-    EXPECT_TRUE(Debug::Contains("AD not cooldowned yet.")) << "the video's close did not restart the cooldown";
+    EXPECT_TRUE(Debug::Contains("AD not cooldowned yet."))
+        << "the video's close did not restart the cooldown";
     Seconds(0.1);
     ad.ShowFullScreenAD();
     EXPECT_EQ(sdk().fullScreenShown(), 3);

@@ -12,7 +12,9 @@ class AdvertInputTest : public test::AdsGameTest {
   protected:
     Vector3 Gloves() const { return GameObject::FindWithTag("Gloves")->transform().position(); }
     // A ball may nudge the gloves; a press that reached them would carry them to the close control.
-    static bool Stayed(const Vector3& now, const Vector3& before) { return glm::distance(now, before) < 0.05f; }
+    static bool Stayed(const Vector3& now, const Vector3& before) {
+        return glm::distance(now, before) < 0.05f;
+    }
     void Press(float x, float y) {
         Input::MoveMouse(x, y);
         Input::SetMouseButton(0, true);

@@ -233,7 +233,8 @@ const Message kMessages[] = {
      [] { Display::ShowLabel(MyI2Localize::Localize("NotEnough"), -260); }},
     {"\"Not enough coins!\" for the extra life or the advert removal at -450",
      [] { Display::ShowLabel(MyI2Localize::Localize("NotEnough"), -450); }},
-    {"purchase not saved at -260", [] { Display::ShowLabel(MyI2Localize::Localize("Store/Not Saved"), -260); }},
+    {"purchase not saved at -260",
+     [] { Display::ShowLabel(MyI2Localize::Localize("Store/Not Saved"), -260); }},
 };
 
 class MessageLayoutTest : public ScreenLayoutTest {
@@ -270,8 +271,9 @@ class MessageLayoutTest : public ScreenLayoutTest {
         ASSERT_NE(anchor, nullptr) << scene;
         for (const int* size : kMessageSizes) {
             Resize(size[0], size[1]);
-            for (GameSettings::Language language : {GameSettings::Language::English, GameSettings::Language::Chinese,
-                                                    GameSettings::Language::Korean}) {
+            for (GameSettings::Language language :
+                 {GameSettings::Language::English, GameSettings::Language::Chinese,
+                  GameSettings::Language::Korean}) {
                 GameSettings::SetLanguage(language);
                 for (const Message& m : kMessages) {
                     Clear(*anchor);
@@ -284,9 +286,9 @@ class MessageLayoutTest : public ScreenLayoutTest {
                     ASSERT_FALSE(anchor->transform().children().empty()) << where << " was not shown";
                     for (Transform* t : anchor->transform().children()) {
                         const Box b = Drawn(t->gameObject());
-                        EXPECT_TRUE(b.Inside()) << where << " (" << t->gameObject().name << ") spans x " << b.x0
-                                                << ".." << b.x1 << ", y " << b.y0 << ".." << b.y1 << " of "
-                                                << Screen::width << "x" << Screen::height;
+                        EXPECT_TRUE(b.Inside()) << where << " (" << t->gameObject().name << ") spans x "
+                                                << b.x0 << ".." << b.x1 << ", y " << b.y0 << ".." << b.y1
+                                                << " of " << Screen::width << "x" << Screen::height;
                     }
                 }
                 Clear(*anchor);
