@@ -50,10 +50,16 @@ void BtnFreeCoinsBack::OnClick() {
     MenuManager::EnterMenuState(MenuState::MainMenu);
 }
 
+void BtnHideAdmob::Start() {
+    if (!AD::Instance() || !AD::EditionHasBanner() || AD::hideAdmob || AD::removeAD)
+        gameObject().SetActive(false);
+}
+
 void BtnHideAdmob::OnClick() {
     PlayerPrefs::SetInt("HideAdmob", 1);
     AD::hideAdmob = true;
     if (AD* ad = AD::Instance()) ad->HideADBanner();
+    gameObject().SetActive(false);
 }
 
 void ShowBanner::OnEnable() {

@@ -40,8 +40,11 @@ class BtnFreeCoinsBack : public Component {
     void OnClick() override;
 };
 
+// Hides the banner for the rest of the run, then itself: it is shown only while there is a banner
+// it could hide.
 class BtnHideAdmob : public Component {
   public:
+    void Start() override;
     void OnClick() override;
 };
 

@@ -104,10 +104,18 @@ TEST_F(RewardControlsTest, HidingTheBannerLastsTheRunAndLeavesFullScreenAdverts)
     ClickAt(ScreenPos(*hide));
     EXPECT_FALSE(BannerVisible());
     EXPECT_EQ(PlayerPrefs::GetInt("HideAdmob"), 1);
+    EXPECT_FALSE(hide->activeSelf()) << "the button stays with nothing left to hide";
     AD::Instance()->ShowADBanner();
     EXPECT_FALSE(BannerVisible());
     AD::Instance()->ShowFullScreenAD();
     EXPECT_EQ(sdk().fullScreenShown(), 1);
+    // Back from the store, the new menus do not offer it again.
+    SceneManager::LoadScene("Game");
+    Frames(2);
+    Seconds(1.0);
+    hide = Under(Control("MainMenu", "Settings"), "HideBanner");
+    ASSERT_NE(hide, nullptr);
+    EXPECT_FALSE(hide->activeSelf());
 }
 
 // ---- the free reward ----------------------------------------------------------------------------
