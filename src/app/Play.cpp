@@ -14,6 +14,7 @@
 #include "platform/sdk/LocalNotifications.h"
 #include "platform/window/Window.h"
 #include "scenes/Sounds.h"
+#include "startup/CheatMaster.h"
 
 namespace sh {
 namespace {
@@ -101,6 +102,7 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
     App app(appOptions);
     app.UseRealClock(true);
     LocalNotifications::deliverToSession = true;  // the player's own game sets real reminders
+    CheatMaster::enabled = global.developer;
 
     Window& window = app.Get<Window>();
     std::string error;
