@@ -13,6 +13,7 @@
 #include "platform/prefs/DataFolderLock.h"
 #include "platform/sdk/LocalNotifications.h"
 #include "platform/window/Window.h"
+#include "scenes/LogoScene.h"
 #include "scenes/Sounds.h"
 #include "startup/CheatMaster.h"
 
@@ -119,8 +120,8 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
         for (const AudioClipRef& clip : SoundBank::All()) clip->samples();
     });
 
-    const bool logo = !o.autostart && !o.autostartStore && SceneManager::IsRegistered("Logo");
-    SceneManager::LoadScene(logo ? "Logo" : "Game");
+    // Straight into a round or the store, the game still sets itself up as the logo scene would.
+    OpenFirstScene(app.world(), !o.autostart && !o.autostartStore);
     app.Frame();
     Debug::Log(
         "First frame drawn after " +
