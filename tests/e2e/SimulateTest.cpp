@@ -11,6 +11,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "TestApp.h"
 #include "platform/prefs/DataFolderLock.h"
@@ -75,6 +76,33 @@ TEST(SimulateTest, APerfectKeeperInEndlessRaisesTheLevel) {
     EXPECT_GT(kicked, 10);
     EXPECT_EQ(kicked, endedLines);
     std::filesystem::remove_all(trace.parent_path());
+}
+
+// Endless seeds its kicks from the real-time clock: the simulator's clock starts where a player's
+// would after the logo and the menus, a time of each seed's own, so seeds play different rounds and
+// each plays the same round every time.
+TEST(SimulateTest, EndlessRoundsDifferBySeedAndRepeatForOne) {
+    const auto dir = sh::test::MakeTempDir("seeds");
+    auto forces = [&](int seed) {
+        const auto trace = dir / ("kicks-" + std::to_string(seed) + ".jsonl");
+        const SimRun r = Simulate("--mode endless --keeper perfect --seconds 30 --seed " +
+                                  std::to_string(seed) + " --trace " + trace.string());
+        EXPECT_EQ(r.status, 0) << r.out;
+        std::vector<double> out;
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);) {
+            const auto t = nlohmann::json::parse(line);
+            if (t.contains("force")) out.push_back(t["force"].get<double>());
+        }
+        return out;
+    };
+    const std::vector<double> one = forces(1), two = forces(2), three = forces(3);
+    ASSERT_GE(one.size(), 3u);
+    EXPECT_EQ(forces(1), one);
+    EXPECT_NE(one, two);
+    EXPECT_NE(one, three);
+    EXPECT_NE(two, three);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SimulateTest, BadFlagsExitWithStatusTwo) {
