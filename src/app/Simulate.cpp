@@ -38,6 +38,7 @@
 #include "round/GameManager.h"
 #include "round/LevelManager.h"
 #include "scenes/AdsScene.h"
+#include "scenes/GameScene.h"
 
 namespace sh {
 namespace {
@@ -418,6 +419,7 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     if (!appOptions.seed) appOptions.seed = 1;
     const int32_t seed = *appOptions.seed;
     appOptions.clockStartSeconds = SecondsBeforeTheRound(seed);
+    appOptions.simulation = true;
     // Without a folder of its own, a simulation starts from a fresh save and never touches the player's.
     ScratchFolder scratch;  // declared before the App, so it goes after the App has closed its files
     std::unique_ptr<DataFolderLock> lock;
@@ -455,6 +457,10 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     if (!PressModeButton(app, o.mode)) {
         std::fprintf(stderr, "safehands: the Game scene has no %s button\n",
                      o.mode == GameMode::Arcade ? "Arcade" : "Endless");
+        return 1;
+    }
+    if (const std::string why = WhatKeptTheRoundFromStarting(); !why.empty()) {
+        std::fprintf(stderr, "safehands: the round did not start: %s\n", why.c_str());
         return 1;
     }
 

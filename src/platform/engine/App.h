@@ -47,6 +47,9 @@ struct AppOptions {
     bool consoleLog = true;
     bool logFile = true;
     std::filesystem::path deploymentFile;  // empty: DeploymentSettings::DefaultFile()
+    // A simulation plays a round but is no start of the game: it counts no launch, shows no dialog a
+    // player would answer, and sets or stops no reminder.
+    bool simulation = false;
 };
 
 class App {
