@@ -49,8 +49,8 @@ void GoalMoment::Update() {
         flash->color = c;
     }
     if (word) {
-        // Slammed on large, settling, then fading out.
-        const float s = t < 0.12f ? 2.2f - 1.2f * (t / 0.12f) : 1.0f + 0.08f * std::exp(-8.0f * (t - 0.12f));
+        // Slammed on large (still inside an upright phone in every language), settling, then fading out.
+        const float s = t < 0.12f ? 1.6f - 0.6f * (t / 0.12f) : 1.0f + 0.08f * std::exp(-8.0f * (t - 0.12f));
         word->transform().localScale = Vector3(s);
         Color c = word->color;
         c.a = std::clamp((duration - t) / 0.35f, 0.0f, 1.0f);
