@@ -7,6 +7,7 @@
 
 #include "MenuSceneFixture.h"
 #include "feedback/Display.h"
+#include "feedback/GoalMoment.h"
 #include "menus/GameSettings.h"
 #include "menus/MyI2Localize.h"
 #include "platform/engine/Screen.h"
@@ -305,6 +306,27 @@ TEST_F(MessageLayoutTest, EveryMessageAndBannerIsWhollyOnScreenAtEverySizeInTheG
     SceneManager::LoadScene("Store");
     Seconds(1.0);
     CheckMessages("store");
+}
+
+// The word of a goal, at its largest as it is slammed on, stays whole on screen at every size in
+// every language.
+TEST_F(MessageLayoutTest, TheGoalWordStaysOnScreenAsItIsSlammedOn) {
+    LoadGame();
+    for (const int* size : kMessageSizes) {
+        Resize(size[0], size[1]);
+        for (GameSettings::Language language :
+             {GameSettings::Language::English, GameSettings::Language::Chinese, GameSettings::Language::Korean}) {
+            GameSettings::SetLanguage(language);
+            GoalMoment::Play();
+            Frame();
+            const GameObject* word = GameObject::Find("GoalWord");
+            ASSERT_NE(word, nullptr);
+            const Box b = Drawn(*word);
+            EXPECT_TRUE(b.Inside()) << size[0] << "x" << size[1] << " " << GameSettings::LanguageName(language)
+                                    << " spans x " << b.x0 << ".." << b.x1;
+            Seconds(1.5);
+        }
+    }
 }
 
 // A menu that was laid out for one shape and shown again after a resize flies in to its new place.
