@@ -46,6 +46,7 @@ struct AppOptions {
     bool consoleLog = true;
     bool logFile = true;
     std::filesystem::path deploymentFile;  // empty: DeploymentSettings::DefaultFile()
+    bool makeDataDir = true;               // false: the folder is only read, and not made when missing
 };
 
 class App {
@@ -68,6 +69,13 @@ class App {
         auto created = std::make_unique<T>(*this);
         T& ref = *created;
         subsystems_.push_back({TypeKey<T>(), std::move(created)});
+        return ref;
+    }
+    // Puts `system` where Get<T>() would make one of its own (before anything has used it).
+    template <class T>
+    T& Install(std::unique_ptr<T> system) {
+        T& ref = *system;
+        subsystems_.push_back({TypeKey<T>(), std::move(system)});
         return ref;
     }
     template <class T>
