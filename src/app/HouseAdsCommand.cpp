@@ -138,10 +138,10 @@ int Check(const GlobalOptions& options, const std::string& url) {
         plugin.adImage = &picture.AddComponent<CanvasImage>();
         world.EndBuild();
 
-        // The requests run on their own thread; frames go on until the chain has ended.
-        const auto limit =
-            std::chrono::steady_clock::now() +
-            std::chrono::duration<double>(3.0 * (plugin.connectTimeout + plugin.requestTimeout));
+        // The requests run on their own thread; frames go on until the chain has ended. Each of its
+        // three requests ends by itself within the request limit, so this wait never outlasts them.
+        const auto limit = std::chrono::steady_clock::now() +
+                           std::chrono::duration<double>(3.0 * plugin.requestTimeout + 1.0);
         while (plugin.fetching() && std::chrono::steady_clock::now() < limit) {
             app.Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

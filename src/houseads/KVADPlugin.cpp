@@ -207,7 +207,8 @@ Routine KVADPlugin::DownloadJson() {
     if (hyperlink == PlayerPrefs::GetString("kvad_hyperlink_history", "")) {
         Debug::Log("Player already clicked on this ad for reward before, disabling kvad.");
         isReadyToShow = false;
-        End("the player already clicked this advert's link");
+        End(hyperlink.empty() ? "the advert has no link that can be opened (an empty link counts as clicked)"
+                              : "the player already clicked this advert's link");
         co_return;
     }
     if (enable) {
