@@ -44,6 +44,8 @@ class KVADPlugin : public Component {
     // Seconds a request may take to connect and to complete; the second is a deployment setting.
     float connectTimeout = 10.0f;
     float requestTimeout = 30.0f;
+    // False for the maker's check tool, which must leave the data folder as it found it.
+    bool writesCache = true;
 
     static KVADPlugin* Instance();
     int GetRewardAmount() const { return rewardAmount; }
