@@ -1,4 +1,5 @@
 // `safehands` / `safehands play`: the game in a real window.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -112,9 +113,14 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
             error.c_str());
         return 1;
     }
-    // Make the sounds while the first scene starts; each clip is made once whoever asks first.
-    std::thread warmSounds([] {
-        for (const AudioClipRef& clip : SoundBank::All()) clip->samples();
+    // Make the sounds while the first scene starts; each clip is made once whoever asks first. A quit
+    // stops it between clips: the ones not made are never needed.
+    std::atomic<bool> quitting{false};
+    std::thread warmSounds([&quitting] {
+        for (const AudioClipRef& clip : SoundBank::All()) {
+            if (quitting.load(std::memory_order_relaxed)) break;
+            clip->samples();
+        }
     });
 
     const bool logo = !o.autostart && !o.autostartStore && SceneManager::IsRegistered("Logo");
@@ -136,6 +142,7 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
         }
         app.Frame();
     }
+    quitting = true;
     warmSounds.join();
     return 0;
 }
