@@ -21,6 +21,7 @@
 #include "app/Flow.h"
 #include "app/ScratchFolder.h"
 #include "ball/Soccer.h"
+#include "houseads/KVADPlugin.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Screen.h"
@@ -476,6 +477,7 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     }
     App app(appOptions);
     AdsSceneOptions::enabled = o.adverts;
+    KVADPlugin::fetchWanted = false;  // no one can open the house advert in a simulation
     if (o.level) {
         PlayerPrefs::SetInt("CurrentLevel", *o.level);
         PlayerPrefs::SetInt("CurrentEXP", 0);

@@ -141,7 +141,7 @@ void KVADPlugin::OnEnable() {
         if (adImage) adImage->SetSprite(imagestore);
         hyperlink = urlstore;
     }
-    if (!dlsuccess) {
+    if (!dlsuccess && fetchWanted) {
         fetching_ = true;
         outcome_.clear();
         StartCoroutine(DownloadJson());
@@ -375,6 +375,7 @@ bool KVADPlugin::ByteArrayIsSame(std::span<const uint8_t> lhs, std::span<const u
 
 void KVADPlugin::ResetState() {
     dlsuccess = false;
+    fetchWanted = true;
     imagestore.reset();
     urlstore.clear();
     instance_ = nullptr;
