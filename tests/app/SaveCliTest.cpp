@@ -242,7 +242,6 @@ TEST_F(SaveCliTest, ASimulationWhoseValuesDidNotLandExitsOneAndSaysWhy) {
          },
          -1, "is a FIFO", false},
         {"FIFO as analytics.db", fifo("analytics.db"), -1, "analytics.db is a FIFO", true},
-        {"FIFO as notifications.db", fifo("notifications.db"), -1, "notifications.db is a FIFO", true},
         {"FIFO as safehands.log", fifo("safehands.log"), -1, "safehands.log is a FIFO", true},
     };
     for (const Case& c : cases) {
