@@ -19,6 +19,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConstantForce.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/LazyMesh.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -71,7 +72,7 @@ MeshRef BallMesh(const Look& look) {
 // something is drawn: a headless round never paints one.
 struct BallArt {
     Look look;
-    MeshRef mesh;
+    LazyMesh mesh;  // made when first drawn
     bool painted = true;  // a ball's sphere takes the pattern; the shoe has its own colours
     mutable TextureRef texture;
 
@@ -86,7 +87,7 @@ using BallArtRef = std::shared_ptr<const BallArt>;
 BallArtRef MakeBallArt(const Look& look) {
     auto art = std::make_shared<BallArt>();
     art->look = look;
-    art->mesh = BallMesh(look);
+    art->mesh = LazyMesh::Of([look] { return BallMesh(look); });
     return art;
 }
 
@@ -140,7 +141,7 @@ MeshRef ShoeMesh() {
     return mesh;
 }
 
-GameObject& Part(GameObject& parent, const char* name, const Vector3& pos, MeshRef mesh, const Color& c) {
+GameObject& Part(GameObject& parent, const char* name, const Vector3& pos, LazyMesh mesh, const Color& c) {
     GameObject& go = World::Current().CreateObject(name, &parent.transform());
     go.transform().localPosition = pos;
     if (mesh) go.AddComponent<MeshRenderer>(std::move(mesh), Material(c));
@@ -274,17 +275,16 @@ const std::vector<Look>& ModelLooks() {
 
 PrefabRef MakeHintPoint() {
     // Made with the prefab and shared by every marker: a goal in a round builds no geometry.
-    auto disc = std::make_shared<MeshRef>();
-    {
+    const LazyMesh disc = LazyMesh::Of([] {
         auto mesh = std::make_shared<Mesh>();
         mesh->name = "HintPoint";
         mesh->Append(*Mesh::Cylinder(0.18f, 0.002f, 24),
                      glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), Vector3(1.0f, 0.0f, 0.0f)));
         mesh->RecalculateBounds();
-        *disc = std::move(mesh);
-    }
+        return mesh;
+    });
     return MakePrefab("HintPoint", [disc](GameObject& root) {
-        root.AddComponent<MeshRenderer>(*disc,
+        root.AddComponent<MeshRenderer>(disc,
                                         Material(Color(1.0f, 0.25f, 0.2f, 0.8f), ShaderKind::Transparent));
         root.AddComponent<HintPoint>();
     });
@@ -310,7 +310,7 @@ std::vector<PrefabRef> BallModels(const std::vector<BallArtRef>& art, const Pref
 PrefabRef Shoe(const PrefabRef& hint, const effects::BallEffects& fx) {
     auto art = std::make_shared<BallArt>();
     art->look = Look{"Shoe", "shoe", Color(0.1f, 0.1f, 0.12f, 1.0f), kWhite};
-    art->mesh = ShoeMesh();
+    art->mesh = LazyMesh::Of(&ShoeMesh);
     art->painted = false;
     return MakePrefab("SoccerShoe", [art, hint, fx](GameObject& root) {
         AddBall<SoccerShoe>(root, "Shoe", *art, hint, fx);
@@ -378,48 +378,56 @@ std::vector<PrefabRef> MakeKickers() {
          Color(0.8f, 0.6f, 0.45f, 1.0f), Color(0.9f, 0.75f, 0.35f, 1.0f), Color(0.1f, 0.5f, 0.2f, 1.0f),
          Color(0.15f, 0.15f, 0.8f, 1.0f)},
     };
-    // One body for every kit, coloured by the material: built at the first kick, so a kick after it
-    // builds no geometry. Limbs hang down from their joints, so a joint's turn swings the limb.
+    // One body for every kit, coloured by the material: the recipes are set at the first kick and
+    // each mesh is made when first drawn, so a kick after it builds no geometry. Limbs hang down from
+    // their joints, so a joint's turn swings the limb.
     struct Body {
-        MeshRef torso, head, hair, neck, shorts, thigh, shin, sock, boot, upperArm, forearm, hand;
+        LazyMesh torso, head, hair, neck, shorts, thigh, shin, sock, boot, upperArm, forearm, hand;
     };
     auto shared = std::make_shared<Body>();
     auto hanging = [](float radius, float length) {
-        auto m = std::make_shared<Mesh>();
-        m->Append(*Mesh::Capsule(radius, length, 10),
-                  glm::translate(glm::mat4(1.0f), Vector3(0.0f, -length * 0.5f + radius, 0.0f)));
-        m->RecalculateBounds();
-        return MeshRef(m);
+        return LazyMesh::Of([radius, length] {
+            auto m = std::make_shared<Mesh>();
+            m->Append(*Mesh::Capsule(radius, length, 10),
+                      glm::translate(glm::mat4(1.0f), Vector3(0.0f, -length * 0.5f + radius, 0.0f)));
+            m->RecalculateBounds();
+            return MeshRef(m);
+        });
     };
     std::vector<PrefabRef> out;
     for (const Kit& kit : kits) {
         out.push_back(MakePrefab(kit.name, [kit, shared, hanging](GameObject& root) {
             if (!shared->torso) {
-                auto torso = std::make_shared<Mesh>();
-                torso->Append(*Mesh::Capsule(0.17f, 0.62f, 14),
-                              glm::scale(glm::mat4(1.0f), Vector3(1.15f, 1.0f, 0.75f)));
-                torso->RecalculateBounds();
-                shared->torso = torso;
-                shared->head = Mesh::Sphere(0.11f, 14);
-                auto hair = std::make_shared<Mesh>();
-                hair->Append(*Mesh::Sphere(0.118f, 14),
-                             glm::scale(glm::translate(glm::mat4(1.0f), Vector3(0.0f, 0.03f, 0.012f)),
-                                        Vector3(1.0f, 0.8f, 1.0f)));
-                hair->RecalculateBounds();
-                shared->hair = hair;
-                shared->neck = Mesh::Cylinder(0.05f, 0.1f, 10);
-                shared->shorts = Mesh::Box(Vector3(0.38f, 0.2f, 0.24f));
+                shared->torso = LazyMesh::Of([] {
+                    auto m = std::make_shared<Mesh>();
+                    m->Append(*Mesh::Capsule(0.17f, 0.62f, 14), glm::scale(glm::mat4(1.0f), Vector3(1.15f, 1.0f, 0.75f)));
+                    m->RecalculateBounds();
+                    return MeshRef(m);
+                });
+                shared->head = LazyMesh::Of([] { return Mesh::Sphere(0.11f, 14); });
+                shared->hair = LazyMesh::Of([] {
+                    auto m = std::make_shared<Mesh>();
+                    m->Append(*Mesh::Sphere(0.118f, 14),
+                              glm::scale(glm::translate(glm::mat4(1.0f), Vector3(0.0f, 0.03f, 0.012f)),
+                                         Vector3(1.0f, 0.8f, 1.0f)));
+                    m->RecalculateBounds();
+                    return MeshRef(m);
+                });
+                shared->neck = LazyMesh::Of([] { return Mesh::Cylinder(0.05f, 0.1f, 10); });
+                shared->shorts = LazyMesh::Of([] { return Mesh::Box(Vector3(0.38f, 0.2f, 0.24f)); });
                 shared->thigh = hanging(0.075f, 0.42f);
                 shared->shin = hanging(0.06f, 0.3f);
                 shared->sock = hanging(0.064f, 0.16f);
-                auto boot = std::make_shared<Mesh>();
-                boot->Append(*Mesh::Box(Vector3(0.11f, 0.07f, 0.24f)),
-                             glm::translate(glm::mat4(1.0f), Vector3(0.0f, -0.03f, -0.05f)));
-                boot->RecalculateBounds();
-                shared->boot = boot;
+                shared->boot = LazyMesh::Of([] {
+                    auto m = std::make_shared<Mesh>();
+                    m->Append(*Mesh::Box(Vector3(0.11f, 0.07f, 0.24f)),
+                              glm::translate(glm::mat4(1.0f), Vector3(0.0f, -0.03f, -0.05f)));
+                    m->RecalculateBounds();
+                    return MeshRef(m);
+                });
                 shared->upperArm = hanging(0.05f, 0.3f);
                 shared->forearm = hanging(0.045f, 0.28f);
-                shared->hand = Mesh::Sphere(0.05f, 10);
+                shared->hand = LazyMesh::Of([] { return Mesh::Sphere(0.05f, 10); });
             }
             auto& player = root.AddComponent<Player>();
             auto& anim = root.AddComponent<PlayerAnimation>();
