@@ -14,6 +14,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/engine/App.h"
+#include "platform/render/LazyMesh.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
@@ -225,37 +227,46 @@ Handle<Camera> BuildPreviewStage(World& world) {
     {
         const Vector2 size(9.0f, 6.0f);
         Material glow(Color(1.0f), ShaderKind::Unlit);
-        glow.texture = Texture::Generate("StoreSpotlight", 256, 170, [&](int x, int y) {
-            const float wx = ((static_cast<float>(x) + 0.5f) / 256.0f - 0.5f) * size.x;
-            const float wy = (0.5f - (static_cast<float>(y) + 0.5f) / 170.0f) * size.y;
-            // An ellipse of light, wider than tall, fading out by its rim.
-            const float r = std::hypot(wx / 1.25f, (wy + 0.05f) / 0.75f);
-            const float t = std::min(r, 1.0f), light = 1.0f - t * t * (3.0f - 2.0f * t);
-            Color c = kBackdrop + (Color(0.32f, 0.42f, 0.78f, 1.0f) - kBackdrop) * light;
-            c.a = 1.0f;
-            return c;
-        });
-        wall.AddComponent<MeshRenderer>(Mesh::Quad(size), glow);
+        // Painted only where something is drawn, like the balls.
+        if (!(App::HasCurrent() && App::Current().options().headless))
+            glow.texture = Texture::Generate("StoreSpotlight", 256, 170, [&](int x, int y) {
+                const float wx = ((static_cast<float>(x) + 0.5f) / 256.0f - 0.5f) * size.x;
+                const float wy = (0.5f - (static_cast<float>(y) + 0.5f) / 170.0f) * size.y;
+                // An ellipse of light, wider than tall, fading out by its rim.
+                const float r = std::hypot(wx / 1.25f, (wy + 0.05f) / 0.75f);
+                const float t = std::min(r, 1.0f), light = 1.0f - t * t * (3.0f - 2.0f * t);
+                Color c = kBackdrop + (Color(0.32f, 0.42f, 0.78f, 1.0f) - kBackdrop) * light;
+                c.a = 1.0f;
+                return c;
+            });
+        wall.AddComponent<MeshRenderer>(LazyMesh::Of([size] { return Mesh::Quad(size); }), glow);
     }
     GameObject& stand = world.CreateObject("Stand");
     {
         // Built 0.2 across with its top at 0; the rig scales and places it.
-        auto podium = std::make_shared<Mesh>();
-        auto tier = [&](const Mesh& m, float y, const Color& c) {
-            const size_t before = podium->vertices.size();
-            podium->Append(m, glm::translate(glm::mat4(1.0f), Vector3(0.0f, y, 0.0f)));
-            podium->colors.resize(podium->vertices.size(), c);
-            for (size_t i = before; i < podium->colors.size(); ++i) podium->colors[i] = c;
-        };
-        tier(*Mesh::Cylinder(0.2f, 0.035f, 48), -0.0175f, Color(0.42f, 0.5f, 0.78f, 1.0f));
-        tier(*Mesh::Cylinder(0.185f, 0.004f, 48), 0.001f, Color(0.62f, 0.7f, 0.95f, 1.0f));
-        tier(*Mesh::Cylinder(0.225f, 0.025f, 48), -0.047f, Color(0.24f, 0.3f, 0.55f, 1.0f));
-        podium->RecalculateBounds();
-        stand.AddComponent<MeshRenderer>(std::move(podium), Material(Color(1.0f)));
+        stand.AddComponent<MeshRenderer>(LazyMesh::Of([] {
+                                             auto podium = std::make_shared<Mesh>();
+                                             auto tier = [&](const Mesh& m, float y, const Color& c) {
+                                                 const size_t before = podium->vertices.size();
+                                                 podium->Append(m, glm::translate(glm::mat4(1.0f), Vector3(0.0f, y, 0.0f)));
+                                                 podium->colors.resize(podium->vertices.size(), c);
+                                                 for (size_t i = before; i < podium->colors.size(); ++i)
+                                                     podium->colors[i] = c;
+                                             };
+                                             tier(*Mesh::Cylinder(0.2f, 0.035f, 48), -0.0175f,
+                                                  Color(0.42f, 0.5f, 0.78f, 1.0f));
+                                             tier(*Mesh::Cylinder(0.185f, 0.004f, 48), 0.001f,
+                                                  Color(0.62f, 0.7f, 0.95f, 1.0f));
+                                             tier(*Mesh::Cylinder(0.225f, 0.025f, 48), -0.047f,
+                                                  Color(0.24f, 0.3f, 0.55f, 1.0f));
+                                             podium->RecalculateBounds();
+                                             return podium;
+                                         }),
+                                         Material(Color(1.0f)));
         // The rim lights up as if the spot fell on it.
         GameObject& rim = world.CreateObject("Rim", &stand.transform());
         rim.transform().localPosition = Vector3(0.0f, -0.035f, 0.0f);
-        rim.AddComponent<MeshRenderer>(Mesh::Cylinder(0.203f, 0.006f, 48),
+        rim.AddComponent<MeshRenderer>(LazyMesh::Of([] { return Mesh::Cylinder(0.203f, 0.006f, 48); }),
                                        Material(Color(0.55f, 0.8f, 1.0f, 1.0f), ShaderKind::Unlit));
     }
     cam.GetComponent<StoreCameraRig>()->stand = &stand;
