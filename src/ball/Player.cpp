@@ -68,7 +68,8 @@ void PlayerAnimation::Pose() {
     // The standing leg plants beside the ball for the kick.
     const float plant = Ease(windStart, kickTime, time_);
     Turn(standLeg, Vector3(Mathf::Lerp(-stride * 30.0f, 8.0f, plant), 0.0f, 0.0f));
-    Turn(standKnee, Vector3(Mathf::Lerp(-20.0f - std::max(0.0f, -stride) * 40.0f, -15.0f, plant), 0.0f, 0.0f));
+    Turn(standKnee,
+         Vector3(Mathf::Lerp(-20.0f - std::max(0.0f, -stride) * 40.0f, -15.0f, plant), 0.0f, 0.0f));
     // Leaning into the run, back at the strike; the arms swing against the legs, then open for balance.
     const float strike = Ease(windStart, kickTime, time_) * (1.0f - Ease(0.3f, 0.9f, after));
     Turn(trunk, Vector3(Mathf::Lerp(8.0f, -12.0f, strike), 0.0f, 0.0f));

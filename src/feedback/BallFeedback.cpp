@@ -4,8 +4,8 @@
 
 #include "ball/Soccer.h"
 #include "ball/SoccerShoe.h"
-#include "feedback/GoalMoment.h"
 #include "feedback/EffectPulse.h"
+#include "feedback/GoalMoment.h"
 #include "keeper/CameraManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"

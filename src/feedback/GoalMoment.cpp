@@ -58,7 +58,8 @@ void GoalMoment::Update() {
     }
     if (net) {
         // Out at once, then a damped swing back.
-        const float push = netPush * (1.0f - std::exp(-40.0f * t)) * std::exp(-4.5f * t) * std::cos(10.0f * t);
+        const float push =
+            netPush * (1.0f - std::exp(-40.0f * t)) * std::exp(-4.5f * t) * std::cos(10.0f * t);
         net->transform().localPosition = netRest_ + Vector3(0.0f, 0.0f, -push);
     }
 }

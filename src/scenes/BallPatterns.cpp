@@ -201,7 +201,8 @@ std::shared_ptr<const Texture> MakeTexture(const std::string& name, std::string_
                     sum += At(pattern, Vector3(cl * a.x, sl, cl * a.y), primary, secondary);
                 }
             }
-            uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+            uint8_t* p =
+                &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
             for (int i = 0; i < 3; ++i) p[i] = Texture::ToByte(sum[i] * 0.25f);
             p[3] = 255;
         }
@@ -211,8 +212,8 @@ std::shared_ptr<const Texture> MakeTexture(const std::string& name, std::string_
     return tex;
 }
 
-std::shared_ptr<const Texture> Painted(const std::string& name, std::string_view pattern, const Color& primary,
-                                       const Color& secondary) {
+std::shared_ptr<const Texture> Painted(const std::string& name, std::string_view pattern,
+                                       const Color& primary, const Color& secondary) {
     // Kept to the very end of the process, never destroyed: a texture let go during the exit could
     // tell a renderer that is already gone.
     static auto* painted = new std::map<std::string, std::shared_ptr<const Texture>, std::less<>>();

@@ -24,8 +24,8 @@ std::shared_ptr<const Texture> MakeTexture(const std::string& name, std::string_
 
 // The texture of the ball named `name`, painted once for the whole run (a scene loaded again, or
 // the store after a round, reuses it: painting the classic ball takes a few dozen milliseconds).
-std::shared_ptr<const Texture> Painted(const std::string& name, std::string_view pattern, const Color& primary,
-                                       const Color& secondary);
+std::shared_ptr<const Texture> Painted(const std::string& name, std::string_view pattern,
+                                       const Color& primary, const Color& secondary);
 
 }  // namespace ballpatterns
 }  // namespace sh

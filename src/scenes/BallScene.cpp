@@ -57,7 +57,8 @@ MeshRef BallMesh(const Look& look) {
         mesh->Append(*fuse, glm::rotate(glm::translate(glm::mat4(1.0f), Vector3(0.01f, top + 0.025f, 0.0f)),
                                         glm::radians(-15.0f), Vector3(0.0f, 0.0f, 1.0f)));
         const size_t spark = mesh->vertices.size();
-        mesh->Append(*Mesh::Sphere(0.02f, 10), glm::translate(glm::mat4(1.0f), Vector3(0.02f, top + 0.065f, 0.0f)));
+        mesh->Append(*Mesh::Sphere(0.02f, 10),
+                     glm::translate(glm::mat4(1.0f), Vector3(0.02f, top + 0.065f, 0.0f)));
         mesh->colors.resize(mesh->vertices.size());
         for (size_t i = before; i < mesh->colors.size(); ++i) {
             mesh->colors[i] = i < spark ? Color(0.78f, 0.66f, 0.45f, 1.0f) : Color(1.6f, 1.3f, 0.4f, 1.0f);
@@ -72,7 +73,7 @@ MeshRef BallMesh(const Look& look) {
 // something is drawn: a headless round never paints one.
 struct BallArt {
     Look look;
-    LazyMesh mesh;  // made when first drawn
+    LazyMesh mesh;        // made when first drawn
     bool painted = true;  // a ball's sphere takes the pattern; the shoe has its own colours
     mutable TextureRef texture;
 
@@ -125,7 +126,8 @@ Ball& AddBall(GameObject& root, const char* name, const BallArt& art, const Pref
 template <class Ball>
 PrefabRef BallPrefab(const BallArtRef& art, const PrefabRef& hint, const effects::BallEffects& fx) {
     std::string name = art->look.name;
-    return MakePrefab(name, [art, hint, fx](GameObject& root) { AddBall<Ball>(root, "Ball", *art, hint, fx); });
+    return MakePrefab(name,
+                      [art, hint, fx](GameObject& root) { AddBall<Ball>(root, "Ball", *art, hint, fx); });
 }
 
 MeshRef ShoeMesh() {
@@ -205,8 +207,8 @@ struct FireLook {
 PrefabRef FireEffect(const char* name, FireLook f) {
     return MakePrefab(name, [=](GameObject& root) {
         EffectRoot(root);
-        AddSparks(root, {f.flame, f.ember, MinMax(0.2f, 0.32f), MinMax(0.28f, 0.5f), MinMax(0.1f, 0.45f), 170.0f,
-                         -0.5f, 0.45f, Color(1.0f, 0.55f, 0.4f, 0.0f)});
+        AddSparks(root, {f.flame, f.ember, MinMax(0.2f, 0.32f), MinMax(0.28f, 0.5f), MinMax(0.1f, 0.45f),
+                         170.0f, -0.5f, 0.45f, Color(1.0f, 0.55f, 0.4f, 0.0f)});
         GameObject& tongue = World::Current().CreateObject("Flame", &root.transform());
         AddTrail(tongue,
                  Gradient({{0.0f, Color(f.core.r, f.core.g, f.core.b, 0.95f)},
@@ -215,11 +217,11 @@ PrefabRef FireEffect(const char* name, FireLook f) {
                            {1.0f, Color(f.ember.r, f.ember.g, f.ember.b, 0.0f)}}),
                  0.26f, 0.3f, ShaderKind::Transparent);
         GameObject& core = World::Current().CreateObject("Core", &root.transform());
-        AddSparks(core, {f.core, f.flame, MinMax(0.12f, 0.2f), MinMax(0.12f, 0.25f), MinMax(0.0f, 0.2f), 90.0f,
-                         -0.2f, 0.3f, Color(1.0f, 1.0f, 1.0f, 0.0f), ShaderKind::Additive});
+        AddSparks(core, {f.core, f.flame, MinMax(0.12f, 0.2f), MinMax(0.12f, 0.25f), MinMax(0.0f, 0.2f),
+                         90.0f, -0.2f, 0.3f, Color(1.0f, 1.0f, 1.0f, 0.0f), ShaderKind::Additive});
         GameObject& smoke = World::Current().CreateObject("Smoke", &root.transform());
-        AddSparks(smoke, {f.smoke, f.smoke * 0.7f, MinMax(0.14f, 0.22f), MinMax(0.5f, 0.8f), MinMax(0.1f, 0.3f),
-                          25.0f, -0.25f, 2.2f, Color(1.0f, 1.0f, 1.0f, 0.0f)});
+        AddSparks(smoke, {f.smoke, f.smoke * 0.7f, MinMax(0.14f, 0.22f), MinMax(0.5f, 0.8f),
+                          MinMax(0.1f, 0.3f), 25.0f, -0.25f, 2.2f, Color(1.0f, 1.0f, 1.0f, 0.0f)});
     });
 }
 
@@ -229,8 +231,8 @@ PrefabRef SparkEffect(const char* name, const Sparks& sparks, const Color& glow)
         AddSparks(root, sparks);
         // A short glowing wake ties the sparks to the ball.
         GameObject& wake = World::Current().CreateObject("Wake", &root.transform());
-        AddTrail(wake, Gradient(Color(glow.r, glow.g, glow.b, 0.7f), Color(glow.r, glow.g, glow.b, 0.0f)), 0.18f,
-                 0.25f, ShaderKind::Transparent);
+        AddTrail(wake, Gradient(Color(glow.r, glow.g, glow.b, 0.7f), Color(glow.r, glow.g, glow.b, 0.0f)),
+                 0.18f, 0.25f, ShaderKind::Transparent);
     });
 }
 
@@ -400,7 +402,8 @@ std::vector<PrefabRef> MakeKickers() {
             if (!shared->torso) {
                 shared->torso = LazyMesh::Of([] {
                     auto m = std::make_shared<Mesh>();
-                    m->Append(*Mesh::Capsule(0.17f, 0.62f, 14), glm::scale(glm::mat4(1.0f), Vector3(1.15f, 1.0f, 0.75f)));
+                    m->Append(*Mesh::Capsule(0.17f, 0.62f, 14),
+                              glm::scale(glm::mat4(1.0f), Vector3(1.15f, 1.0f, 0.75f)));
                     m->RecalculateBounds();
                     return MeshRef(m);
                 });
@@ -450,8 +453,10 @@ std::vector<PrefabRef> MakeKickers() {
             auto kicking = leg("Leg", 0.1f);
             // Arms from the shoulders, in short sleeves.
             auto arm = [&](const char* name, float x) -> GameObject& {
-                GameObject& shoulder = Part(trunk, name, Vector3(x, 0.55f, 0.0f), shared->upperArm, kit.shirt);
-                GameObject& elbow = Part(shoulder, "Elbow", Vector3(0.0f, -0.26f, 0.0f), shared->forearm, kit.skin);
+                GameObject& shoulder =
+                    Part(trunk, name, Vector3(x, 0.55f, 0.0f), shared->upperArm, kit.shirt);
+                GameObject& elbow =
+                    Part(shoulder, "Elbow", Vector3(0.0f, -0.26f, 0.0f), shared->forearm, kit.skin);
                 Part(elbow, "Hand", Vector3(0.0f, -0.27f, 0.0f), shared->hand, kit.skin);
                 shoulder.transform().SetLocalEulerAngles(Vector3(0.0f, 0.0f, x > 0.0f ? 8.0f : -8.0f));
                 return shoulder;
@@ -488,8 +493,7 @@ struct SpawnerArt {
         shoe = balls::Shoe(hint, fx);
         statics = balls::BallPrefab<SoccerStatic>(art[0], nullptr, fx);
         players = balls::MakeKickers();
-        life =
-            balls::BallPrefab<SoccerAddLife>(balls::MakeBallArt(balls::kLifeLook), hint, fx);
+        life = balls::BallPrefab<SoccerAddLife>(balls::MakeBallArt(balls::kLifeLook), hint, fx);
     }
 };
 

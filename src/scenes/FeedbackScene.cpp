@@ -287,7 +287,8 @@ void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
     // An upright phone has room for the four read-outs side by side right of the pause button only.
     constexpr float kSlot = 151.0f, kFirst = 190.0f;
     auto upright = [&](UILabel& readout, int slot) {
-        readout.GetComponent<UIAnchor>()->SetPortrait({0.0f, 1.0f}, {kFirst + kSlot * static_cast<float>(slot), top});
+        readout.GetComponent<UIAnchor>()->SetPortrait({0.0f, 1.0f},
+                                                      {kFirst + kSlot * static_cast<float>(slot), top});
         readout.GetComponent<UIAnchor>()->Apply();
     };
     upright(score, 1);

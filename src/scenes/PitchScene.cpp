@@ -12,8 +12,8 @@
 #include "keeper/GlovesHit.h"
 #include "keeper/GlovesManager.h"
 #include "keeper/GlovesMove.h"
-#include "keeper/GlovesShown.h"
 #include "keeper/GlovesRotate.h"
+#include "keeper/GlovesShown.h"
 #include "keeper/TouchManager.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/physics/Collider.h"
@@ -170,10 +170,10 @@ float CameraFieldOfView() {
 std::vector<PrefabRef> MakeGloveModels(float alpha) {
     struct Look {
         const char* name;
-        Color back;       // the back of the hand, what the keeper sees in play
-        Color latex;      // the palm and the inside of the fingers
-        Color strap;      // the wrist strap and the cuff's trim
-        Color fingers[5]; // backs of the fingers, 0 the thumb
+        Color back;        // the back of the hand, what the keeper sees in play
+        Color latex;       // the palm and the inside of the fingers
+        Color strap;       // the wrist strap and the cuff's trim
+        Color fingers[5];  // backs of the fingers, 0 the thumb
     };
     const Color blue{0.12f, 0.32f, 0.88f, 1.0f}, green{0.10f, 0.66f, 0.24f, 1.0f},
         red{0.86f, 0.12f, 0.12f, 1.0f}, black{0.08f, 0.08f, 0.09f, 1.0f}, white{0.95f, 0.95f, 0.95f, 1.0f},
@@ -228,34 +228,37 @@ std::vector<PrefabRef> MakeGloveModels(float alpha) {
             const float l1 = length * 0.55f, l2 = length * 0.45f;
             const Vector3 flat(1.0f, 1.0f, 0.9f);
             const glm::mat4 m0 = glm::rotate(base, glm::radians(curl * 0.5f), Unit(1.0f, 0.0f, 0.0f));
-            add(*Mesh::Capsule(radius, l1 + radius, 12), scaled(m0 * Translate(Unit(0.0f, l1 * 0.5f, 0.0f)), flat),
-                slot);
+            add(*Mesh::Capsule(radius, l1 + radius, 12),
+                scaled(m0 * Translate(Unit(0.0f, l1 * 0.5f, 0.0f)), flat), slot);
             const glm::mat4 m1 =
                 glm::rotate(m0 * Translate(Unit(0.0f, l1, 0.0f)), glm::radians(curl), Unit(1.0f, 0.0f, 0.0f));
-            add(*Mesh::Capsule(radius, l2 + radius, 12), scaled(m1 * Translate(Unit(0.0f, l2 * 0.5f, 0.0f)), flat),
-                slot);
+            add(*Mesh::Capsule(radius, l2 + radius, 12),
+                scaled(m1 * Translate(Unit(0.0f, l2 * 0.5f, 0.0f)), flat), slot);
             // The latex runs up the inside of the finger.
             add(*Mesh::Capsule(radius * 0.85f, length * 0.9f, 12),
-                scaled(m0 * Translate(Unit(0.0f, length * 0.42f, radius * 0.4f)), Vector3(1.0f, 1.0f, 0.75f)), kLatex);
+                scaled(m0 * Translate(Unit(0.0f, length * 0.42f, radius * 0.4f)), Vector3(1.0f, 1.0f, 0.75f)),
+                kLatex);
         };
         for (float hand : {-1.0f, 1.0f}) {
             const float cx = hand * 0.12f;
             const glm::mat4 h = Translate(Unit(cx, 0.0f, 0.0f));
             // Palm: a rounded slab, the latex pad bulging toward the ball.
             add(*ball, scaled(h * Translate(Unit(0.0f, 0.0f, -0.005f)), Unit(0.085f, 0.095f, 0.038f)), kBack);
-            add(*ball, scaled(h * Translate(Unit(0.0f, 0.008f, 0.018f)), Unit(0.074f, 0.082f, 0.022f)), kLatex);
+            add(*ball, scaled(h * Translate(Unit(0.0f, 0.008f, 0.018f)), Unit(0.074f, 0.082f, 0.022f)),
+                kLatex);
             // Wrist strap over the cuff.
             add(*tube, scaled(h * Translate(Unit(0.0f, -0.115f, 0.0f)), Unit(0.07f, 0.07f, 0.042f)), kBack);
             add(*tube, scaled(h * Translate(Unit(0.0f, -0.1f, 0.0f)), Unit(0.078f, 0.032f, 0.047f)), kStrap);
-            add(*ball, scaled(h * Translate(Unit(hand * 0.035f, -0.1f, -0.045f)), Unit(0.028f, 0.018f, 0.01f)),
+            add(*ball,
+                scaled(h * Translate(Unit(hand * 0.035f, -0.1f, -0.045f)), Unit(0.028f, 0.018f, 0.01f)),
                 kBack);  // the strap's tab
             // Four fingers, the middle ones longest, fanned a little.
             const float lengths[4] = {0.105f, 0.125f, 0.12f, 0.095f};
             for (int f = 0; f < 4; ++f) {
                 const float t = static_cast<float>(f) - 1.5f;
-                const glm::mat4 base = glm::rotate(
-                    Translate(Unit(cx - hand * t * 0.041f, 0.08f - std::abs(t) * 0.006f, 0.0f)),
-                    glm::radians(hand * t * 4.0f), Unit(0.0f, 0.0f, 1.0f));
+                const glm::mat4 base =
+                    glm::rotate(Translate(Unit(cx - hand * t * 0.041f, 0.08f - std::abs(t) * 0.006f, 0.0f)),
+                                glm::radians(hand * t * 4.0f), Unit(0.0f, 0.0f, 1.0f));
                 finger(base, 0.02f, lengths[f], 12.0f, kFinger0 + f + 1);
             }
             // The thumb, on the side toward the other hand, out and forward.
@@ -270,27 +273,27 @@ std::vector<PrefabRef> MakeGloveModels(float alpha) {
     for (const Look& look : looks) {
         // One coloured mesh per model.
         const LazyMesh shared = LazyMesh::Of([makeShape, look, alpha] {
-        const auto& [shape, pieces] = makeShape();
-        auto mesh = std::make_shared<Mesh>();
-        mesh->name = std::string("Gloves") + look.name;
-        mesh->vertices = shape.vertices;
-        mesh->normals = shape.normals;
-        mesh->uv = shape.uv;
-        mesh->indices = shape.indices;
-        mesh->colors.resize(shape.colors.size());
-        // See-through gloves would show the palm's latex through their backs: in play the keeper
-        // sees only the backs, so the latex takes their colour there.
-        const Color latex = alpha < 1.0f ? look.back : look.latex;
-        for (const Piece& p : pieces) {
-            const Color c = p.slot == kBack    ? look.back
-                            : p.slot == kLatex ? latex
-                            : p.slot == kStrap ? look.strap
-                                               : look.fingers[p.slot - kFinger0];
-            std::fill(mesh->colors.begin() + static_cast<std::ptrdiff_t>(p.begin),
-                      mesh->colors.begin() + static_cast<std::ptrdiff_t>(p.end), c);
-        }
-        mesh->RecalculateBounds();
-        return mesh;
+            const auto& [shape, pieces] = makeShape();
+            auto mesh = std::make_shared<Mesh>();
+            mesh->name = std::string("Gloves") + look.name;
+            mesh->vertices = shape.vertices;
+            mesh->normals = shape.normals;
+            mesh->uv = shape.uv;
+            mesh->indices = shape.indices;
+            mesh->colors.resize(shape.colors.size());
+            // See-through gloves would show the palm's latex through their backs: in play the keeper
+            // sees only the backs, so the latex takes their colour there.
+            const Color latex = alpha < 1.0f ? look.back : look.latex;
+            for (const Piece& p : pieces) {
+                const Color c = p.slot == kBack    ? look.back
+                                : p.slot == kLatex ? latex
+                                : p.slot == kStrap ? look.strap
+                                                   : look.fingers[p.slot - kFinger0];
+                std::fill(mesh->colors.begin() + static_cast<std::ptrdiff_t>(p.begin),
+                          mesh->colors.begin() + static_cast<std::ptrdiff_t>(p.end), c);
+            }
+            mesh->RecalculateBounds();
+            return mesh;
         });
         out.push_back(MakePrefab(std::string("Gloves") + look.name, [shared, alpha](GameObject& root) {
             AddMesh(root, shared, Material(Color(1.0f, 1.0f, 1.0f, alpha)));

@@ -11,11 +11,11 @@
 #include "menus/PanelControl.h"
 #include "menus/UIElementControl.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/engine/App.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/engine/App.h"
 #include "platform/render/LazyMesh.h"
+#include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
@@ -244,25 +244,22 @@ Handle<Camera> BuildPreviewStage(World& world) {
     GameObject& stand = world.CreateObject("Stand");
     {
         // Built 0.2 across with its top at 0; the rig scales and places it.
-        stand.AddComponent<MeshRenderer>(LazyMesh::Of([] {
-                                             auto podium = std::make_shared<Mesh>();
-                                             auto tier = [&](const Mesh& m, float y, const Color& c) {
-                                                 const size_t before = podium->vertices.size();
-                                                 podium->Append(m, glm::translate(glm::mat4(1.0f), Vector3(0.0f, y, 0.0f)));
-                                                 podium->colors.resize(podium->vertices.size(), c);
-                                                 for (size_t i = before; i < podium->colors.size(); ++i)
-                                                     podium->colors[i] = c;
-                                             };
-                                             tier(*Mesh::Cylinder(0.2f, 0.035f, 48), -0.0175f,
-                                                  Color(0.42f, 0.5f, 0.78f, 1.0f));
-                                             tier(*Mesh::Cylinder(0.185f, 0.004f, 48), 0.001f,
-                                                  Color(0.62f, 0.7f, 0.95f, 1.0f));
-                                             tier(*Mesh::Cylinder(0.225f, 0.025f, 48), -0.047f,
-                                                  Color(0.24f, 0.3f, 0.55f, 1.0f));
-                                             podium->RecalculateBounds();
-                                             return podium;
-                                         }),
-                                         Material(Color(1.0f)));
+        stand.AddComponent<MeshRenderer>(
+            LazyMesh::Of([] {
+                auto podium = std::make_shared<Mesh>();
+                auto tier = [&](const Mesh& m, float y, const Color& c) {
+                    const size_t before = podium->vertices.size();
+                    podium->Append(m, glm::translate(glm::mat4(1.0f), Vector3(0.0f, y, 0.0f)));
+                    podium->colors.resize(podium->vertices.size(), c);
+                    for (size_t i = before; i < podium->colors.size(); ++i) podium->colors[i] = c;
+                };
+                tier(*Mesh::Cylinder(0.2f, 0.035f, 48), -0.0175f, Color(0.42f, 0.5f, 0.78f, 1.0f));
+                tier(*Mesh::Cylinder(0.185f, 0.004f, 48), 0.001f, Color(0.62f, 0.7f, 0.95f, 1.0f));
+                tier(*Mesh::Cylinder(0.225f, 0.025f, 48), -0.047f, Color(0.24f, 0.3f, 0.55f, 1.0f));
+                podium->RecalculateBounds();
+                return podium;
+            }),
+            Material(Color(1.0f)));
         // The rim lights up as if the spot fell on it.
         GameObject& rim = world.CreateObject("Rim", &stand.transform());
         rim.transform().localPosition = Vector3(0.0f, -0.035f, 0.0f);

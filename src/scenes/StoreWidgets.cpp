@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "menus/GameSettings.h"
+#include "menus/MyI2Localize.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
@@ -14,8 +16,6 @@
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
-#include "menus/GameSettings.h"
-#include "menus/MyI2Localize.h"
 #include "round/DataManager.h"
 #include "store/GameProduct.h"
 #include "store/StoreManager.h"
@@ -326,7 +326,8 @@ void StoreCameraRig::FitSpotlight() {
     if (!spotlight || !camera) return;
     Transform& t = spotlight->transform();
     const float distance = t.position().z - transform().position().z;
-    const float halfWidth = distance * std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad) * camera->aspect();
+    const float halfWidth =
+        distance * std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad) * camera->aspect();
     const float sx = std::min(1.0f, 0.92f * halfWidth / spotlightRadius);
     if (t.localScale.x != sx) t.localScale = Vector3(sx, 1.0f, 1.0f);
 }

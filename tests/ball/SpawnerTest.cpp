@@ -446,8 +446,8 @@ TEST_F(SpawnerTest, KickersShareOneBodyInTheirOwnColours) {
     const auto a = parts(*first), b = parts(*second);
     ASSERT_EQ(a.size(), b.size());
     // A whole player: head with hair, shirt and shorts, arms with hands, legs in socks and boots.
-    for (const char* name : {"Torso", "Head", "Hair", "Neck", "Shorts", "ArmL", "ArmR", "Elbow", "Hand", "Leg",
-                             "Standing", "Knee", "Sock", "Boot"}) {
+    for (const char* name : {"Torso", "Head", "Hair", "Neck", "Shorts", "ArmL", "ArmR", "Elbow", "Hand",
+                             "Leg", "Standing", "Knee", "Sock", "Boot"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(a.count(name) && b.count(name));
         EXPECT_EQ(a.at(name)->mesh, b.at(name)->mesh);  // the same geometry, not a copy

@@ -1,6 +1,7 @@
 #include <functional>
 #include <string>
 
+#include <vector>
 #include "feedback/Display.h"
 #include "feedback/FeedbackFixture.h"
 #include "feedback/GameUIManager.h"
@@ -10,7 +11,6 @@
 #include "platform/render/Rect.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
-#include <vector>
 #include "round/DataManager.h"
 #include "round/GameManager.h"
 
@@ -200,8 +200,10 @@ TEST_F(HudTest, EveryNumberIsCaptionedOnAPlateOfItsOwn) {
             const UILabel* caption = nullptr;
             const UISprite* plate = nullptr;
             for (Transform* child : readout.children()) {
-                if (child->gameObject().name.ends_with("Caption")) caption = child->gameObject().GetComponent<UILabel>();
-                if (child->gameObject().name.ends_with("Plate")) plate = child->gameObject().GetComponent<UISprite>();
+                if (child->gameObject().name.ends_with("Caption"))
+                    caption = child->gameObject().GetComponent<UILabel>();
+                if (child->gameObject().name.ends_with("Plate"))
+                    plate = child->gameObject().GetComponent<UISprite>();
             }
             ASSERT_TRUE(caption && plate);
             EXPECT_EQ(caption->text, captions[i]);
@@ -210,7 +212,8 @@ TEST_F(HudTest, EveryNumberIsCaptionedOnAPlateOfItsOwn) {
             EXPECT_GE(r.x, view.x);
             EXPECT_LE(r.xMax(), view.xMax());
             for (const Rect& other : plates)
-                EXPECT_TRUE(r.xMax() <= other.x || other.xMax() <= r.x || r.yMax() <= other.y || other.yMax() <= r.y);
+                EXPECT_TRUE(r.xMax() <= other.x || other.xMax() <= r.x || r.yMax() <= other.y ||
+                            other.yMax() <= r.y);
             plates.push_back(r);
         }
         // Both coin numbers carry a coin, so neither is a bare number beside the other's coin.

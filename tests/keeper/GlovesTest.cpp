@@ -69,9 +69,10 @@ TEST_F(GlovesTest, ShownOnlyWhileARoundRuns) {
         GameState state;
         bool shown;
     };
-    for (const Case c : {Case{GameState::NotStart, false}, Case{GameState::PlayAnimation, true},
-                         Case{GameState::Playing, true}, Case{GameState::Pause, true}, Case{GameState::Over, false},
-                         Case{GameState::NotStart, false}, Case{GameState::Playing, true}}) {
+    for (const Case c :
+         {Case{GameState::NotStart, false}, Case{GameState::PlayAnimation, true},
+          Case{GameState::Playing, true}, Case{GameState::Pause, true}, Case{GameState::Over, false},
+          Case{GameState::NotStart, false}, Case{GameState::Playing, true}}) {
         GameManager::EnterGameState(c.state);
         Frames(1);
         SCOPED_TRACE(static_cast<int>(c.state));

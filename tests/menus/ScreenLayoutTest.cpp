@@ -315,15 +315,17 @@ TEST_F(MessageLayoutTest, TheGoalWordStaysOnScreenAsItIsSlammedOn) {
     for (const int* size : kMessageSizes) {
         Resize(size[0], size[1]);
         for (GameSettings::Language language :
-             {GameSettings::Language::English, GameSettings::Language::Chinese, GameSettings::Language::Korean}) {
+             {GameSettings::Language::English, GameSettings::Language::Chinese,
+              GameSettings::Language::Korean}) {
             GameSettings::SetLanguage(language);
             GoalMoment::Play();
             Frame();
             const GameObject* word = GameObject::Find("GoalWord");
             ASSERT_NE(word, nullptr);
             const Box b = Drawn(*word);
-            EXPECT_TRUE(b.Inside()) << size[0] << "x" << size[1] << " " << GameSettings::LanguageName(language)
-                                    << " spans x " << b.x0 << ".." << b.x1;
+            EXPECT_TRUE(b.Inside()) << size[0] << "x" << size[1] << " "
+                                    << GameSettings::LanguageName(language) << " spans x " << b.x0 << ".."
+                                    << b.x1;
             Seconds(1.5);
         }
     }

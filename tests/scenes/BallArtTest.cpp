@@ -5,6 +5,9 @@
 #include <string>
 #include <type_traits>
 
+#include <cmath>
+#include <glm/gtx/string_cast.hpp>
+#include <vector>
 #include "TestApp.h"
 #include "ball/SoccerManagerArcade.h"
 #include "ball/SoccerManagerEndless.h"
@@ -12,12 +15,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
 #include "scenes/BallPatterns.h"
 #include "scenes/BallScene.h"
-#include "platform/render/Texture.h"
-#include <glm/gtx/string_cast.hpp>
-#include <cmath>
-#include <vector>
 
 namespace sh {
 namespace {
@@ -81,7 +81,9 @@ TEST_F(BallArtTest, BothSpawnersShootBallsLikeTheTemplatesMadeAlone) {
 // twenty faces, and seams where they meet.
 TEST(BallPatternTest, ClassicBallHasItsPentagonsHexagonsAndSeams) {
     const Color white(1.0f), black(0.0f, 0.0f, 0.0f, 1.0f);
-    auto at = [&](const Vector3& d) { return ballpatterns::At("pentagons", glm::normalize(d), white, black); };
+    auto at = [&](const Vector3& d) {
+        return ballpatterns::At("pentagons", glm::normalize(d), white, black);
+    };
     const float p = (1.0f + std::sqrt(5.0f)) * 0.5f;
     std::vector<Vector3> pentagons, hexagons;
     for (float a : {-1.0f, 1.0f})
@@ -103,9 +105,12 @@ TEST(BallPatternTest, ClassicBallHasItsPentagonsHexagonsAndSeams) {
     int lastBlack = -1, firstWhite = -1, seam = 0;
     for (int i = 0; i <= 400; ++i) {
         const Color c = at(glm::mix(from, to, static_cast<float>(i) / 400.0f));
-        if (c == black) lastBlack = i;
-        else if (c == white) firstWhite = firstWhite < 0 ? i : firstWhite;
-        else ++seam;
+        if (c == black)
+            lastBlack = i;
+        else if (c == white)
+            firstWhite = firstWhite < 0 ? i : firstWhite;
+        else
+            ++seam;
     }
     // Black, then only the seam, then white to the end.
     EXPECT_GT(seam, 0);
@@ -125,7 +130,8 @@ TEST(BallPatternTest, TheTextureWrapsTheSphereTheWayItsUvsRun) {
         if (std::abs(n.y) > 0.95f) continue;  // the poles squeeze a whole row into a point
         const Vector2 uv = sphere->uv[i];
         const int x = std::min(static_cast<int>(uv.x * static_cast<float>(tex->width)), tex->width - 1);
-        const int y = std::min(static_cast<int>((1.0f - uv.y) * static_cast<float>(tex->height)), tex->height - 1);
+        const int y =
+            std::min(static_cast<int>((1.0f - uv.y) * static_cast<float>(tex->height)), tex->height - 1);
         const Color want = ballpatterns::At("panels", n, a, b);
         const Color got = tex->GetPixel(x, y);
         ++checked;

@@ -21,9 +21,10 @@ TEST_F(StoreLanguageTest, EveryTextIsTranslatedInEachLanguage) {
         const char* tab;
     };
     std::set<std::string> descriptions;
-    for (const Case& c : {Case{GameSettings::Language::English, "en", "Owned", "Equipped", "Gloves & Kickers"},
-                          Case{GameSettings::Language::Chinese, "zh-CN", "已拥有", "已装备", "手套与球员"},
-                          Case{GameSettings::Language::Korean, "ko", "보유 중", "장착됨", "장갑 & 키커"}}) {
+    for (const Case& c :
+         {Case{GameSettings::Language::English, "en", "Owned", "Equipped", "Gloves & Kickers"},
+          Case{GameSettings::Language::Chinese, "zh-CN", "已拥有", "已装备", "手套与球员"},
+          Case{GameSettings::Language::Korean, "ko", "보유 중", "장착됨", "장갑 & 키커"}}) {
         SCOPED_TRACE(c.owned);
         // As the settings' language buttons do: the toolkit's language and the localization's.
         GameSettings::SetLanguage(c.language);

@@ -85,7 +85,8 @@ TEST_F(StoreListsTest, WheelAndDragScrollAndADragSelectsNothing) {
 // Scrolled anywhere, on either tab and any screen shape, nothing of the list that is still seen
 // reaches up to the tab buttons above it.
 TEST_F(StoreListsTest, TheListNeverDrawsOverTheTabs) {
-    for (const Vector2 size : {Vector2(1280, 720), Vector2(720, 1280), Vector2(1920, 1080), Vector2(1000, 1000)}) {
+    for (const Vector2 size :
+         {Vector2(1280, 720), Vector2(720, 1280), Vector2(1920, 1080), Vector2(1000, 1000)}) {
         SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
         sh::Screen::width = static_cast<int>(size.x);
         sh::Screen::height = static_cast<int>(size.y);
@@ -98,7 +99,8 @@ TEST_F(StoreListsTest, TheListNeverDrawsOverTheTabs) {
             float tabsBottom = 1e9f;
             for (const char* name : {"ItemSoccer", "ItemGloves"}) {
                 const GameObject& go = *Object(name);
-                const float half = go.GetComponent<UISprite>()->height * 0.5f * Object("Tabs")->transform().localScale.y;
+                const float half =
+                    go.GetComponent<UISprite>()->height * 0.5f * Object("Tabs")->transform().localScale.y;
                 tabsBottom = std::min(tabsBottom, uiY(go) - half);
             }
             StoreScrollView& scroll = Scroll();
