@@ -182,30 +182,32 @@ std::shared_ptr<const Texture> MakeTexture(const std::string& name, std::string_
                                            const Color& primary, const Color& secondary, int width) {
     const int height = width / 2;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
-    // The sines and cosines of every sample column, once.
-    std::vector<Vector2> around(static_cast<size_t>(width) * 2);
-    for (size_t i = 0; i < around.size(); ++i) {
-        const float phi = (static_cast<float>(i) + 0.5f) / (2.0f * w) * 2.0f * kPi;
+    // The pattern at every texel corner, a row at a time: each texel is the mean of its four
+    // corners, and each corner is shared by four texels, so a texel costs one look at the pattern.
+    const size_t cols = static_cast<size_t>(width) + 1;
+    std::vector<Vector2> around(cols);
+    for (size_t i = 0; i < cols; ++i) {
+        const float phi = static_cast<float>(i) / w * 2.0f * kPi;
         around[i] = Vector2(std::cos(phi), std::sin(phi));
     }
+    auto row = [&](int y, std::vector<Color>& out) {
+        const float lat = kPi * 0.5f - kPi * static_cast<float>(y) / h;  // row 0 at the top pole
+        const float cl = std::cos(lat), sl = std::sin(lat);
+        for (size_t i = 0; i < cols; ++i)
+            out[i] = At(pattern, Vector3(cl * around[i].x, sl, cl * around[i].y), primary, secondary);
+    };
+    std::vector<Color> above(cols), below(cols);
+    row(0, above);
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            Color sum(0.0f);
-            for (int sy = 0; sy < 2; ++sy) {
-                const float v = 1.0f - (static_cast<float>(y) + 0.25f + 0.5f * static_cast<float>(sy)) / h;
-                const float lat = -kPi * 0.5f + kPi * v;
-                const float cl = std::cos(lat), sl = std::sin(lat);
-                for (int sx = 0; sx < 2; ++sx) {
-                    const Vector2 a = around[static_cast<size_t>(x) * 2 + static_cast<size_t>(sx)];
-                    sum += At(pattern, Vector3(cl * a.x, sl, cl * a.y), primary, secondary);
-                }
-            }
-            uint8_t* p =
-                &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+        row(y + 1, below);
+        for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+            const Color sum = above[x] + above[x + 1] + below[x] + below[x + 1];
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 4];
             for (int i = 0; i < 3; ++i) p[i] = Texture::ToByte(sum[i] * 0.25f);
             p[3] = 255;
         }
+        std::swap(above, below);
     }
     auto tex = std::make_shared<Texture>(name, width, height, std::move(rgba));
     tex->repeat = true;  // u runs round the ball: no seam where it wraps

@@ -19,6 +19,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConstantForce.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/LazyMesh.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -493,7 +494,14 @@ struct SpawnerArt {
         shoe = balls::Shoe(hint, fx);
         statics = balls::BallPrefab<SoccerStatic>(art[0], nullptr, fx);
         players = balls::MakeKickers();
-        life = balls::BallPrefab<SoccerAddLife>(balls::MakeBallArt(balls::kLifeLook), hint, fx);
+        const balls::BallArtRef lifeArt = balls::MakeBallArt(balls::kLifeLook);
+        life = balls::BallPrefab<SoccerAddLife>(lifeArt, hint, fx);
+        // The equipped ball is painted while the scene loads, not at the first kick, when a frame
+        // spent painting would hold up the gloves.
+        const int model = PlayerPrefs::GetInt("Model", 0);
+        if (model >= 0 && static_cast<size_t>(model) < art.size()) art[static_cast<size_t>(model)]->Texture();
+        art[0]->Texture();
+        lifeArt->Texture();
     }
 };
 
