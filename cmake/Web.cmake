@@ -66,3 +66,23 @@ add_executable(safehands ${APP_SOURCES} src/app/web/PlayInPage.cpp)
 target_link_libraries(safehands PRIVATE -Wl,--whole-archive safehands_game safehands_platform -Wl,--no-whole-archive)
 target_link_options(safehands PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/app/web/node-env.js")
+
+# The game's page: the window, GL (WebGL 2), text and sound variants, the data folder in IndexedDB.
+list(REMOVE_ITEM WINDOW_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/window/FramePacing.cpp)
+add_library(safehands_window STATIC ${WINDOW_SOURCES} ${BROWSER_WINDOW_SOURCES})
+target_include_directories(safehands_window PRIVATE src/platform/browser/glcompat)
+target_link_libraries(safehands_window PUBLIC safehands_platform web_window_libs)
+file(GLOB PAGE_APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
+list(FILTER PAGE_APP_SOURCES EXCLUDE REGEX "src/app/(Play|PlayLauncher|main|BatchSimulate)\\.cpp$")
+add_executable(safehands-web ${PAGE_APP_SOURCES} src/app/web/PlayPage.cpp)
+target_link_libraries(safehands-web PRIVATE
+  -Wl,--whole-archive safehands_window safehands_game safehands_platform -Wl,--no-whole-archive)
+# SDL's audio asks for these at start; named in a file, as a "$" would not survive the shell.
+file(WRITE ${CMAKE_BINARY_DIR}/library-funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+set(DEJAVU /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+target_link_options(safehands-web PRIVATE -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ENV,addRunDependency,removeRunDependency,UTF8ToString
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_SafeHandsPageHidden,_SafeHandsPageShown,_SafeHandsState
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-funcs.json -lidbfs.js
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${DEJAVU}@${DEJAVU}")

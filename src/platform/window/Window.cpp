@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
@@ -254,21 +253,6 @@ void Window::EndFrame() {
     timing_.present = SteadySeconds() - presentStart;
     PumpEvents();
     PaceFrame();
-}
-
-void Window::PaceFrame() {
-    if (Application::targetFrameRate <= 0) {
-        nextFrameDue_ = 0.0;
-        return;
-    }
-    const double period = 1.0 / Application::targetFrameRate;
-    double now = SteadySeconds();
-    if (nextFrameDue_ > now) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(nextFrameDue_ - now));
-        now = SteadySeconds();
-    }
-    // After a long frame start counting again from now rather than rushing to catch up.
-    nextFrameDue_ = std::max(nextFrameDue_, now - period) + period;
 }
 
 void Window::PumpEvents() {
