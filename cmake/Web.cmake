@@ -68,7 +68,7 @@ target_link_options(safehands PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RU
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/app/web/node-env.js")
 
 # The game's page: the window, GL (WebGL 2), text and sound variants, the data folder in IndexedDB.
-list(REMOVE_ITEM WINDOW_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/window/FramePacing.cpp)
+list(REMOVE_ITEM WINDOW_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/window/WindowDesktop.cpp)
 add_library(safehands_window STATIC ${WINDOW_SOURCES} ${BROWSER_WINDOW_SOURCES})
 target_include_directories(safehands_window PRIVATE src/platform/browser/glcompat)
 target_link_libraries(safehands_window PUBLIC safehands_platform web_window_libs)

@@ -55,7 +55,8 @@
   window.Module = {
     canvas: canvas,
     print: printLine,
-    printErr: function (text) { console.warn(text); },
+    // The developer log (?verbose=1), one console line per log line; failures also come as page errors.
+    printErr: printLine,
     safehandsPersist: function () { setTimeout(persist, 0); },
     safehandsPersistFailing: false,
     safehandsCannotStart: function (why) { say('Safe Hands cannot start: ' + why); },

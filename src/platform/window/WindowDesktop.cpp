@@ -1,4 +1,7 @@
-// Keeping to the target frame rate on a desktop: the frame loop sleeps until the next frame is due.
+// What a desktop window does its own way: an OpenGL 3.3 core context, and a frame loop that sleeps
+// until the next frame is due.
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -15,6 +18,12 @@ double SteadySeconds() {
 }
 
 }  // namespace
+
+void Window::SetContextAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+}
 
 void Window::PaceFrame() {
     if (Application::targetFrameRate <= 0) {
