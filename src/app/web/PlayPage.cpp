@@ -13,18 +13,20 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Cli.h"
-#include "app/Flow.h"
-#include "app/StoreFlow.h"
 #include "menus/FlowButtons.h"
 #include "menus/MenuManager.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
 #include "platform/window/Window.h"
 #include "round/DataManager.h"
 #include "round/GameManager.h"
+#include "menus/UIElementControl.h"
+#include "platform/ui/UIRoot.h"
+#include "services/RatingPanel.h"
 
 namespace sh {
 namespace {
@@ -59,6 +61,7 @@ std::string Parameter(const char* name) {
 struct Page {
     std::unique_ptr<App> app;
     std::string autostart;
+    double autostartAt = 1e300;  // set once the first frame is drawn
     int framesDrawn = 0;
     double frameSeconds = 0.0;  // this thread's time in App::Frame, summed since the last reading
     int framesTimed = 0;
@@ -72,26 +75,39 @@ double Now() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+template <class T>
+T* FindComponent(bool activeOnly = true) {
+    for (const auto& go : World::Current().objects()) {
+        if (activeOnly && !go->activeInHierarchy()) continue;
+        if (T* c = go->GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+template <class Button>
+void Click() {
+    if (Button* b = FindComponent<Button>())
+        b->OnClick();
+    else
+        Debug::LogError("No such button to press in this scene");
+}
+
 void Frame(void*) {
     Page& p = *g_page;
     const double start = Now();
     p.app->Frame();
     p.frameSeconds += Now() - start;
     ++p.framesTimed;
-    if (++p.framesDrawn == 1) {
-        if (p.autostart == "arcade") PressModeButton(*p.app, GameMode::Arcade);
-        if (p.autostart == "endless") PressModeButton(*p.app, GameMode::Endless);
-        if (p.autostart == "store") PressStoreButton(*p.app);
+    ++p.framesDrawn;
+    // ?autostart= presses the button once the main menu has flown in, as the player's tap would,
+    // without holding up the page's frames meanwhile.
+    if (!p.autostart.empty() && Time::realtimeSinceStartup >= p.autostartAt) {
+        const std::string which = std::move(p.autostart);
+        p.autostart.clear();
+        if (which == "arcade") Click<BtnArcade>();
+        if (which == "endless") Click<BtnEndless>();
+        if (which == "store") Click<BtnStore>();
     }
-}
-
-template <class T>
-T* FindComponent() {
-    for (const auto& go : World::Current().objects()) {
-        if (!go->activeInHierarchy()) continue;
-        if (T* c = go->GetComponent<T>()) return c;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -141,6 +157,26 @@ EMSCRIPTEN_KEEPALIVE const char* SafeHandsState() {
     };
     onScreen("Gloves", "gloves");
     onScreen("Soccer", "ball");
+    // The ball's height and side on the goal line's plane: where the gloves must be as it arrives.
+    GameObject* ball = GameObject::FindWithTag("Soccer");
+    GameObject* gloves = GameObject::FindWithTag("Gloves");
+    if (ball && gloves && Camera::main()) {
+        Vector3 at = ball->transform().position();
+        at.z = gloves->transform().position().z;
+        const Vector3 s = Camera::main()->WorldToScreenPoint(at);
+        j["ball_on_goal"] = {s.x, static_cast<float>(Screen::height) - s.y};
+    }
+    // The Arcade button where it rests once the menu has flown in.
+    if (BtnArcade* arcade = FindComponent<BtnArcade>()) {
+        GameObject& button = arcade->gameObject();
+        if (UIRoot* root = UIRoot::For(button)) {
+            const auto* element = button.GetComponent<UIElementControl>();
+            const Vector2 at = root->WorldToScreen(element ? element->originalPos() : button.transform().position());
+            j["arcade"] = {at.x, static_cast<float>(Screen::height) - at.y};
+        }
+    }
+    RatingPanel* rating = FindComponent<RatingPanel>(false);
+    j["rating"] = rating && rating->panel && rating->panel->activeInHierarchy();
     text = j.dump();
     return text.c_str();
 }
@@ -177,7 +213,7 @@ int main() {
     if (PageIsTouch()) options.platform = RuntimePlatform::Android;
 
     g_page = new Page;
-    g_page->autostart = autostart;
+    if (autostart == "arcade" || autostart == "endless" || autostart == "store") g_page->autostart = autostart;
     g_page->app = std::make_unique<App>(options);
     App& app = *g_page->app;
     app.UseRealClock(true);
@@ -194,6 +230,7 @@ int main() {
     SceneManager::LoadScene(logo ? "Logo" : "Game");
     const double started = emscripten_get_now();
     Frame(nullptr);
+    g_page->autostartAt = Time::realtimeSinceStartup + 0.8;
     PageFirstFrame(emscripten_get_now() - started);
     emscripten_set_main_loop_arg(&Frame, nullptr, 0, 0);
     return 0;
