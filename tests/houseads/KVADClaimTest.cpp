@@ -102,6 +102,24 @@ TEST_F(KVADClaimTest, TheCloseControlPaysNothingAndTheAdvertStaysReady) {
     EXPECT_TRUE(openVisible().activeSelf());
 }
 
+// The back key closes the panel as its close control does, and opens nothing beneath it.
+TEST_F(KVADClaimTest, TheBackKeyClosesOnlyThePanel) {
+    GameObject& quit = Control("QuitDialog", "Yes")->transform().parent()->gameObject();
+    OpenWithMenuButton();
+    ASSERT_TRUE(panelShown());
+    const int before = Coins();
+    PressBack();
+    EXPECT_FALSE(panelShown());
+    EXPECT_FALSE(quit.activeSelf()) << "the quit dialog opened beneath the advert";
+    EXPECT_EQ(MenuManager::currentState, MenuState::MainMenu);
+    EXPECT_EQ(Coins(), before);
+    EXPECT_TRUE(plugin()->isReadyToShow);
+    // With the panel gone the key is the menus' again.
+    Seconds(1.0);
+    PressBack();
+    EXPECT_TRUE(quit.activeSelf());
+}
+
 TEST_F(KVADClaimTest, AnAdvertWithoutALinkOnlyCloses) {
     plugin()->hyperlink.clear();
     OpenWithMenuButton();

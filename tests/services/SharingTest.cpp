@@ -26,6 +26,9 @@ class SharingTest : public test::ServicesTest {
         return false;
     }
     bool Present(const std::string& button) const { return Under("ServicesPanel/" + button) != nullptr; }
+    float RowY(const std::string& button) const {
+        return Under("ServicesPanel/" + button)->transform().localPosition.y;
+    }
 };
 
 TEST_F(SharingTest, TheInvitationIsInTheCurrentLanguageWithTheStoreLink) {
@@ -75,9 +78,13 @@ TEST_F(SharingTest, EachSocialButtonPaysOnceAndIsGoneAfterARestart) {
     Seconds(0.5);
     EXPECT_TRUE(Present("Facebook"));
     EXPECT_FALSE(CoinSoundPlaying());
+    const float facebookRow = RowY("Facebook"), twitterRow = RowY("Twitter");
     Seconds(0.6);
     EXPECT_FALSE(Present("Facebook"));
     EXPECT_TRUE(CoinSoundPlaying());
+    // The rows below close up: no gap where the button was.
+    EXPECT_EQ(RowY("Twitter"), facebookRow);
+    EXPECT_EQ(RowY("MoreGames"), twitterRow);
     Press("Twitter");
     Seconds(1.1);
     EXPECT_FALSE(Present("Twitter"));
@@ -108,6 +115,7 @@ TEST_F(SharingTest, EachSocialButtonPaysOnceAndIsGoneAfterARestart) {
     EXPECT_FALSE(Present("Facebook"));
     EXPECT_FALSE(Present("Twitter"));
     EXPECT_TRUE(Present("MoreGames"));
+    EXPECT_EQ(RowY("MoreGames"), facebookRow);
     EXPECT_EQ(PlayerPrefs::GetInt("Coins"), start + 1000);
 }
 
