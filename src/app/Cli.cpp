@@ -23,6 +23,8 @@ void PrintHelp() {
                  "                      ($XDG_DATA_HOME/safehands or ~/.local/share/safehands)\n"
                  "  --lang CODE         play in this language (en, zh, ko) instead of the desktop's\n"
                  "  --seed N            seed the random numbers, for repeatable runs\n"
+                 "  --developer         turn on the developer keys in the game (F9: 99 coins and\n"
+                 "                      as much experience)\n"
                  "\n"
                  "Commands:\n";
     for (const Command& command : CommandTable()) {
@@ -150,6 +152,8 @@ std::optional<int> ParseGlobalOptions(const std::vector<std::string>& argv, Glob
             const std::optional<int> seed = ParseInt(value);
             if (!seed) return UsageError("--seed needs a whole number, not \"" + value + "\"");
             out.seed = *seed;
+        } else if (arg == "--developer") {
+            out.developer = true;
         } else {
             // Play is the default command, so its flags may come without the word: `safehands --fullscreen`.
             playFlags = true;

@@ -16,6 +16,7 @@ struct GlobalOptions {
     std::filesystem::path dataDir;  // empty: the default data folder
     std::string language;           // empty: the desktop's language
     std::optional<int32_t> seed;
+    bool developer = false;         // the developer keys work in the game (F9)
     std::string command;            // empty: play
     std::vector<std::string> args;  // everything after the command
 

@@ -38,6 +38,7 @@
 #include "round/GameManager.h"
 #include "round/LevelManager.h"
 #include "scenes/AdsScene.h"
+#include "scenes/GameScene.h"
 
 namespace sh {
 namespace {
@@ -58,6 +59,17 @@ struct SimOptions {
     std::filesystem::path dataDir;
     bool adverts = true;
 };
+
+// The real time a player spends on the logo and the menus before a round: 5 to 35 s, drawn from the
+// seed. Endless seeds its kicks from the real-time clock, which would otherwise read the same for
+// every seed; a seed of its own keeps each run repeatable and leaves the engine's stream alone.
+double SecondsBeforeTheRound(int32_t seed) {
+    uint64_t x = static_cast<uint32_t>(seed) + 0x9E3779B97F4A7C15ull;  // splitmix64
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    x ^= x >> 31;
+    return 5.0 + static_cast<double>(x % 30000) / 1000.0;
+}
 
 const char* KeeperName(KeeperKind k) {
     return k == KeeperKind::None ? "none" : k == KeeperKind::Perfect ? "perfect" : "human";
@@ -406,6 +418,8 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     if (o.seed) appOptions.seed = o.seed;
     if (!appOptions.seed) appOptions.seed = 1;
     const int32_t seed = *appOptions.seed;
+    appOptions.clockStartSeconds = SecondsBeforeTheRound(seed);
+    appOptions.simulation = true;
     // Without a folder of its own, a simulation starts from a fresh save and never touches the player's.
     ScratchFolder scratch;  // declared before the App, so it goes after the App has closed its files
     std::unique_ptr<DataFolderLock> lock;
@@ -443,6 +457,10 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     if (!PressModeButton(app, o.mode)) {
         std::fprintf(stderr, "safehands: the Game scene has no %s button\n",
                      o.mode == GameMode::Arcade ? "Arcade" : "Endless");
+        return 1;
+    }
+    if (const std::string why = WhatKeptTheRoundFromStarting(); !why.empty()) {
+        std::fprintf(stderr, "safehands: the round did not start: %s\n", why.c_str());
         return 1;
     }
 

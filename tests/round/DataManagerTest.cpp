@@ -89,16 +89,22 @@ TEST_F(RoundTest, SavedSelectionsOutsideTheirTemplatesFallBackToTheFirst) {
     EXPECT_EQ(PlayerPrefs::GetInt("Model"), 20);  // the saved value itself is left alone
 }
 
-TEST_F(RoundTest, F9GrantsNinetyNineCoinsOncePerPress) {
+// Only a game started with --developer has the key: a desktop player has a keyboard.
+TEST_F(RoundTest, F9GrantsNinetyNineCoinsOncePerPressOnlyToADeveloper) {
     world().CreateObject("Cheat").AddComponent<CheatMaster>();
     LevelManager::CurrentLevel = 20;  // far from a level-up, whose coins would add to these
-    Input::SetKey(KeyCode::F9, true);
-    Frames(5);  // held
+    auto press = [this] {
+        Input::SetKey(KeyCode::F9, true);
+        Frames(5);  // held
+        Input::SetKey(KeyCode::F9, false);
+        Frames(1);
+    };
+    press();
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 0) << "a player's F9";
+    CheatMaster::enabled = true;
+    press();
     EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 99);
-    Input::SetKey(KeyCode::F9, false);
-    Frames(1);
-    Input::SetKey(KeyCode::F9, true);
-    Frames(1);
+    press();
     EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 198);
     EXPECT_EQ(DataManager::collectedCoins, 198);
 }

@@ -36,6 +36,8 @@ App::App(AppOptions options) : options_(std::move(options)), previous_(g_app) {
     Screen::height = options_.height;
     realStart_ = SteadySeconds();
     lastFrameReal_ = realStart_;
+    virtualNow_ = options_.clockStartSeconds;
+    Time::realtimeSinceStartup = virtualNow_;
     world_ = std::make_unique<World>();
 }
 

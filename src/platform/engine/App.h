@@ -40,12 +40,16 @@ struct AppOptions {
     int width = 1920;
     int height = 1080;
     double frameSeconds = 1.0 / 60.0;  // the virtual clock's step per frame (headless)
+    double clockStartSeconds = 0.0;    // the virtual clock's reading before the first frame
     std::optional<int32_t> seed;       // none: seeded from the clock
     std::string language;              // a code such as "ko"; empty: from the desktop's locale
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     bool consoleLog = true;
     bool logFile = true;
     std::filesystem::path deploymentFile;  // empty: DeploymentSettings::DefaultFile()
+    // A simulation plays a round but is no start of the game: it counts no launch, shows no dialog a
+    // player would answer, and sets or stops no reminder.
+    bool simulation = false;
 };
 
 class App {

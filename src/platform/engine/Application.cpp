@@ -132,6 +132,10 @@ bool Application::OpenURL(const std::string& url) {
     return true;
 }
 
+bool Application::isSimulation() {
+    return App::HasCurrent() && App::Current().options().simulation;
+}
+
 const std::vector<std::string>& Application::openedURLs() {
     return state().opened;
 }

@@ -18,6 +18,7 @@ class Application {
     static std::string version();  // the project's version
     static RuntimePlatform platform();
     static bool IsTouchPlatform();  // iOS or Android
+    static bool isSimulation();     // the running App is a simulation (AppOptions::simulation)
     static SystemLanguage systemLanguage();
     static std::filesystem::path persistentDataPath();
     static inline int targetFrameRate = -1;
