@@ -25,7 +25,8 @@ int FitSize(const std::string& text, float room, int wanted) {
         const TextRasterizer::Result& r = TextRasterizer::Shared().Render(text, size);
         const float w = static_cast<float>(r.width - 2 * r.pad);
         if (w <= room) break;
-        size = std::max(8, std::min(size - 1, static_cast<int>(std::floor(static_cast<float>(size) * room / w))));
+        size = std::max(
+            8, std::min(size - 1, static_cast<int>(std::floor(static_cast<float>(size) * room / w))));
     }
     return size;
 }
@@ -113,14 +114,16 @@ void AdMediation::Draw(GLRenderer& gl, int width, int height) {
         gl.DrawRect(Rect(b.x + b.height * 0.15f, b.y + b.height * 0.15f, b.height * 0.7f, b.height * 0.7f),
                     Color(1, 1, 1, 1), b.height * 0.35f);
         const AdText& t = texts[next++];
-        gl.DrawLabel(t.box, t.text, t.pixelSize, TextEffect::None, Color(1, 0.85f, 0.3f, 1), Color(0, 0, 0, 0));
+        gl.DrawLabel(t.box, t.text, t.pixelSize, TextEffect::None, Color(1, 0.85f, 0.3f, 1),
+                     Color(0, 0, 0, 0));
     }
     if (!showing()) return;
     const bool video = showingFormat() == AdFormat::Rewarded;
     gl.DrawRect(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)), Color(0, 0, 0, 0.78f));
     const Rect card = CardRect(width, height);
     gl.DrawRect(card, video ? Color(0.1f, 0.2f, 0.16f, 1) : Color(0.12f, 0.16f, 0.3f, 1), 18.0f);
-    DrawArt(gl, shownPromotion_.art, Rect(card.x, card.y + card.height * 0.12f, card.width, card.height * 0.5f));
+    DrawArt(gl, shownPromotion_.art,
+            Rect(card.x, card.y + card.height * 0.12f, card.width, card.height * 0.5f));
     const AdText& promo = texts[next++];
     gl.DrawLabel(promo.box, promo.text, promo.pixelSize, TextEffect::Shadow, Color(1, 1, 1, 1),
                  Color(0, 0, 0, 0.8f));
