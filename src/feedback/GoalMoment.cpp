@@ -45,7 +45,7 @@ void GoalMoment::Update() {
     }
     if (flash) {
         Color c = flash->color;
-        c.a = 0.5f * std::max(0.0f, 1.0f - t / 0.4f);
+        c.a = 0.7f * std::max(0.0f, 1.0f - t / 0.6f);
         flash->color = c;
     }
     if (word) {

@@ -9,8 +9,8 @@ namespace sh {
 class UILabel;
 class UISprite;
 
-// The moment a ball beats the keeper: a red flash over the screen, the word "Goal!" slammed onto
-// it, and the back of the net pushed out and springing back. Runs on real time, draws no random
+// The moment a ball beats the keeper: the word "Goal!" slammed on over a red burst, and the back of
+// the net pushed out and springing back. Runs on real time, draws no random
 // number and changes nothing of the round.
 class GoalMoment : public Component {
   public:

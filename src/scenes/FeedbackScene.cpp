@@ -438,13 +438,16 @@ void BuildCoaching(World& world, GameObject& uiRoot) {
 void BuildGoalMoment(World& world, GameObject& uiRoot) {
     GameObject& go = world.CreateObject("GoalMoment", &uiRoot.transform());
     auto& moment = go.AddComponent<GoalMoment>();
+    // A red burst behind the word, not over the whole view: the posts and the gloves stay as they are.
     GameObject& flash = world.CreateObject("GoalFlash", &go.transform());
+    flash.transform().localPosition = Vector3(0.0f, 40.0f, 0.0f);
     auto& sprite = flash.AddComponent<UISprite>();
-    sprite.kind = UISpriteKind::Solid;
-    sprite.width = 8000.0f;  // past every edge of any screen
-    sprite.height = 8000.0f;
+    sprite.kind = UISpriteKind::Rounded;
+    sprite.width = 520.0f;  // inside the posts of an upright phone
+    sprite.height = 190.0f;
+    sprite.cornerRadius = 95.0f;
     sprite.color = Color(0.95f, 0.08f, 0.05f, 0.0f);
-    sprite.depth = kHudDepth - 2;
+    sprite.depth = kMessageDepth - 2;
     GameObject& word = world.CreateObject("GoalWord", &go.transform());
     word.transform().localPosition = Vector3(0.0f, 40.0f, 0.0f);
     UILabel& label = AddLabel(word, 120, Color(1.0f, 0.92f, 0.3f, 1.0f), kMessageDepth - 1);
