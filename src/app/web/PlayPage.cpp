@@ -20,6 +20,8 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/window/Window.h"
 #include "round/DataManager.h"
@@ -165,6 +167,25 @@ EMSCRIPTEN_KEEPALIVE const char* SafeHandsState() {
         at.z = gloves->transform().position().z;
         const Vector3 s = Camera::main()->WorldToScreenPoint(at);
         j["ball_on_goal"] = {s.x, static_cast<float>(Screen::height) - s.y};
+    }
+    // Where the soonest ball in flight will cross the gloves' plane, by its speed and gravity.
+    if (gloves && Camera::main()) {
+        const float zg = gloves->transform().position().z;
+        float soonest = 1e9f;
+        for (const auto& go : World::Current().objects()) {
+            if (!go->activeInHierarchy() || !go->CompareTag("Soccer")) continue;
+            const Rigidbody* body = go->GetComponent<Rigidbody>();
+            if (!body || body->isKinematic) continue;
+            const Vector3 p = go->transform().position(), v = body->velocity();
+            if (v.z > -0.1f || p.z <= zg) continue;
+            const float t = (zg - p.z) / v.z;
+            if (t >= soonest) continue;
+            soonest = t;
+            const float g = body->useGravity ? Physics::gravity.y : 0.0f;
+            const Vector3 at(p.x + v.x * t, p.y + v.y * t + 0.5f * g * t * t, zg);
+            const Vector3 s = Camera::main()->WorldToScreenPoint(at);
+            j["ball_cross"] = {s.x, static_cast<float>(Screen::height) - s.y};
+        }
     }
     // The Arcade button where it rests once the menu has flown in.
     if (BtnArcade* arcade = FindComponent<BtnArcade>()) {
