@@ -34,7 +34,8 @@ async function game(browser, url) {
     if (s.menu === 0 && s.arcade && s.frames > 0) window.menuAt = performance.now();
     return window.menuAt;
   }, {timeout: 60000, polling: 'raf'});
-  const first = await page.evaluate(() => window.menuAt);
+  // The first frame of all is the logo's; the menu follows the logo scene.
+  const [first, logo] = await page.evaluate(() => [window.menuAt, Module.safehandsFirstFrame]);
   await page.close();
   page = await h.openPage(browser, VIEWPORT);
   await page.goto(url + '&autostart=arcade', {waitUntil: 'load'});
@@ -43,7 +44,7 @@ async function game(browser, url) {
   await h.sleep(5000);
   const frame = (await h.state(page)).frame_ms;
   await page.close();
-  return {first, frame};
+  return {first, logo, frame};
 }
 
 (async () => {
@@ -71,8 +72,10 @@ async function game(browser, url) {
   const summary = {};
   for (const k of Object.keys(results)) {
     summary[k] = {first_frame_ms: median(results[k].map((r) => r.first)), frame_cpu_ms: median(results[k].map((r) => r.frame))};
+    if (k === 'game') summary[k].logo_frame_ms = median(results[k].map((r) => r.logo));
   }
   summary.first_frame_ratio = summary.game.first_frame_ms / summary.trivial.first_frame_ms;
+  summary.logo_frame_ratio = summary.game.logo_frame_ms / summary.trivial.first_frame_ms;
   summary.frame_ratio = summary.game.frame_cpu_ms / summary.trivial.frame_cpu_ms;
   console.log(JSON.stringify({runs: RUNS, viewport: VIEWPORT, ...summary}, null, 2));
 })();
