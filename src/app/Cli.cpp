@@ -104,8 +104,8 @@ std::optional<std::pair<int, int>> ParseSize(std::string_view text, int min, int
 std::optional<int> PrepareDataFolder(std::filesystem::path& dir) {
     if (dir.empty()) dir = Application::DefaultDataDir();
     if (dir.empty()) {
-        std::cerr << "safehands: no folder for saved data: HOME is not set and there is no temporary "
-                     "folder; give one with --data-dir DIR\n";
+        std::cerr << "safehands: no folder for saved data: HOME is not set and this user has no home "
+                     "folder in the password database; give one with --data-dir DIR\n";
         return 1;
     }
     std::error_code ec;

@@ -1,4 +1,5 @@
 // `safehands` / `safehands play`: the game in a real window.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -115,9 +116,14 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
             error.c_str());
         return 1;
     }
-    // Make the sounds while the first scene starts; each clip is made once whoever asks first.
-    std::thread warmSounds([] {
-        for (const AudioClipRef& clip : SoundBank::All()) clip->samples();
+    // Make the sounds while the first scene starts; each clip is made once whoever asks first. A quit
+    // stops it between clips: the ones not made are never needed.
+    std::atomic<bool> quitting{false};
+    std::thread warmSounds([&quitting] {
+        for (const AudioClipRef& clip : SoundBank::All()) {
+            if (quitting.load(std::memory_order_relaxed)) break;
+            clip->samples();
+        }
     });
 
     // Straight into a round or the store, the game still sets itself up as the logo scene would.
@@ -139,6 +145,7 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
         }
         app.Frame();
     }
+    quitting = true;
     warmSounds.join();
     return 0;
 }

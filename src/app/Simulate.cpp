@@ -1,5 +1,6 @@
 // `safehands simulate`: one round played headless by a keeper bot through the real input path.
 #include <unistd.h>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "app/Flow.h"
 #include "app/ScratchFolder.h"
 #include "ball/Soccer.h"
+#include "houseads/KVADPlugin.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Screen.h"
@@ -30,6 +32,7 @@
 #include "platform/physics/ConstantForce.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/prefs/SqliteFile.h"
 #include "platform/render/Camera.h"
 #include "platform/sdk/AdMediation.h"
@@ -398,6 +401,35 @@ const char* KindName(const Soccer& ball) {
     return "ball";
 }
 
+// Status 1, with the reason on stderr, when the round's results did not all reach the disk: saved
+// values still waiting after one more try, a data file refused, or a trace that failed on write.
+int SavedStatus(PrefsStore& prefs, std::ofstream& trace, const std::string& traceFile) {
+    int status = 0;
+    prefs.SetBusyTimeout(1000);
+    prefs.Flush();
+    if (const size_t lost = prefs.pendingCount(); lost > 0) {
+        std::fprintf(stderr,
+                     "safehands: %zu saved values could not be written to %s (%s); the file keeps the "
+                     "values it had\n",
+                     lost, prefs.file().c_str(), prefs.lastWriteError().c_str());
+        // Said once: the App's own retry at its end would only fail again.
+        prefs.DiscardPending();
+        status = 1;
+    }
+    if (ReportRefusedDataFiles() > 0) status = 1;
+    if (trace.is_open()) {
+        errno = 0;
+        trace.flush();
+        const int error = errno;
+        if (!trace) {
+            std::fprintf(stderr, "safehands: writing the trace file %s failed%s%s\n", traceFile.c_str(),
+                         error ? ": " : "", error ? std::strerror(error) : "");
+            status = 1;
+        }
+    }
+    return status;
+}
+
 }  // namespace
 
 int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
@@ -445,6 +477,7 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     }
     App app(appOptions);
     AdsSceneOptions::enabled = o.adverts;
+    KVADPlugin::fetchWanted = false;  // no one can open the house advert in a simulation
     if (o.level) {
         PlayerPrefs::SetInt("CurrentLevel", *o.level);
         PlayerPrefs::SetInt("CurrentEXP", 0);
@@ -588,7 +621,8 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
                       {"rewards_granted", Analytics::CountDesignEvents("FinishedDoubleRewardWatchVideo") +
                                               Analytics::CountDesignEvents("FinishedWatchRewardVideo")}};
     std::printf("%s\n", out.dump(2).c_str());
-    return 0;
+    std::fflush(stdout);
+    return SavedStatus(app.Get<PrefsStore>(), trace, o.trace);
 }
 
 }  // namespace sh

@@ -213,15 +213,18 @@ TEST(SimulateTest, StaleScratchFoldersAreRemovedByTheNextRun) {
     const fs::path tmp = sh::test::MakeTempDir("sim-tmp");
     const fs::path stale = tmp / "safehands-sim-1-1", young = tmp / "safehands-sim-2-2",
                    busy = tmp / "safehands-sim-3-3", outside = tmp / "outside",
-                   link = tmp / "safehands-sim-4-4";
-    for (const fs::path& d : {stale, young, busy, outside}) {
+                   link = tmp / "safehands-sim-4-4", others = tmp / "safehands-sim-5-5";
+    for (const fs::path& d : {stale, young, busy, outside, others}) {
         fs::create_directories(d);
         std::ofstream(d / "prefs.db") << "x";
     }
     fs::create_directory_symlink(outside, link);
     sh::DataFolderLock inUse(busy);
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    for (const fs::path& d : {stale, busy, outside}) fs::last_write_time(d, old);
+    for (const fs::path& d : {stale, busy, outside, others}) fs::last_write_time(d, old);
+    // Another user's folder is theirs to clean, stale or not.
+    const bool otherUser = geteuid() == 0 && chown(others.c_str(), 65534, 65534) == 0;
+    if (!otherUser) fs::remove_all(others);
 
     const std::string cmd = "TMPDIR=" + tmp.string() + " " + SAFEHANDS_BINARY +
                             " simulate --seconds 2 --keeper none >/dev/null 2>&1";
@@ -230,10 +233,48 @@ TEST(SimulateTest, StaleScratchFoldersAreRemovedByTheNextRun) {
     EXPECT_TRUE(fs::exists(young / "prefs.db"));
     EXPECT_TRUE(fs::exists(busy / "prefs.db"));
     EXPECT_TRUE(fs::exists(outside / "prefs.db"));
+    if (otherUser) {
+        EXPECT_TRUE(fs::exists(others / "prefs.db"));
+    }
     int left = 0;
     for (const auto& entry : fs::directory_iterator(tmp))
         left += entry.path().filename().string().starts_with("safehands-sim-");
-    EXPECT_EQ(left, 3) << "the run's own scratch folder goes too";
+    EXPECT_EQ(left, otherUser ? 4 : 3) << "the run's own scratch folder goes too";
+    fs::remove_all(tmp);
+}
+
+// Another user plants links named as the next runs' scratch folders would be, pointing at a save of
+// theirs choosing; a simulation never plays on one of them.
+TEST(SimulateTest, PlantedLinksAreNeverTakenForTheScratchFolder) {
+    namespace fs = std::filesystem;
+    const fs::path tmp = sh::test::MakeTempDir("sim-links");
+    const fs::path save = tmp / "players-save";
+    ASSERT_EQ(std::system((std::string(SAFEHANDS_BINARY) + " --data-dir " + save.string() +
+                           " prefs set Coins 1000 >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    const auto before = fs::last_write_time(save / "prefs.db");
+    // The pids the next processes are likely to get.
+    long last = 0;
+    std::ifstream("/proc/sys/kernel/ns_last_pid") >> last;
+    ASSERT_GT(last, 0);
+    for (long pid = last + 1; pid <= last + 300; ++pid) {
+        fs::create_directory_symlink(save, tmp / ("safehands-sim-" + std::to_string(pid) + "-1"));
+    }
+    const std::string cmd = "TMPDIR=" + tmp.string() + " " + SAFEHANDS_BINARY +
+                            " simulate --seconds 20 --seed 1 --keeper perfect --mode endless >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(fs::last_write_time(save / "prefs.db"), before);
+    std::string coins(16, '\0');
+    FILE* get = popen((std::string(SAFEHANDS_BINARY) + " --data-dir " + save.string() + " prefs get Coins").c_str(),
+                      "r");
+    ASSERT_NE(get, nullptr);
+    coins.resize(std::fread(coins.data(), 1, coins.size(), get));
+    pclose(get);
+    EXPECT_EQ(coins, "1000\n");
+    int links = 0;
+    for (const auto& entry : fs::directory_iterator(tmp)) links += fs::is_symlink(entry.symlink_status());
+    EXPECT_EQ(links, 300) << "the planted links are left alone";
     fs::remove_all(tmp);
 }
 

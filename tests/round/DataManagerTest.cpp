@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "RoundFixture.h"
 #include "platform/engine/Debug.h"
 #include "platform/input/Input.h"
@@ -61,6 +63,21 @@ TEST_F(RoundTest, CoinOperationsKeepMemoryAndDiskTogether) {
     EXPECT_EQ(DataManager::gloves, Gloves::Red);
     EXPECT_EQ(DataManager::effect, BallEffect::Fire02);
     EXPECT_EQ(DataManager::player, Players::Player03);
+}
+
+// Taking coins is the store's ReduceCoin alone: an amount below 0 from outside (a document, a
+// setting) adds nothing, and the balance never drops for it.
+TEST_F(RoundTest, AddingANegativeAmountTakesNoCoins) {
+    PlayerPrefs::SetInt("Coins", 300);
+    DataManager::Reset();
+    DataManager::AddTotalCoins(-1000);
+    DataManager::AddTotalCoins(std::numeric_limits<int>::min());
+    DataManager::AddCoin(-5);
+    DataManager::AddCoinAndEXP(-7);
+    EXPECT_EQ(DataManager::totalCoins, 300);
+    EXPECT_EQ(DataManager::collectedCoins, 0);
+    EXPECT_EQ(LevelManager::CurrentEXP, 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 300);
 }
 
 TEST_F(RoundTest, ComboSurvivesResetsAndRestarts) {

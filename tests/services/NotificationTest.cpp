@@ -111,6 +111,20 @@ TEST_F(NotificationTest, ADamagedStoreIsMovedAsideAndTheScheduleMadeAgain) {
                           nullptr, nullptr);
              sqlite3_close(db);
          }},
+        // Every column the game writes, and one more it cannot fill: no reminder could be recorded.
+        {"a required column the game does not fill",
+         [](const std::filesystem::path& f) {
+             sqlite3* db = nullptr;
+             sqlite3_open(f.c_str(), &db);
+             sqlite3_exec(db,
+                          "CREATE TABLE notifications (id INTEGER PRIMARY KEY, due INTEGER NOT NULL, delay "
+                          "INTEGER NOT NULL, title TEXT NOT NULL, message TEXT NOT NULL, ticker TEXT NOT NULL, "
+                          "sound INTEGER NOT NULL, vibrate INTEGER NOT NULL, light INTEGER NOT NULL, small_icon "
+                          "TEXT NOT NULL, small_icon_color TEXT NOT NULL, large_icon TEXT NOT NULL, timer_unit "
+                          "TEXT NOT NULL, owner TEXT NOT NULL)",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
     };
     for (const Damage& d : cases) {
         Relaunch();

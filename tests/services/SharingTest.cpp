@@ -1,5 +1,6 @@
 #include "ServicesFixture.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/prefs/PassingLock.h"  // tests/platform/prefs
 #include "platform/sdk/NativeShare.h"
 #include "round/DataManager.h"
 #include "scenes/Sounds.h"
@@ -117,6 +118,29 @@ TEST_F(SharingTest, EachSocialButtonPaysOnceAndIsGoneAfterARestart) {
     EXPECT_TRUE(Present("MoreGames"));
     EXPECT_EQ(RowY("MoreGames"), facebookRow);
     EXPECT_EQ(PlayerPrefs::GetInt("Coins"), start + 1000);
+}
+
+// The lock goes before the visit is written or between the visit and the coins: neither lands, and
+// the button stays for another try.
+TEST_F(SharingTest, ALockThatGoesMidRewardLetsNoPieceOfItLand) {
+    for (const int releaseAt : {1, 2}) {
+        SCOPED_TRACE(releaseAt);
+        Relaunch();
+        PlayerPrefs::SetInt("korvane_rating_done", 1);
+        PlayerPrefs::SetInt("Coins", 40);
+        LoadGame();
+        OpenServicesPanel();
+        {
+            test::PassingLock lock(app().Get<PrefsStore>(), dataDir() / "prefs.db", releaseAt);
+            Press("Facebook");
+        }
+        EXPECT_EQ(DataManager::totalCoins, 40);
+        Seconds(1.5);
+        EXPECT_TRUE(Present("Facebook"));
+        Relaunch();
+        EXPECT_FALSE(PlayerPrefs::HasKey("FacebookLike"));
+        EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 40);
+    }
 }
 
 // The game closed within the second between the click and the button's going keeps the coins.

@@ -50,6 +50,7 @@ struct AppOptions {
     // A simulation plays a round but is no start of the game: it counts no launch, shows no dialog a
     // player would answer, and sets or stops no reminder.
     bool simulation = false;
+    bool makeDataDir = true;               // false: the folder is only read, and not made when missing
 };
 
 class App {
@@ -72,6 +73,13 @@ class App {
         auto created = std::make_unique<T>(*this);
         T& ref = *created;
         subsystems_.push_back({TypeKey<T>(), std::move(created)});
+        return ref;
+    }
+    // Puts `system` where Get<T>() would make one of its own (before anything has used it).
+    template <class T>
+    T& Install(std::unique_ptr<T> system) {
+        T& ref = *system;
+        subsystems_.push_back({TypeKey<T>(), std::move(system)});
         return ref;
     }
     template <class T>

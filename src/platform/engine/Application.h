@@ -35,6 +35,8 @@ class Application {
     static SystemLanguage LanguageFromCode(const std::string& code);
     // The default data folder: $XDG_DATA_HOME/safehands or ~/.local/share/safehands.
     static std::filesystem::path DefaultDataDir();  // empty when there is no folder to use
+    // $HOME, or the password database's home for this user when HOME is not set; empty without one.
+    static std::filesystem::path HomeFolder();
 
     static void ResetState();
 };

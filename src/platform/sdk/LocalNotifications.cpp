@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Statics.h"
@@ -48,6 +50,24 @@ std::string FolderTag(const std::filesystem::path& dir) {
     return buf;
 }
 
+// A NOT NULL column without a default that the game does not write would refuse every reminder.
+std::string ExtraRequiredColumn(sqlite3* db) {
+    static constexpr std::string_view kOurs[] = {"id",      "due",     "delay", "title",      "message",
+                                                 "ticker",  "sound",   "vibrate", "light",    "small_icon",
+                                                 "small_icon_color", "large_icon", "timer_unit"};
+    SqliteStatement columns(db, "SELECT name, \"notnull\", dflt_value IS NULL, pk FROM pragma_table_info('notifications')",
+                            true);
+    while (columns.Step()) {
+        const std::string name = columns.ColumnText(0);
+        const bool required = columns.ColumnInt(1) != 0 && columns.ColumnInt(2) != 0 && columns.ColumnInt(3) == 0;
+        if (required && std::find(std::begin(kOurs), std::end(kOurs), name) == std::end(kOurs)) {
+            columns.Reset();
+            return name;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 LocalNotifications::LocalNotifications(App& app)
@@ -86,9 +106,18 @@ void LocalNotifications::Prepare() {
     };
     if (!db_.isOpen()) return;
     prepare();
-    if (!(upsert_ && selectAll_ && eraseAll_)) {
+    std::string why = "the notifications table has another shape";
+    bool usable = upsert_ && selectAll_ && eraseAll_;
+    if (usable) {
+        if (const std::string extra = ExtraRequiredColumn(db_.handle()); !extra.empty()) {
+            usable = false;
+            why = "the notifications table needs a column \"" + extra + "\" that the game does not fill";
+        }
+    }
+    // The schedule is made again at every start, so a table the game cannot fill goes aside whole.
+    if (!usable) {
         upsert_ = {}, selectAll_ = {}, eraseAll_ = {};
-        if (db_.RecoverDamaged("the notifications table has another shape")) prepare();
+        if (db_.RecoverDamaged(why)) prepare();
     }
 }
 
