@@ -88,3 +88,27 @@ test('without WebGL 2 the page says so', async () => {
     await browser.close();
   }
 });
+
+test('storage refused: the game plays from memory and says progress cannot be saved', async () => {
+  const browser = await h.launch(h.freshProfile());
+  try {
+    const page = await h.openPage(browser, PHONE);
+    // As in a private window that refuses IndexedDB.
+    await page.evaluateOnNewDocument(() => {
+      indexedDB.open = function () {
+        const req = {};
+        setTimeout(() => {
+          req.error = new DOMException('refused', 'QuotaExceededError');
+          if (req.onerror) req.onerror({target: req, preventDefault() {}});
+        }, 0);
+        return req;
+      };
+    });
+    await page.goto(server.url + '?seed=7', {waitUntil: 'load'});
+    const s = await h.waitFor(page, 'the notice', (t) => t.arcade && t.save_notice, 30000);
+    assert.equal(s.menu, 0);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await browser.close();
+  }
+});

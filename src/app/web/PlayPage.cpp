@@ -21,6 +21,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Physics.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/window/Window.h"
@@ -145,6 +146,7 @@ EMSCRIPTEN_KEEPALIVE const char* SafeHandsState() {
     j["score"] = DataManager::score;
     if (g_page) {
         j["pixels"] = {Screen::width, Screen::height};
+        j["save_notice"] = g_page->app->Get<PrefsStore>().savingBlocked();
         j["frame_ms"] = g_page->framesTimed ? g_page->frameSeconds * 1000.0 / g_page->framesTimed : 0.0;
         g_page->frameSeconds = 0.0;
         g_page->framesTimed = 0;
