@@ -28,7 +28,10 @@
   }
 
   var lang = (params.get('lang') || navigator.language || '').toLowerCase();
-  var wantsCjk = /^(zh|ko)/.test(lang);
+  var remembered = false;
+  try { remembered = localStorage.getItem('safehands-cjk-font') === '1'; } catch (e) {}
+  // Chinese and Korean by the address or the browser's language, or chosen in the game before.
+  var wantsCjk = /^(zh|ko)/.test(lang) || remembered;
   var CJK_FONT = '/usr/share/fonts/truetype/wqy/wqy-microhei.ttc';
   var DATA = '/data';
 

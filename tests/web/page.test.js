@@ -65,6 +65,11 @@ test('Korean fetches the CJK font', async () => {
     await h.waitFor(page, 'the game', (t) => t.frames > 5, 30000);
     assert.equal(fonts.length, 1);
     assert.equal(await page.evaluate(() => Module.FS.stat('/usr/share/fonts/truetype/wqy/wqy-microhei.ttc').size), 5177387);
+    // Korean was the game's language: the next load fetches the font whatever the browser's language.
+    await h.sleep(1000);
+    await page.goto(server.url, {waitUntil: 'load'});
+    await h.waitFor(page, 'the game again', (t) => t.frames > 5, 30000);
+    assert.equal(fonts.length, 2);
   } finally {
     await browser.close();
   }

@@ -20,6 +20,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "platform/localization/LocalizationManager.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/physics/Rigidbody.h"
@@ -48,6 +49,11 @@ EM_JS(void, PageFirstFrame, (double ms), {
     Module.safehandsFirstFrame = performance.now();
     if (Module.safehandsOnFirstFrame) Module.safehandsOnFirstFrame(ms);
 });
+// Chinese or Korean chosen in the game: the page fetches their font from the next load on (the text
+// of this one keeps the faces it started with).
+EM_JS(void, PageWantsCjkFont, (), {
+    try { localStorage.setItem("safehands-cjk-font", "1"); } catch (e) {}
+});
 EM_JS(void, PageCannotStart, (const char* why), {
     if (Module.safehandsCannotStart) Module.safehandsCannotStart(UTF8ToString(why));
 });
@@ -64,6 +70,7 @@ std::string Parameter(const char* name) {
 struct Page {
     std::unique_ptr<App> app;
     std::string autostart;
+    bool cjkAsked = false;
     double autostartAt = 1e300;  // set once the first frame is drawn
     int framesDrawn = 0;
     double frameSeconds = 0.0;  // this thread's time in App::Frame, summed since the last reading
@@ -102,6 +109,13 @@ void Frame(void*) {
     p.frameSeconds += Now() - start;
     ++p.framesTimed;
     ++p.framesDrawn;
+    if (!p.cjkAsked && p.framesDrawn % 30 == 1) {
+        const std::string language = LocalizationManager::CurrentLanguage();
+        if (language == "Chinese" || language == "Korean") {
+            PageWantsCjkFont();
+            p.cjkAsked = true;
+        }
+    }
     // ?autostart= presses the button once the main menu has flown in, as the player's tap would,
     // without holding up the page's frames meanwhile.
     if (!p.autostart.empty() && Time::realtimeSinceStartup >= p.autostartAt) {
