@@ -42,7 +42,7 @@ Saved ReadPlayerState(const GlobalOptions& options, const std::filesystem::path&
     s.h = PlayerPrefs::GetInt("kvadh", 0);
     s.history = PlayerPrefs::GetString("kvad_hyperlink_history", "");
     std::error_code ec;
-    std::filesystem::copy_file(app.dataDir() / KVADPlugin::kCacheFile, scratch / KVADPlugin::kCacheFile, ec);
+    std::filesystem::copy_file(app.cacheDir() / KVADPlugin::kCacheFile, scratch / KVADPlugin::kCacheFile, ec);
     return s;
 }
 

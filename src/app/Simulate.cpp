@@ -21,6 +21,7 @@
 #include "app/ScratchFolder.h"
 #include "ball/Soccer.h"
 #include "platform/engine/App.h"
+#include "platform/localization/AssetPath.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
@@ -389,6 +390,12 @@ const char* KindName(const Soccer& ball) {
 }  // namespace
 
 int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
+    if (FindDataDir().empty()) {
+        std::fprintf(stderr,
+                     "safehands: the game's data is missing; reinstall the game, or point SAFEHANDS_ASSETS at "
+                     "its data folder\n");
+        return 1;
+    }
     if (auto status = RunBatchIfAsked(global, args)) return *status;
     SimOptions o;
     if (auto status = ParseSimFlags(args, o)) return *status;

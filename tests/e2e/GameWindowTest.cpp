@@ -4,13 +4,16 @@
 
 #include <sys/wait.h>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "TestApp.h"
 #include "e2e/window/Xvfb.h"
+#include "Shell.h"
 
 namespace sh {
 namespace {
@@ -57,7 +60,7 @@ class GameWindowTest : public ::testing::Test {
         if (!pointer.empty()) {
             std::string drive = env + "xdotool search --sync --onlyvisible --name 'Safe Hands' " + pointer +
                                 " >/dev/null 2>&1";
-            driver = std::thread([drive] { (void)std::system(drive.c_str()); });
+            driver = std::thread([drive] { test::Shell(drive); });
         }
         int raw = std::system(cmd.c_str());
         if (driver.joinable()) driver.join();
@@ -70,6 +73,38 @@ class GameWindowTest : public ::testing::Test {
         Shot s;
         EXPECT_TRUE(s.Load(file)) << "no screenshot " << file;
         return s;
+    }
+
+    struct Run {
+        int status = -1;
+        std::vector<std::string> err;  // the lines on stderr
+    };
+    // `binary` with `args` on the private display; `env` goes before it ("A=1 B=2 ").
+    Run RunGame(const std::string& env, const std::string& binary, const std::string& args) {
+        const auto err = dir_ / "stderr";
+        const std::string cmd = "env -u SAFEHANDS_ASSETS DISPLAY=" + xvfb_->display() + " " + env + binary +
+                                " " + args + " >/dev/null 2>" + err.string();
+        const int raw = test::Shell(cmd);
+        Run r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream in(err);
+        for (std::string line; std::getline(in, line);) r.err.push_back(line);
+        return r;
+    }
+    static std::string Joined(const std::vector<std::string>& lines) {
+        std::string all;
+        for (const auto& l : lines) all += l + "\n";
+        return all;
+    }
+    // Pixels whose colour is far apart in the two shots.
+    static long Differ(const Shot& a, const Shot& b) {
+        long differ = 0;
+        for (size_t i = 0; i + 2 < std::min(a.rgb.size(), b.rgb.size()); i += 3) {
+            int d = std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
+                    std::abs(a.rgb[i + 2] - b.rgb[i + 2]);
+            differ += d > 90 ? 1 : 0;
+        }
+        return differ;
     }
 
     static inline test::Xvfb* xvfb_ = nullptr;
@@ -149,6 +184,66 @@ TEST_F(GameWindowTest, KoreanMenusAreDrawnInKorean) {
     }
     EXPECT_GT(differ, 2000);
     EXPECT_LT(differ, static_cast<long>(kW) * kH / 4);
+}
+
+TEST_F(GameWindowTest, AStartSaysOnlyTheGamesOwnLinesAndKoreanWithoutItsFontFallsBackToEnglish) {
+    const std::string data = " --data-dir " + (dir_ / "data").string();
+    const std::string play = " play --size 1280x720 --quit-after 7 --screenshot ";
+    // The sound driver left to SDL: without a sound card ALSA complains about every device it tries.
+    const Run english = RunGame("-u SDL_AUDIODRIVER ", SAFEHANDS_BINARY,
+                                data + " --lang en" + play + (dir_ / "en.png").string());
+    ASSERT_EQ(english.status, 0) << Joined(english.err);
+    for (const std::string& line : english.err) {
+        EXPECT_EQ(line, "safehands: no sound device; playing without sound") << Joined(english.err);
+    }
+
+    const Run korean = RunGame("SDL_AUDIODRIVER=dummy SAFEHANDS_CJK_FONT=" + (dir_ / "no-such-font.ttc").string() +
+                                   " ",
+                               SAFEHANDS_BINARY, data + ".ko --lang ko" + play + (dir_ / "ko.png").string());
+    ASSERT_EQ(korean.status, 0) << Joined(korean.err);
+    ASSERT_EQ(korean.err.size(), 1u) << Joined(korean.err);
+    EXPECT_NE(korean.err[0].find("fonts-wqy-microhei"), std::string::npos) << korean.err[0];
+    Shot en, ko;
+    ASSERT_TRUE(en.Load(dir_ / "en.png"));
+    ASSERT_TRUE(ko.Load(dir_ / "ko.png"));
+    // The English menu, not boxes: drawn in Korean the texts differ in thousands of pixels.
+    EXPECT_LT(Differ(en, ko), 400);
+}
+
+TEST_F(GameWindowTest, WithoutItsDataTheGameSaysSoOnScreenAndOnStderrAndExitsOne) {
+    // The two binaries alone, with no data folder where they would look for one.
+    const auto bin = dir_ / "games";
+    std::filesystem::create_directories(bin);
+    const std::filesystem::path self = SAFEHANDS_BINARY;
+    for (const char* name : {"safehands", "safehands-play"}) {
+        std::filesystem::copy_file(self.parent_path() / name, bin / name);
+    }
+    const auto shot = dir_ / "missing.png";
+    const Run r = RunGame("SDL_AUDIODRIVER=dummy ", (bin / "safehands").string(),
+                          "--data-dir " + (dir_ / "data").string() + " play --quit-after 2 --screenshot " +
+                              shot.string());
+    EXPECT_EQ(r.status, 1);
+    ASSERT_EQ(r.err.size(), 1u) << Joined(r.err);
+    EXPECT_NE(r.err[0].find("data is missing"), std::string::npos) << r.err[0];
+    Shot s;
+    ASSERT_TRUE(s.Load(shot));
+    long notice = 0;  // the notice's yellow letters
+    for (size_t i = 0; i + 2 < s.rgb.size(); i += 3) {
+        notice += s.rgb[i] > 200 && s.rgb[i + 1] > 170 && s.rgb[i + 1] < 240 && s.rgb[i + 2] < 120 ? 1 : 0;
+    }
+    EXPECT_GT(notice, 300);
+    EXPECT_EQ(RunGame("", (bin / "safehands").string(), "simulate --seconds 1").status, 1);
+}
+
+TEST_F(GameWindowTest, AMissingOpenGlDriverIsNotTakenForAMissingDisplay) {
+    // As on a system without libGL: the display is there, OpenGL cannot be loaded.
+    const Run r = RunGame("SDL_AUDIODRIVER=dummy SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1 ", SAFEHANDS_BINARY,
+                          "--data-dir " + (dir_ / "data").string() + " play --quit-after 1");
+    EXPECT_EQ(r.status, 1);
+    const std::string err = Joined(r.err);
+    EXPECT_NE(err.find("the display is there"), std::string::npos) << err;
+    EXPECT_NE(err.find("libgl1"), std::string::npos) << err;
+    EXPECT_EQ(err.find("simulate"), std::string::npos) << err;
 }
 
 TEST(GameWindowNoDisplay, ExitsWithAClearMessage) {

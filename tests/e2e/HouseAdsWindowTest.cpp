@@ -22,6 +22,7 @@
 #include "e2e/window/Session.h"
 #include "e2e/window/Xvfb.h"
 #include "e2e/window/XwdDump.h"
+#include "Shell.h"
 
 namespace sh {
 namespace {
@@ -89,16 +90,16 @@ class HouseAdsWindowTest : public ::testing::Test {
         return false;
     }
     void ClickUI(float ux, float uy) {
-        (void)std::system((env_ + "xdotool mousemove --window " + window_ + " " +
+        test::Shell((env_ + "xdotool mousemove --window " + window_ + " " +
                            std::to_string(static_cast<int>(kW / 2 + ux)) + " " +
                            std::to_string(static_cast<int>(kH / 2 - uy)) +
                            " mousedown 1 sleep 0.15 mouseup 1 >/dev/null 2>&1")
-                              .c_str());
+                              );
     }
     // The colour under a UI point, from a dump of the window.
     std::array<int, 3> ColourAt(float ux, float uy, const char* name) {
         const std::string file = (dir_ / name).string();
-        (void)std::system((env_ + "xwd -silent -id " + window_ + " -out " + file).c_str());
+        test::Shell(env_ + "xwd -silent -id " + window_ + " -out " + file);
         Dump d;
         if (!d.Load(file)) return {-1, -1, -1};
         const int x = static_cast<int>(kW / 2 + ux), y = static_cast<int>(kH / 2 - uy);

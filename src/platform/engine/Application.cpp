@@ -95,6 +95,27 @@ std::filesystem::path Application::DefaultDataDir() {
     return ec ? std::filesystem::path() : temp / "safehands";  // empty: nowhere to keep data
 }
 
+namespace {
+
+std::filesystem::path XdgDir(const char* variable, const char* underHome) {
+    // A relative value is invalid and ignored, as the XDG base directory rules say.
+    if (const char* xdg = std::getenv(variable); xdg && *xdg == '/') return std::filesystem::path(xdg) / "safehands";
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / underHome / "safehands";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::filesystem::path Application::DefaultCacheDir() {
+    return XdgDir("XDG_CACHE_HOME", ".cache");
+}
+
+std::filesystem::path Application::DefaultStateDir() {
+    return XdgDir("XDG_STATE_HOME", ".local/state");
+}
+
 std::filesystem::path Application::persistentDataPath() {
     return App::HasCurrent() ? App::Current().dataDir() : DefaultDataDir();
 }

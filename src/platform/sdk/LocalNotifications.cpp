@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Statics.h"
 #include "platform/sdk/LocalNotificationsTimers.h"
@@ -118,7 +119,8 @@ void LocalNotifications::Send(const LocalNotificationParams& p) {
         r.delaySeconds = p.delaySeconds;
         r.title = p.title;
         r.message = p.message;
-        r.icon = "applications-games";
+        // "app_icon" is the app's own icon: on the desktop, the one the package puts in the icon theme.
+        r.icon = p.largeIcon == "app_icon" ? Application::kAppId : p.largeIcon;
         r.sound = p.sound;
         std::string error;
         if (SessionTimers::Schedule(r, error)) {

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Screen.h"
 #include "platform/render/GLRenderer.h"
+#include "platform/window/LibraryNoise.h"
 
 namespace sh {
 namespace {
@@ -116,6 +118,13 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
         // A touch build on a desktop: the mouse stands in for a finger.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
     }
+    failure_ = Failure::NoDisplay;
+    if (!options.windowClass.empty()) {
+        // Read by SDL when it makes the window; the launcher's StartupWMClass matches it.
+        setenv("SDL_VIDEO_X11_WMCLASS", options.windowClass.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.windowClass.c_str(), 0);
+    }
+    LibraryNoise noise("Window");  // the display libraries' own complaints go to the log
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return false;
@@ -127,6 +136,8 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
         error = "no display to open a window on (SDL video driver \"" + driver + "\"; is DISPLAY set?)";
         return false;
     }
+    // From here on the display is there: what fails is OpenGL (the library, the driver, its version).
+    failure_ = Failure::NoOpenGL;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -162,6 +173,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
         window_ = nullptr;
         return false;
     }
+    failure_ = Failure::None;
     fullscreen_ = options.fullscreen;
     UpdateDrawableSize();
     Debug::Log("Window: " + std::to_string(drawW_) + "x" + std::to_string(drawH_) + " pixels on " +
@@ -170,6 +182,18 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
                reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ")");
     PumpEvents();
     return true;
+}
+
+void Window::SetIcon(const std::vector<uint8_t>& rgba, int size) {
+    if (!window_ || size <= 0 || rgba.size() != static_cast<size_t>(size) * static_cast<size_t>(size) * 4) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), size, size, 32,
+                                                           size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) {
+        Debug::Log(std::string("Window: no icon (") + SDL_GetError() + ")");
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 void Window::UpdateDrawableSize() {
