@@ -61,17 +61,17 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 # The package holds what an install to the configured prefix holds, so the man page's paths are true.
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "goalkeeper game: catch the balls a kicker shoots at your goal")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "goalkeeper game: catch the balls a kicker shoots at your goal
- You look at a goal from behind the line and drag a pair of gloves across the
- goal mouth to catch the balls a kicker shoots at you: plain kicks, curving
- banana balls, hard low thunder balls, volleys of three and a real ball beside
- a see-through fake. Catches and blocks earn score and coins, multiplied by
- your run of consecutive catches; a goal costs a life.
- .
- Play the Arcade mode, with lives and harder kicks as time goes on, or the
- Endless mode, where coins become experience, and spend coins in the store on
- balls, effects, gloves and kickers. The game is in English, Chinese and
- Korean, and plays with a mouse or a touch screen.")
+# The long description under the summary line; CPack indents it and turns the empty line into " .".
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "You look at a goal from behind the line and drag a pair of gloves across the
+goal mouth to catch the balls a kicker shoots at you: plain kicks, curving
+banana balls, hard low thunder balls, volleys of three and a real ball beside
+a see-through fake. Catches and blocks earn score and coins, multiplied by
+your run of consecutive catches; a goal costs a life.
+
+Play the Arcade mode, with lives and harder kicks as time goes on, or the
+Endless mode, where coins become experience, and spend coins in the store on
+balls, effects, gloves and kickers. The game is in English, Chinese and
+Korean, and plays with a mouse or a touch screen.")
 set(CPACK_PACKAGE_CONTACT "${SAFEHANDS_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SAFEHANDS_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${SAFEHANDS_HOMEPAGE_URL}")

@@ -33,7 +33,9 @@ struct BatchOptions {
     double runTimeout = 0.0;  // 0: from the round's length
     int32_t seed = 1;
     std::vector<std::string> passThrough;        // flags each worker gets as they are
-    std::optional<int32_t> crashSeed, hangSeed;  // test-only: that seed's worker aborts or hangs
+#ifdef SAFEHANDS_TEST_HOOKS
+    std::optional<int32_t> crashSeed, hangSeed;  // that seed's worker aborts or hangs
+#endif
 };
 
 struct Worker {
@@ -113,8 +115,10 @@ bool Launch(const std::filesystem::path& self, const GlobalOptions& global, cons
     argv.push_back("simulate");
     argv.insert(argv.end(), o.passThrough.begin(), o.passThrough.end());
     argv.insert(argv.end(), {"--seed", std::to_string(seed)});
+#ifdef SAFEHANDS_TEST_HOOKS
     if (o.crashSeed == seed) argv.push_back("--test-abort");
     if (o.hangSeed == seed) argv.push_back("--test-hang");
+#endif
     std::vector<char*> cargv;
     for (auto& s : argv) cargv.push_back(s.data());
     cargv.push_back(nullptr);

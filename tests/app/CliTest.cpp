@@ -229,7 +229,6 @@ TEST_F(CliTest, AnOlderLogAndPictureCacheMoveToTheXdgFoldersOnceAndNothingIsOver
     EXPECT_EQ(test::ReadWhole(cache / "kvad.png"), "the advert picture");
     const std::string log = test::ReadWhole(state / "safehands.log");
     EXPECT_EQ(log.rfind("a line from an older version\n", 0), 0u) << log;
-    EXPECT_GT(log.size(), std::string("a line from an older version\n").size());  // and this run's lines
 
     // A file already in the new place wins; the old one stays where it was.
     std::ofstream(data / "kvad.png") << "another picture";

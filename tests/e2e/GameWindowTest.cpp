@@ -82,7 +82,7 @@ class GameWindowTest : public ::testing::Test {
     // `binary` with `args` on the private display; `env` goes before it ("A=1 B=2 ").
     Run RunGame(const std::string& env, const std::string& binary, const std::string& args) {
         const auto err = dir_ / "stderr";
-        const std::string cmd = "env -u SAFEHANDS_ASSETS DISPLAY=" + xvfb_->display() + " " + env + binary +
+        const std::string cmd = "env -u SAFEHANDS_ASSETS " + env + "DISPLAY=" + xvfb_->display() + " " + binary +
                                 " " + args + " >/dev/null 2>" + err.string();
         const int raw = test::Shell(cmd);
         Run r;
@@ -96,13 +96,14 @@ class GameWindowTest : public ::testing::Test {
         for (const auto& l : lines) all += l + "\n";
         return all;
     }
-    // Pixels whose colour is far apart in the two shots.
-    static long Differ(const Shot& a, const Shot& b) {
+    // Pixels whose colour is far apart in the two shots, within x0..x1, y0..y1.
+    static long Differ(const Shot& a, const Shot& b, int x0, int y0, int x1, int y1) {
         long differ = 0;
-        for (size_t i = 0; i + 2 < std::min(a.rgb.size(), b.rgb.size()); i += 3) {
-            int d = std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
-                    std::abs(a.rgb[i + 2] - b.rgb[i + 2]);
-            differ += d > 90 ? 1 : 0;
+        for (int y = y0; y < std::min({y1, a.h, b.h}); ++y) {
+            for (int x = x0; x < std::min({x1, a.w, b.w}); ++x) {
+                const unsigned char *p = a.At(x, y), *q = b.At(x, y);
+                differ += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 90 ? 1 : 0;
+            }
         }
         return differ;
     }
@@ -206,8 +207,9 @@ TEST_F(GameWindowTest, AStartSaysOnlyTheGamesOwnLinesAndKoreanWithoutItsFontFall
     Shot en, ko;
     ASSERT_TRUE(en.Load(dir_ / "en.png"));
     ASSERT_TRUE(ko.Load(dir_ / "ko.png"));
-    // The English menu, not boxes: drawn in Korean the texts differ in thousands of pixels.
-    EXPECT_LT(Differ(en, ko), 400);
+    // The English menu, not boxes: the mode and store buttons (nothing moves there) read the same,
+    // where Korean or boxes would differ in thousands of pixels.
+    EXPECT_LT(Differ(en, ko, 450, 250, 830, 550), 50);
 }
 
 TEST_F(GameWindowTest, WithoutItsDataTheGameSaysSoOnScreenAndOnStderrAndExitsOne) {

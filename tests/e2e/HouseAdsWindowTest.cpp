@@ -37,6 +37,7 @@ class HouseAdsWindowTest : public ::testing::Test {
     void SetUp() override {
         if (!xvfb_.Start(kW, kH, why_))
             GTEST_SKIP() << "Xvfb cannot start here, so no real-window test: " << why_;
+        xvfb_.HoldOpen();  // this test stops its game and starts it again on the same server
         dir_ = test::MakeTempDir("houseads-window");
         env_ = "DISPLAY=" + xvfb_.display() + " ";
         bin_ = dir_ / "bin";

@@ -31,7 +31,7 @@ done
 
 if command -v lintian >/dev/null; then
   # No error and no warning; the notes lintian gives as information are not failures.
-  lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 ||
+  lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log" >&2; fail "lintian finds errors or warnings"; }
   grep -E '^[EW]:' "$work/lintian.log" >&2 && fail "lintian finds errors or warnings"
 fi
@@ -60,8 +60,11 @@ fi
 
 desktop="$share/applications/$app_id.desktop"
 metainfo="$share/metainfo/$app_id.metainfo.xml"
-desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 || { cat "$work/desktop.log" >&2; fail "desktop-file-validate rejects the desktop entry"; }
-[[ ! -s "$work/desktop.log" ]] || { cat "$work/desktop.log" >&2; fail "desktop-file-validate has hints"; }
+# desktop-file-utils before 0.27 (Debian 12 has 0.26) predates the SingleMainWindow key of the
+# desktop entry format 1.5 and calls it an unknown key; nothing else may be said.
+desktop-file-validate "$desktop" 2>&1 | grep -v 'key "SingleMainWindow" in group "Desktop Entry", but keys extending' \
+  >"$work/desktop.log" || true
+[[ ! -s "$work/desktop.log" ]] || { cat "$work/desktop.log" >&2; fail "desktop-file-validate rejects the desktop entry"; }
 appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
   { cat "$work/appstream.log" >&2; fail "appstreamcli rejects the metainfo"; }
 # One id everywhere: the metainfo, the desktop file's name, its icon and window class, and the
