@@ -101,8 +101,15 @@ read -r -t 30 display <"$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$display" SDL_AUDIODRIVER=dummy
 for lang in en ko; do
   (cd "$work" && "$bin" --data-dir "$work/window-$lang" --lang "$lang" play --size 1280x720 --quit-after 6 \
-    --screenshot "$work/menu-$lang.png") >"$work/play-$lang.log" 2>&1 ||
-    { cat "$work/play-$lang.log" >&2; fail "the installed game did not play in a window ($lang)"; }
+    --screenshot "$work/menu-$lang.png") >"$work/play-$lang.log" 2>&1 &
+  game=$!
+  if [[ $lang == en ]]; then
+    # The running window is tied to its launcher (StartupWMClass) and carries the game's icon.
+    window="$(timeout 20 xdotool search --sync --classname "$app_id" 2>/dev/null | head -n1)" ||
+      fail "no window of class $app_id"
+    xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window has no icon"
+  fi
+  wait "$game" || { cat "$work/play-$lang.log" >&2; fail "the installed game did not play in a window ($lang)"; }
   [[ -s "$work/menu-$lang.png" ]] || fail "no screenshot of the window ($lang)"
   # A drawn menu is a picture of many colours, never a small uniform one.
   (( $(stat -c %s "$work/menu-$lang.png") > 50000 )) || fail "the window drew next to nothing ($lang)"
