@@ -89,7 +89,14 @@ set(CPACK_STRIP_FILES ON)
 include(CPack)
 
 if(BUILD_TESTING)
-  add_test(NAME PackageTest.TheDebIsCleanAndRunsFromItsOwnRoot
-           COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/package_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
-  set_tests_properties(PackageTest.TheDebIsCleanAndRunsFromItsOwnRoot PROPERTIES TIMEOUT 600)
+  # "Window" in the name: CI runs it with the window tests (it opens the installed game's window).
+  # A sanitizer build is never shipped, so lintian's verdict on it means nothing.
+  if(SAFEHANDS_SANITIZE)
+    set(lint skip-lintian)
+  else()
+    set(lint lintian)
+  endif()
+  add_test(NAME PackageTest.TheDebIsCleanAndItsWindowRunsFromItsOwnRoot
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/package_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${lint})
+  set_tests_properties(PackageTest.TheDebIsCleanAndItsWindowRunsFromItsOwnRoot PROPERTIES TIMEOUT 600)
 endif()

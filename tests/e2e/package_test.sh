@@ -6,6 +6,7 @@
 set -euo pipefail
 build="$1"
 source_dir="$2"
+lint="${3:-lintian}"  # skip-lintian for a sanitizer build
 work="$(mktemp -d "${TMPDIR:-/tmp}/safehands-package-XXXXXX")"
 xvfb_pid=""
 cleanup() {
@@ -29,7 +30,7 @@ for pkg in fonts-wqy-microhei xdg-utils libnotify-bin; do
   [[ "$recommends" == *"$pkg"* ]] || fail "Recommends lacks $pkg: $recommends"
 done
 
-if command -v lintian >/dev/null; then
+if [[ "$lint" == lintian ]]; then
   # No error and no warning; the notes lintian gives as information are not failures.
   lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log" >&2; fail "lintian finds errors or warnings"; }
@@ -100,7 +101,7 @@ xvfb_pid=$!
 read -r -t 30 display <"$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$display" SDL_AUDIODRIVER=dummy
 for lang in en ko; do
-  (cd "$work" && "$bin" --data-dir "$work/window-$lang" --lang "$lang" play --size 1280x720 --quit-after 6 \
+  (cd "$work" && "$bin" --data-dir "$work/window-$lang" --lang "$lang" play --size 1280x720 --quit-after 8 \
     --screenshot "$work/menu-$lang.png") >"$work/play-$lang.log" 2>&1 &
   game=$!
   if [[ $lang == en ]]; then

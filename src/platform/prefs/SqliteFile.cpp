@@ -266,12 +266,7 @@ fs::path SqliteFile::CorruptName(const fs::path& file) {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const fs::path base = WithSuffix(file, std::string(".corrupt-") + stamp);
     fs::path candidate = base;
-    for (int n = 2; Exists(candidate); ++n) {
-        // Appended, not "-" + to_string(n): g++ 12 at -O3 warns of a false overlap in that insert.
-        std::string suffix = "-";
-        suffix += std::to_string(n);
-        candidate = WithSuffix(base, suffix);
-    }
+    for (int n = 2; Exists(candidate); ++n) candidate = WithSuffix(base, "-" + std::to_string(n));
     return candidate;
 }
 
