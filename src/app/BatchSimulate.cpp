@@ -32,7 +32,7 @@ struct BatchOptions {
     bool perRun = false;
     double runTimeout = 0.0;  // 0: from the round's length
     int32_t seed = 1;
-    std::vector<std::string> passThrough;        // flags each worker gets as they are
+    std::vector<std::string> passThrough;  // flags each worker gets as they are
 #ifdef SAFEHANDS_TEST_HOOKS
     std::optional<int32_t> crashSeed, hangSeed;  // that seed's worker aborts or hangs
 #endif

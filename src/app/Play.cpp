@@ -13,11 +13,11 @@
 #include "platform/engine/Time.h"
 #include "platform/localization/AssetPath.h"
 #include "platform/localization/LocalizationManager.h"
+#include "platform/prefs/DataFolderLock.h"
 #include "platform/render/GUI.h"
 #include "platform/render/TextRasterizer.h"
-#include "platform/ui/Localization.h"
-#include "platform/prefs/DataFolderLock.h"
 #include "platform/sdk/LocalNotifications.h"
+#include "platform/ui/Localization.h"
 #include "platform/window/Window.h"
 #include "scenes/AppIcon.h"
 #include "scenes/Sounds.h"
@@ -100,7 +100,8 @@ class DataMissingNotice : public Component {
         GUI::color = Color(1.0f, 0.85f, 0.3f, 1.0f);
         GUI::fontSize = 22;
         const float w = static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
-        GUI::Label(Rect(w * 0.05f, h * 0.4f, w * 0.9f, 30.0f), "Safe Hands cannot start: its data is missing.");
+        GUI::Label(Rect(w * 0.05f, h * 0.4f, w * 0.9f, 30.0f),
+                   "Safe Hands cannot start: its data is missing.");
         GUI::fontSize = 16;
         GUI::Label(Rect(w * 0.05f, h * 0.4f + 40.0f, w * 0.9f, 24.0f), text);
     }

@@ -21,11 +21,11 @@
 #include "app/ScratchFolder.h"
 #include "ball/Soccer.h"
 #include "platform/engine/App.h"
-#include "platform/localization/AssetPath.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
+#include "platform/localization/AssetPath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/ConstantForce.h"
@@ -391,9 +391,10 @@ const char* KindName(const Soccer& ball) {
 
 int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     if (FindDataDir().empty()) {
-        std::fprintf(stderr,
-                     "safehands: the game's data is missing; reinstall the game, or point SAFEHANDS_ASSETS at "
-                     "its data folder\n");
+        std::fprintf(
+            stderr,
+            "safehands: the game's data is missing; reinstall the game, or point SAFEHANDS_ASSETS at "
+            "its data folder\n");
         return 1;
     }
     if (auto status = RunBatchIfAsked(global, args)) return *status;

@@ -70,7 +70,8 @@ TEST_F(CliTest, VersionAndHelpAndTheManPageNameTheSameFlags) {
         for (const char* ask : {"--help", "-h"}) {
             const Result r = Safehands({command, ask});
             EXPECT_EQ(r.status, 0) << command << " " << ask << ": " << r.err;
-            EXPECT_NE(r.out.find(std::string("safehands [global flags] ") + command), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find(std::string("safehands [global flags] ") + command), std::string::npos)
+                << r.out;
             for (const std::string& f : FlagsIn(r.out)) {
                 commandFlags.insert(f);
                 EXPECT_NE(help.out.find(f), std::string::npos) << f << " of " << command;
@@ -80,18 +81,21 @@ TEST_F(CliTest, VersionAndHelpAndTheManPageNameTheSameFlags) {
     EXPECT_TRUE(commandFlags.count("--run-timeout") && commandFlags.count("--no-adverts")) << help.out;
 
     // The man page names exactly the flags --help names.
-    std::string man = test::ReadWhole(std::filesystem::path(SAFEHANDS_SOURCE_DIR) / "packaging/safehands.6.in");
+    std::string man =
+        test::ReadWhole(std::filesystem::path(SAFEHANDS_SOURCE_DIR) / "packaging/safehands.6.in");
     man = std::regex_replace(man, std::regex(R"(\\-)"), "-");
     EXPECT_EQ(FlagsIn(man), FlagsIn(help.out));
-    for (const char* section : {".SH ENVIRONMENT", ".SH FILES", ".SH SEE ALSO", "SAFEHANDS_ASSETS",
-                                "SAFEHANDS_DEPLOYMENT", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+    for (const char* section :
+         {".SH ENVIRONMENT", ".SH FILES", ".SH SEE ALSO", "SAFEHANDS_ASSETS", "SAFEHANDS_DEPLOYMENT",
+          "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
         EXPECT_NE(man.find(section), std::string::npos) << section;
     }
 }
 
 TEST_F(CliTest, OnlyTheGamesLanguagesAreTaken) {
     for (const char* code : {"en", "zh", "ko", "zh_CN.UTF-8", "ko-KR"}) {
-        EXPECT_EQ(Safehands({"--data-dir", data().string(), "--lang", code, "prefs", "list"}).status, 0) << code;
+        EXPECT_EQ(Safehands({"--data-dir", data().string(), "--lang", code, "prefs", "list"}).status, 0)
+            << code;
     }
     for (const char* code : {"xx", "de", "ja"}) {
         const Result r = Safehands({"--lang", code, "prefs", "list"});
@@ -197,10 +201,11 @@ TEST_F(CliTest, ARelativeXdgDataHomeIsIgnored) {
 
 TEST_F(CliTest, SavedDataLivesUnderXdgDataHomeAndDamageIsReported) {
     const fs::path xdg = dir_ / "xdg", home = dir_ / "home";
-    ASSERT_EQ(Safehands({"prefs", "set", "Coins", "7"}, {"XDG_DATA_HOME=" + xdg.string(), "HOME=" + home.string(),
-                                                          "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        Safehands({"prefs", "set", "Coins", "7"}, {"XDG_DATA_HOME=" + xdg.string(), "HOME=" + home.string(),
+                                                   "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+            .status,
+        0);
     EXPECT_TRUE(fs::exists(xdg / "safehands" / "prefs.db"));
     // The log is state, not data: ~/.local/state without XDG_STATE_HOME.
     EXPECT_TRUE(fs::exists(home / ".local/state/safehands/safehands.log"));

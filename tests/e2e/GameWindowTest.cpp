@@ -3,17 +3,17 @@
 #include <stb_image.h>
 
 #include <sys/wait.h>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Shell.h"
 #include "TestApp.h"
 #include "e2e/window/Xvfb.h"
-#include "Shell.h"
 
 namespace sh {
 namespace {
@@ -82,8 +82,8 @@ class GameWindowTest : public ::testing::Test {
     // `binary` with `args` on the private display; `env` goes before it ("A=1 B=2 ").
     Run RunGame(const std::string& env, const std::string& binary, const std::string& args) {
         const auto err = dir_ / "stderr";
-        const std::string cmd = "env -u SAFEHANDS_ASSETS " + env + "DISPLAY=" + xvfb_->display() + " " + binary +
-                                " " + args + " >/dev/null 2>" + err.string();
+        const std::string cmd = "env -u SAFEHANDS_ASSETS " + env + "DISPLAY=" + xvfb_->display() + " " +
+                                binary + " " + args + " >/dev/null 2>" + err.string();
         const int raw = test::Shell(cmd);
         Run r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -198,9 +198,9 @@ TEST_F(GameWindowTest, AStartSaysOnlyTheGamesOwnLinesAndKoreanWithoutItsFontFall
         EXPECT_EQ(line, "safehands: no sound device; playing without sound") << Joined(english.err);
     }
 
-    const Run korean = RunGame("SDL_AUDIODRIVER=dummy SAFEHANDS_CJK_FONT=" + (dir_ / "no-such-font.ttc").string() +
-                                   " ",
-                               SAFEHANDS_BINARY, data + ".ko --lang ko" + play + (dir_ / "ko.png").string());
+    const Run korean =
+        RunGame("SDL_AUDIODRIVER=dummy SAFEHANDS_CJK_FONT=" + (dir_ / "no-such-font.ttc").string() + " ",
+                SAFEHANDS_BINARY, data + ".ko --lang ko" + play + (dir_ / "ko.png").string());
     ASSERT_EQ(korean.status, 0) << Joined(korean.err);
     ASSERT_EQ(korean.err.size(), 1u) << Joined(korean.err);
     EXPECT_NE(korean.err[0].find("fonts-wqy-microhei"), std::string::npos) << korean.err[0];
@@ -221,9 +221,9 @@ TEST_F(GameWindowTest, WithoutItsDataTheGameSaysSoOnScreenAndOnStderrAndExitsOne
         std::filesystem::copy_file(self.parent_path() / name, bin / name);
     }
     const auto shot = dir_ / "missing.png";
-    const Run r = RunGame("SDL_AUDIODRIVER=dummy ", (bin / "safehands").string(),
-                          "--data-dir " + (dir_ / "data").string() + " play --quit-after 2 --screenshot " +
-                              shot.string());
+    const Run r = RunGame(
+        "SDL_AUDIODRIVER=dummy ", (bin / "safehands").string(),
+        "--data-dir " + (dir_ / "data").string() + " play --quit-after 2 --screenshot " + shot.string());
     EXPECT_EQ(r.status, 1);
     ASSERT_EQ(r.err.size(), 1u) << Joined(r.err);
     EXPECT_NE(r.err[0].find("data is missing"), std::string::npos) << r.err[0];
@@ -239,8 +239,9 @@ TEST_F(GameWindowTest, WithoutItsDataTheGameSaysSoOnScreenAndOnStderrAndExitsOne
 
 TEST_F(GameWindowTest, AMissingOpenGlDriverIsNotTakenForAMissingDisplay) {
     // As on a system without libGL: the display is there, OpenGL cannot be loaded.
-    const Run r = RunGame("SDL_AUDIODRIVER=dummy SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1 ", SAFEHANDS_BINARY,
-                          "--data-dir " + (dir_ / "data").string() + " play --quit-after 1");
+    const Run r =
+        RunGame("SDL_AUDIODRIVER=dummy SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1 ", SAFEHANDS_BINARY,
+                "--data-dir " + (dir_ / "data").string() + " play --quit-after 1");
     EXPECT_EQ(r.status, 1);
     const std::string err = Joined(r.err);
     EXPECT_NE(err.find("the display is there"), std::string::npos) << err;

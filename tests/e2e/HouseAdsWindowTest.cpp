@@ -18,11 +18,11 @@
 #include <thread>
 #include <vector>
 
+#include "Shell.h"
 #include "TestApp.h"
 #include "e2e/window/Session.h"
 #include "e2e/window/Xvfb.h"
 #include "e2e/window/XwdDump.h"
-#include "Shell.h"
 
 namespace sh {
 namespace {
@@ -92,10 +92,9 @@ class HouseAdsWindowTest : public ::testing::Test {
     }
     void ClickUI(float ux, float uy) {
         test::Shell((env_ + "xdotool mousemove --window " + window_ + " " +
-                           std::to_string(static_cast<int>(kW / 2 + ux)) + " " +
-                           std::to_string(static_cast<int>(kH / 2 - uy)) +
-                           " mousedown 1 sleep 0.15 mouseup 1 >/dev/null 2>&1")
-                              );
+                     std::to_string(static_cast<int>(kW / 2 + ux)) + " " +
+                     std::to_string(static_cast<int>(kH / 2 - uy)) +
+                     " mousedown 1 sleep 0.15 mouseup 1 >/dev/null 2>&1"));
     }
     // The colour under a UI point, from a dump of the window.
     std::array<int, 3> ColourAt(float ux, float uy, const char* name) {

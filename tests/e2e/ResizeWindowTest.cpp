@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "Shell.h"
 #include "TestApp.h"
 #include "e2e/window/Xvfb.h"
-#include "Shell.h"
 
 namespace sh {
 namespace {

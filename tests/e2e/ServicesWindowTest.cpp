@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/Application.h"
+#include "Shell.h"
 #include "TestApp.h"
 #include "e2e/window/Xvfb.h"
-#include "Shell.h"
+#include "platform/engine/Application.h"
 
 namespace sh {
 namespace {
@@ -117,10 +117,8 @@ class ServicesWindowTest : public ::testing::Test {
     }
     void ClickUI(float ux, float uy) {
         test::Shell((env_ + "xdotool mousemove --window " + window_ + " " +
-                           std::to_string(static_cast<int>(kW / 2 + ux)) + " " +
-                           std::to_string(static_cast<int>(kH / 2 - uy)) +
-                           " mousedown 1 sleep 0.15 mouseup 1")
-                              );
+                     std::to_string(static_cast<int>(kW / 2 + ux)) + " " +
+                     std::to_string(static_cast<int>(kH / 2 - uy)) + " mousedown 1 sleep 0.15 mouseup 1"));
     }
     // The window's pixels (xwd), without its header.
     std::vector<unsigned char> Shot(const std::string& name) {
@@ -181,8 +179,8 @@ TEST_F(ServicesWindowTest, TheThirdStartAsksForARatingAndFiveStarsOpenTheStore) 
     EXPECT_EQ(Log().find("Url is opened"), std::string::npos);
     ClickUI(0, -60);  // submit
     ASSERT_TRUE(WaitFor("Url is opened", 5s)) << Log();
-    EXPECT_TRUE(
-        WaitForDesktop(std::string("xdg-open appstream://") + Application::kAppId + "?referrer=utm_source%3DratingPanel"))
+    EXPECT_TRUE(WaitForDesktop(std::string("xdg-open appstream://") + Application::kAppId +
+                               "?referrer=utm_source%3DratingPanel"))
         << Read(dir_ / "desktop.log");
     // Closes a second later (given a few more on a loaded machine).
     const long withDialog = Differing(second, third);

@@ -70,7 +70,8 @@ void App::PlaceCacheAndState() {
         std::error_code made;
         std::filesystem::create_directories(dir, made);
         if (made) {
-            Debug::LogError("Cannot create " + dir.string() + ": " + made.message() + "; using the data folder");
+            Debug::LogError("Cannot create " + dir.string() + ": " + made.message() +
+                            "; using the data folder");
             dir = dataDir_;
         }
         return dir;

@@ -40,7 +40,7 @@ struct AppOptions {
     // folder, the data folder itself for any other (a test's or a simulation's stays self-contained).
     std::filesystem::path cacheDir;
     std::filesystem::path stateDir;
-    bool headless = true;           // virtual clock, no window, no sound device
+    bool headless = true;  // virtual clock, no window, no sound device
     int width = 1920;
     int height = 1080;
     double frameSeconds = 1.0 / 60.0;  // the virtual clock's step per frame (headless)

@@ -99,7 +99,8 @@ namespace {
 
 std::filesystem::path XdgDir(const char* variable, const char* underHome) {
     // A relative value is invalid and ignored, as the XDG base directory rules say.
-    if (const char* xdg = std::getenv(variable); xdg && *xdg == '/') return std::filesystem::path(xdg) / "safehands";
+    if (const char* xdg = std::getenv(variable); xdg && *xdg == '/')
+        return std::filesystem::path(xdg) / "safehands";
     if (const char* home = std::getenv("HOME"); home && *home) {
         return std::filesystem::path(home) / underHome / "safehands";
     }

@@ -185,7 +185,8 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
 }
 
 void Window::SetIcon(const std::vector<uint8_t>& rgba, int size) {
-    if (!window_ || size <= 0 || rgba.size() != static_cast<size_t>(size) * static_cast<size_t>(size) * 4) return;
+    if (!window_ || size <= 0 || rgba.size() != static_cast<size_t>(size) * static_cast<size_t>(size) * 4)
+        return;
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), size, size, 32,
                                                            size * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon) {

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "Shell.h"
 #include "TestApp.h"
 #include "e2e/window/Session.h"
 #include "e2e/window/Xvfb.h"
-#include "Shell.h"
 
 namespace sh::test {
 
@@ -86,9 +86,7 @@ class GameSession {
         return WaitForLog(LogFile(), line, times, limit);
     }
 
-    void Xdo(const std::string& args) {
-        test::Shell(env_ + "xdotool " + args + " >/dev/null 2>&1");
-    }
+    void Xdo(const std::string& args) { test::Shell(env_ + "xdotool " + args + " >/dev/null 2>&1"); }
     void ClickPixel(int x, int y) {
         Xdo("mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) +
             " mousedown 1 sleep 0.15 mouseup 1");
