@@ -251,8 +251,9 @@ TEST_F(GameWindowTest, AMissingOpenGlDriverIsNotTakenForAMissingDisplay) {
 
 TEST(GameWindowNoDisplay, ExitsWithAClearMessage) {
     auto dir = test::MakeTempDir("nodisplay");
-    std::string cmd = std::string("DISPLAY=:9999 SDL_AUDIODRIVER=dummy ") + SAFEHANDS_BINARY +
-                      " --data-dir " + dir.string() + " play 2>&1";
+    // Without XDG_RUNTIME_DIR the display libraries complain on stderr: into the log with them.
+    std::string cmd = std::string("env -u XDG_RUNTIME_DIR DISPLAY=:9999 SDL_AUDIODRIVER=dummy ") +
+                      SAFEHANDS_BINARY + " --data-dir " + dir.string() + " play 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[512];
@@ -260,6 +261,8 @@ TEST(GameWindowNoDisplay, ExitsWithAClearMessage) {
     int raw = pclose(p);
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
     EXPECT_NE(out.find("safehands simulate"), std::string::npos) << out;
+    EXPECT_EQ(out.rfind("safehands: cannot open a window", 0), 0u) << out;  // nothing before the game's own
+    EXPECT_EQ(out.find("XDG_RUNTIME_DIR"), std::string::npos) << out;
     std::filesystem::remove_all(dir);
 }
 
