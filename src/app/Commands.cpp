@@ -1,5 +1,9 @@
 #include "app/Commands.h"
 
+#include <iostream>
+
+#include "platform/engine/DataFile.h"
+
 namespace sh {
 namespace {
 
@@ -43,6 +47,13 @@ constexpr const char* kHouseAdsFlags =
     "                               step; exit 0 when its advert would show, 1 when not\n";
 
 }  // namespace
+
+int ReportRefusedDataFiles() {
+    for (const std::string& why : DataFile::refused()) {
+        std::cerr << "safehands: " << why << "; it was not opened, and what it holds is kept in memory only\n";
+    }
+    return static_cast<int>(DataFile::refused().size());
+}
 
 std::span<const Command> CommandTable() {
     static const Command commands[] = {

@@ -1,4 +1,5 @@
 // `safehands` / `safehands play`: the game in a real window.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -20,7 +21,9 @@
 #include "platform/ui/Localization.h"
 #include "platform/window/Window.h"
 #include "scenes/AppIcon.h"
+#include "scenes/LogoScene.h"
 #include "scenes/Sounds.h"
+#include "startup/CheatMaster.h"
 
 namespace sh {
 namespace {
@@ -158,6 +161,7 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
     App app(appOptions);
     app.UseRealClock(true);
     LocalNotifications::deliverToSession = true;  // the player's own game sets real reminders
+    CheatMaster::enabled = global.developer;
 
     Window& window = app.Get<Window>();
     std::string error;
@@ -188,13 +192,18 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
     const std::filesystem::path cjkFont = TextRasterizer::CjkFontPath();
     const bool cjkDrawable = std::filesystem::is_regular_file(cjkFont, fontError);
     if (!cjkDrawable) Localization::ShowOnlyEnglish(true);
-    // Make the sounds while the first scene starts; each clip is made once whoever asks first.
-    std::thread warmSounds([] {
-        for (const AudioClipRef& clip : SoundBank::All()) clip->samples();
+    // Make the sounds while the first scene starts; each clip is made once whoever asks first. A quit
+    // stops it between clips: the ones not made are never needed.
+    std::atomic<bool> quitting{false};
+    std::thread warmSounds([&quitting] {
+        for (const AudioClipRef& clip : SoundBank::All()) {
+            if (quitting.load(std::memory_order_relaxed)) break;
+            clip->samples();
+        }
     });
 
-    const bool logo = !o.autostart && !o.autostartStore && SceneManager::IsRegistered("Logo");
-    SceneManager::LoadScene(logo ? "Logo" : "Game");
+    // Straight into a round or the store, the game still sets itself up as the logo scene would.
+    OpenFirstScene(app.world(), !o.autostart && !o.autostartStore);
     app.Frame();
     Debug::Log(
         "First frame drawn after " +
@@ -218,6 +227,7 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
         }
         app.Frame();
     }
+    quitting = true;
     warmSounds.join();
     return 0;
 }

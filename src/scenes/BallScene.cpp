@@ -114,9 +114,13 @@ MeshRef BallMesh(const Look& look) {
     return mesh;
 }
 
+LazyMesh LazyBallMesh(const Look& look) {
+    return LazyMesh::Of([look] { return BallMesh(look); });
+}
+
 // The ball object under a group root: tag, body, shape, constant force, looks.
 template <class Ball>
-Ball& AddBall(GameObject& root, const char* name, MeshRef mesh, const Look& look, const PrefabRef& hint,
+Ball& AddBall(GameObject& root, const char* name, LazyMesh mesh, const Look& look, const PrefabRef& hint,
               const effects::BallEffects& fx) {
     root.AddComponent<BallGroup>();
     GameObject& ball = World::Current().CreateObject(name, &root.transform());
@@ -141,7 +145,7 @@ Ball& AddBall(GameObject& root, const char* name, MeshRef mesh, const Look& look
 }
 
 template <class Ball>
-PrefabRef BallPrefab(const Look& look, MeshRef mesh, const PrefabRef& hint, const effects::BallEffects& fx) {
+PrefabRef BallPrefab(const Look& look, LazyMesh mesh, const PrefabRef& hint, const effects::BallEffects& fx) {
     std::string name = look.name;
     return MakePrefab(name, [mesh = std::move(mesh), look, hint, fx](GameObject& root) {
         AddBall<Ball>(root, "Ball", mesh, look, hint, fx);
@@ -161,7 +165,7 @@ MeshRef ShoeMesh() {
     return mesh;
 }
 
-GameObject& Part(GameObject& parent, const char* name, const Vector3& pos, MeshRef mesh, const Color& c) {
+GameObject& Part(GameObject& parent, const char* name, const Vector3& pos, LazyMesh mesh, const Color& c) {
     GameObject& go = World::Current().CreateObject(name, &parent.transform());
     go.transform().localPosition = pos;
     if (mesh) go.AddComponent<MeshRenderer>(std::move(mesh), Material(c));
@@ -239,17 +243,16 @@ const std::vector<Look>& ModelLooks() {
 
 PrefabRef MakeHintPoint() {
     // Made with the prefab and shared by every marker: a goal in a round builds no geometry.
-    auto disc = std::make_shared<MeshRef>();
-    {
+    const LazyMesh disc = LazyMesh::Of([] {
         auto mesh = std::make_shared<Mesh>();
         mesh->name = "HintPoint";
         mesh->Append(*Mesh::Cylinder(0.18f, 0.002f, 24),
                      glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), Vector3(1.0f, 0.0f, 0.0f)));
         mesh->RecalculateBounds();
-        *disc = std::move(mesh);
-    }
+        return mesh;
+    });
     return MakePrefab("HintPoint", [disc](GameObject& root) {
-        root.AddComponent<MeshRenderer>(*disc,
+        root.AddComponent<MeshRenderer>(disc,
                                         Material(Color(1.0f, 0.25f, 0.2f, 0.8f), ShaderKind::Transparent));
         root.AddComponent<HintPoint>();
     });
@@ -259,13 +262,13 @@ namespace {
 
 const Look kLifeLook{"SoccerLife", "cross", kWhite, Color(0.9f, 0.1f, 0.15f, 1.0f)};
 
-std::vector<MeshRef> ModelMeshes() {
-    std::vector<MeshRef> meshes;
-    for (const Look& look : ModelLooks()) meshes.push_back(BallMesh(look));
+std::vector<LazyMesh> ModelMeshes() {
+    std::vector<LazyMesh> meshes;
+    for (const Look& look : ModelLooks()) meshes.push_back(LazyBallMesh(look));
     return meshes;
 }
 
-std::vector<PrefabRef> BallModels(const std::vector<MeshRef>& meshes, const PrefabRef& hint,
+std::vector<PrefabRef> BallModels(const std::vector<LazyMesh>& meshes, const PrefabRef& hint,
                                   const effects::BallEffects& fx) {
     std::vector<PrefabRef> out;
     const auto& looks = ModelLooks();
@@ -275,7 +278,7 @@ std::vector<PrefabRef> BallModels(const std::vector<MeshRef>& meshes, const Pref
 }
 
 PrefabRef Shoe(const PrefabRef& hint, const effects::BallEffects& fx) {
-    MeshRef mesh = ShoeMesh();
+    const LazyMesh mesh = LazyMesh::Of(&ShoeMesh);
     const Look look{"Shoe", "shoe", Color(0.1f, 0.1f, 0.12f, 1.0f), kWhite};
     return MakePrefab("SoccerShoe", [mesh, look, hint, fx](GameObject& root) {
         AddBall<SoccerShoe>(root, "Shoe", mesh, look, hint, fx);
@@ -289,11 +292,11 @@ std::vector<PrefabRef> MakeBallModels() {
 }
 
 PrefabRef MakeLifeBall() {
-    return BallPrefab<SoccerAddLife>(kLifeLook, BallMesh(kLifeLook), MakeHintPoint(), effects::BallEffects{});
+    return BallPrefab<SoccerAddLife>(kLifeLook, LazyBallMesh(kLifeLook), MakeHintPoint(), effects::BallEffects{});
 }
 
 PrefabRef MakeStaticBall() {
-    return BallPrefab<SoccerStatic>(ModelLooks()[0], BallMesh(ModelLooks()[0]), nullptr,
+    return BallPrefab<SoccerStatic>(ModelLooks()[0], LazyBallMesh(ModelLooks()[0]), nullptr,
                                     effects::BallEffects{});
 }
 
@@ -337,17 +340,17 @@ std::vector<PrefabRef> MakeKickers() {
     // One body for every kit, coloured by the material: built at the first kick, so a kick after it
     // builds no geometry.
     struct Body {
-        MeshRef torso, head, shorts, limb;
+        LazyMesh torso, head, shorts, limb;
     };
     auto shared = std::make_shared<Body>();
     std::vector<PrefabRef> out;
     for (const Kit& kit : kits) {
         out.push_back(MakePrefab(kit.name, [kit, shared](GameObject& root) {
             if (!shared->torso) {
-                shared->torso = Mesh::Capsule(0.2f, 0.75f, 12);
-                shared->head = Mesh::Sphere(0.12f, 12);
-                shared->shorts = Mesh::Box(Vector3(0.36f, 0.2f, 0.24f));
-                shared->limb = Mesh::Capsule(0.07f, 0.8f, 8);
+                shared->torso = LazyMesh::Of([] { return Mesh::Capsule(0.2f, 0.75f, 12); });
+                shared->head = LazyMesh::Of([] { return Mesh::Sphere(0.12f, 12); });
+                shared->shorts = LazyMesh::Of([] { return Mesh::Box(Vector3(0.36f, 0.2f, 0.24f)); });
+                shared->limb = LazyMesh::Of([] { return Mesh::Capsule(0.07f, 0.8f, 8); });
             }
             auto& player = root.AddComponent<Player>();
             auto& anim = root.AddComponent<PlayerAnimation>();
@@ -379,14 +382,14 @@ struct SpawnerArt {
     SpawnerArt() {
         const effects::BallEffects fx;
         const PrefabRef hint = balls::MakeHintPoint();
-        const std::vector<MeshRef> meshes = balls::ModelMeshes();
+        const std::vector<LazyMesh> meshes = balls::ModelMeshes();
         soccers = balls::BallModels(meshes, hint, fx);
         effects = balls::MakeEffects();
         shoe = balls::Shoe(hint, fx);
         statics = balls::BallPrefab<SoccerStatic>(balls::ModelLooks()[0], meshes[0], nullptr, fx);
         players = balls::MakeKickers();
         life =
-            balls::BallPrefab<SoccerAddLife>(balls::kLifeLook, balls::BallMesh(balls::kLifeLook), hint, fx);
+            balls::BallPrefab<SoccerAddLife>(balls::kLifeLook, balls::LazyBallMesh(balls::kLifeLook), hint, fx);
     }
 };
 

@@ -73,7 +73,7 @@ void AppendColored(Mesh& dst, const Mesh& src, const glm::mat4& m, const Color& 
     for (size_t i = before; i < dst.colors.size(); ++i) dst.colors[i] = c;
 }
 
-MeshRenderer& AddMesh(GameObject& go, MeshRef mesh, const Material& mat) {
+MeshRenderer& AddMesh(GameObject& go, LazyMesh mesh, const Material& mat) {
     auto& r = go.AddComponent<MeshRenderer>();
     r.mesh = std::move(mesh);
     r.SetMaterial(mat);
@@ -187,15 +187,22 @@ std::vector<PrefabRef> MakeGloveModels() {
           {0.60f, 0.25f, 0.85f, 1.0f}}},
     };
     // Two hands side by side, fingers up, palms toward the pitch: the same shape for every look,
-    // built once; each part remembers which of the look's colours it takes.
+    // built once, with the first model drawn; each part remembers which of the look's colours it takes.
     enum Slot { kPalm, kCuff, kFinger0 };  // kFinger0 + f: finger f of the look, 0 the thumb
     struct Piece {
         size_t begin, end;
         int slot;
     };
-    Mesh shape;
-    std::vector<Piece> pieces;
-    {
+    struct Shape {
+        Mesh shape;
+        std::vector<Piece> pieces;
+    };
+    auto made = std::make_shared<std::unique_ptr<Shape>>();
+    auto makeShape = [made]() -> const Shape& {
+        if (*made) return **made;
+        *made = std::make_unique<Shape>();
+        Mesh& shape = (*made)->shape;
+        std::vector<Piece>& pieces = (*made)->pieces;
         const auto palm = Mesh::Box(Unit(0.17f, 0.17f, 0.07f));
         const auto finger = Mesh::Capsule(0.022f, 0.13f, 10);
         const auto cuff = Mesh::Box(Unit(0.15f, 0.06f, 0.08f));
@@ -217,10 +224,13 @@ std::vector<PrefabRef> MakeGloveModels() {
                                                 glm::radians(hand * 55.0f), Unit(0.0f, 0.0f, 1.0f));
             add(*finger, thumb, kFinger0);
         }
-    }
+        return **made;
+    };
     std::vector<PrefabRef> out;
     for (const Look& look : looks) {
         // One coloured mesh per model.
+        const LazyMesh shared = LazyMesh::Of([makeShape, look, white] {
+        const auto& [shape, pieces] = makeShape();
         auto mesh = std::make_shared<Mesh>();
         mesh->name = std::string("Gloves") + look.name;
         mesh->vertices = shape.vertices;
@@ -236,7 +246,8 @@ std::vector<PrefabRef> MakeGloveModels() {
             std::fill(mesh->colors.begin() + static_cast<std::ptrdiff_t>(p.begin),
                       mesh->colors.begin() + static_cast<std::ptrdiff_t>(p.end), c);
         }
-        MeshRef shared = mesh;
+        return mesh;
+        });
         out.push_back(MakePrefab(std::string("Gloves") + look.name, [shared](GameObject& root) {
             AddMesh(root, shared, Material(Color(1.0f)));
         }));
@@ -292,13 +303,13 @@ void BuildPitchAndKeeper(World& world, GameSceneRefs& refs) {
 
     GameObject& pitchGo = world.CreateObject("Pitch");
     pitchGo.layer = kGroundLayer;
-    AddMesh(pitchGo, StripesMesh(), Material(Color(1.0f)));
+    AddMesh(pitchGo, LazyMesh::Of(&StripesMesh), Material(Color(1.0f)));
     auto& ground = pitchGo.AddComponent<BoxCollider>();
     ground.size = Unit(kPitchWidth, 1.0f, kPitchLength);
     ground.center = Unit(0.0f, -0.5f, stadium::kPitchNear + kPitchLength * 0.5f);
     ground.friction = 0.8f;
     GameObject& lines = Child(world, "Lines", pitchGo, Unit(0.0f, 0.0f, 0.0f));
-    AddMesh(lines, LinesMesh(), Material(Color(1.0f)));
+    AddMesh(lines, LazyMesh::Of(&LinesMesh), Material(Color(1.0f)));
     BuildStadium(world);
 
     // Goal frame.
@@ -310,7 +321,7 @@ void BuildPitchAndKeeper(World& world, GameSceneRefs& refs) {
     GameObject& bar = Child(world, "GoalpostT", frame, Unit(0.0f, kBarY, 0.0f));
     bar.tag = "Goalpost";
     bar.layer = kGoalLayer;
-    AddMesh(bar, BarMesh(), Material(kPostWhite));
+    AddMesh(bar, LazyMesh::Of(&BarMesh), Material(kPostWhite));
     auto& barCol = bar.AddComponent<BoxCollider>();
     barCol.size = Unit(kBarLength, 2.0f * kPostRadius, 2.0f * kPostRadius);
     barCol.bounciness = 0.4f;
@@ -360,10 +371,13 @@ void BuildPitchAndKeeper(World& world, GameSceneRefs& refs) {
     GameObject& shadow = world.CreateObject("GloveShadow");
     shadow.transform().localPosition = Unit(kGlovesStart.x, 0.0f, kGlovesStart.z);
     {
-        auto disc = std::make_shared<Mesh>();
-        disc->name = "GloveShadow";
-        disc->Append(*Mesh::Cylinder(0.5f, 0.001f, 24),
-                     glm::scale(Translate(Unit(0.0f, 0.008f, 0.0f)), Unit(0.55f, 1.0f, 0.3f)));
+        const LazyMesh disc = LazyMesh::Of([] {
+            auto mesh = std::make_shared<Mesh>();
+            mesh->name = "GloveShadow";
+            mesh->Append(*Mesh::Cylinder(0.5f, 0.001f, 24),
+                         glm::scale(Translate(Unit(0.0f, 0.008f, 0.0f)), Unit(0.55f, 1.0f, 0.3f)));
+            return mesh;
+        });
         Material mat(Color(1.0f, 1.0f, 1.0f, 0.5f), ShaderKind::Transparent);
         mat.SetColor("_TintColor", Color(0.02f, 0.02f, 0.02f, 0.5f));  // dark, alpha left to _Color
         AddMesh(shadow, disc, mat);

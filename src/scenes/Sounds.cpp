@@ -132,16 +132,24 @@ void AddCrowd(Samples& out, uint32_t seed, float baseHz, float glide, float brig
         float onset = 0.08f * std::fabs(rnd.Next());
         float phase = 0.0f;
         Svf lp(0.8f);
+        const float log2Glide = std::log2(glide);
         for (size_t k = 0; k < out.size(); ++k) {
             float t = T(k);
             if (t < onset) continue;
             float u = (t - onset) / dur;
-            float hz = f * std::pow(glide, u) * (1.0f + 0.02f * std::sin(kTwoPi * wobbleHz * t + wobblePh));
+            float hz = f * std::exp2(log2Glide * u) * (1.0f + 0.02f * std::sin(kTwoPi * wobbleHz * t + wobblePh));
             phase += kTwoPi * hz / kRate;
             if (phase > kTwoPi * 64.0f) phase -= kTwoPi * 64.0f;
-            float saw = 0.0f;
-            for (int h = 1; h <= 6; ++h)
-                saw += std::sin(phase * static_cast<float>(h)) / static_cast<float>(h);
+            // The harmonics by the sine recurrence: two calls a sample instead of six, so a crowd
+            // (made on the sound thread) never holds up a quit for long.
+            const float first = std::sin(phase), twiceCos = 2.0f * std::cos(phase);
+            float before = 0.0f, harmonic = first, saw = first;
+            for (int h = 2; h <= 6; ++h) {
+                const float next = twiceCos * harmonic - before;
+                before = harmonic;
+                harmonic = next;
+                saw += harmonic / static_cast<float>(h);
+            }
             out[k] += amp / 24.0f * lp.Low(saw, brightness);
         }
     }

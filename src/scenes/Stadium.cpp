@@ -76,7 +76,7 @@ void PushQuad(Mesh& m, const Vector3& centre, const Vector3& right, const Vector
     m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
-GameObject& Part(World& world, const char* name, GameObject& parent, MeshRef mesh, const Material& mat) {
+GameObject& Part(World& world, const char* name, GameObject& parent, LazyMesh mesh, const Material& mat) {
     GameObject& go = world.CreateObject(name, &parent.transform());
     go.AddComponent<MeshRenderer>(std::move(mesh), mat);
     return go;

@@ -61,7 +61,8 @@ TEST_F(CliTest, VersionAndHelpAndTheManPageNameTheSameFlags) {
     const Result help = Safehands({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(Safehands({"-h"}).out, help.out);
-    for (const char* word : {"houseads check URL", "notifications", "arcade|endless|store", "-h, --help"}) {
+    for (const char* word :
+         {"houseads check URL", "notifications", "arcade|endless|store", "-h, --help", "--developer"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     // Each command answers its own --help (and -h) with its flags, which the overall help lists too.

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "TestApp.h"
@@ -33,6 +35,20 @@ TEST(HeadlessStartTest, AHeadlessRunLoadsNoWindowGlOrSoundLibraries) {
     for (const char* lib : {"libSDL2", "libepoxy", "libGL", "libX11", "libasound", "libpulse", "libwayland",
                             "libcurl", "libssl"})
         EXPECT_EQ(out.find(lib), std::string::npos) << lib << " was loaded";
+}
+
+// No one can open the house advert in a simulation: its document and picture are left alone, so
+// their decode can neither cost a short round nor finish at a different moment from run to run.
+TEST(HeadlessStartTest, ASimulationFetchesNoHouseAdvert) {
+    const auto data = sh::test::MakeTempDir("sim advert");
+    const std::string out = RunListingLibraries("simulate --seconds 3 --data-dir '" + data.string() + "'");
+    ASSERT_NE(out.find("\"play_seconds\""), std::string::npos) << out;
+    std::ifstream log(data / "safehands.log");
+    const std::string lines((std::istreambuf_iterator<char>(log)), {});
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.find("KVAD"), std::string::npos) << lines;
+    EXPECT_FALSE(std::filesystem::exists(data / "kvad.png"));
+    std::filesystem::remove_all(data);
 }
 
 // The shipped advert's whole chain (document, picture, cache) reads files without curl.

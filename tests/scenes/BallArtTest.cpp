@@ -17,7 +17,8 @@
 namespace sh {
 namespace {
 
-static_assert(std::is_same_v<decltype(MeshRenderer::mesh), std::shared_ptr<const Mesh>>,
+static_assert(std::is_same_v<decltype(std::declval<const LazyMesh&>().get()), const Mesh*> &&
+                  std::is_same_v<decltype(MeshRenderer::mesh), LazyMesh>,
               "a mesh shared by many balls is read-only to each of them");
 
 class BallArtTest : public test::AppTest {

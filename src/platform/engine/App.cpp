@@ -27,10 +27,11 @@ App::App(AppOptions options) : options_(std::move(options)), previous_(g_app) {
     Debug::SetConsole(options_.consoleLog);
     dataDir_ = options_.dataDir.empty() ? Application::DefaultDataDir() : options_.dataDir;
     std::error_code ec;
-    std::filesystem::create_directories(dataDir_, ec);
+    if (options_.makeDataDir) std::filesystem::create_directories(dataDir_, ec);
     if (ec) Debug::LogError("Cannot create the data folder " + dataDir_.string() + ": " + ec.message());
     PlaceCacheAndState();
-    Debug::SetLogFile(options_.logFile && !ec ? stateDir_ / "safehands.log" : std::filesystem::path());
+    Debug::SetLogFile(options_.logFile && options_.makeDataDir && !ec ? stateDir_ / "safehands.log"
+                                                                      : std::filesystem::path());
     Random::InitState(
         options_.seed ? *options_.seed
                       : static_cast<int32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
@@ -38,6 +39,8 @@ App::App(AppOptions options) : options_(std::move(options)), previous_(g_app) {
     Screen::height = options_.height;
     realStart_ = SteadySeconds();
     lastFrameReal_ = realStart_;
+    virtualNow_ = options_.clockStartSeconds;
+    Time::realtimeSinceStartup = virtualNow_;
     world_ = std::make_unique<World>();
 }
 
@@ -65,19 +68,28 @@ void App::PlaceCacheAndState() {
     std::error_code ec;
     const bool defaultData =
         options_.dataDir.empty() || std::filesystem::equivalent(dataDir_, Application::DefaultDataDir(), ec);
+    const std::filesystem::path xdgCache = defaultData ? Application::DefaultCacheDir() : std::filesystem::path();
+    const std::filesystem::path xdgState = defaultData ? Application::DefaultStateDir() : std::filesystem::path();
+    if (!options_.makeDataDir) {
+        // Only read (houseads check): the picture from wherever it is now, and no folder is made.
+        cacheDir_ = !options_.cacheDir.empty()                                                ? options_.cacheDir
+                    : !xdgCache.empty() && std::filesystem::exists(xdgCache / "kvad.png", ec) ? xdgCache
+                                                                                                : dataDir_;
+        stateDir_ = !options_.stateDir.empty() ? options_.stateDir : dataDir_;
+        return;
+    }
     auto place = [&](const std::filesystem::path& given, const std::filesystem::path& xdg) {
-        std::filesystem::path dir = !given.empty() ? given : defaultData && !xdg.empty() ? xdg : dataDir_;
+        std::filesystem::path dir = !given.empty() ? given : !xdg.empty() ? xdg : dataDir_;
         std::error_code made;
         std::filesystem::create_directories(dir, made);
         if (made) {
-            Debug::LogError("Cannot create " + dir.string() + ": " + made.message() +
-                            "; using the data folder");
+            Debug::LogError("Cannot create " + dir.string() + ": " + made.message() + "; using the data folder");
             dir = dataDir_;
         }
         return dir;
     };
-    cacheDir_ = place(options_.cacheDir, Application::DefaultCacheDir());
-    stateDir_ = place(options_.stateDir, Application::DefaultStateDir());
+    cacheDir_ = place(options_.cacheDir, xdgCache);
+    stateDir_ = place(options_.stateDir, xdgState);
     if (cacheDir_ != dataDir_) MoveOnce(dataDir_ / "kvad.png", cacheDir_ / "kvad.png");
     if (stateDir_ != dataDir_) {
         MoveOnce(dataDir_ / "safehands.log", stateDir_ / "safehands.log");

@@ -22,6 +22,7 @@ class Application {
     static std::string version();  // the project's version
     static RuntimePlatform platform();
     static bool IsTouchPlatform();  // iOS or Android
+    static bool isSimulation();     // the running App is a simulation (AppOptions::simulation)
     static SystemLanguage systemLanguage();
     static std::filesystem::path persistentDataPath();
     static inline int targetFrameRate = -1;
@@ -40,9 +41,11 @@ class Application {
     static std::filesystem::path DefaultDataDir();  // empty when there is no folder to use
     // Where the default data folder's cache (downloaded pictures) and state (the log) go:
     // $XDG_CACHE_HOME/safehands or ~/.cache/safehands, $XDG_STATE_HOME/safehands or
-    // ~/.local/state/safehands; empty without HOME (then they stay in the data folder).
+    // ~/.local/state/safehands; empty without a home (then they stay in the data folder).
     static std::filesystem::path DefaultCacheDir();
     static std::filesystem::path DefaultStateDir();
+    // $HOME, or the password database's home for this user when HOME is not set; empty without one.
+    static std::filesystem::path HomeFolder();
 
     static void ResetState();
 };

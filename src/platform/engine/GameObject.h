@@ -19,6 +19,7 @@ enum HookMask : unsigned {
     kHookFixedUpdate = 1u << 1,
     kHookLateUpdate = 1u << 2,
     kHookOnGUI = 1u << 3,
+    kHookTrigger = 1u << 4,  // hears trigger entries
 };
 
 // Which per-frame hooks a component class overrides, so the world only calls those.
@@ -29,6 +30,8 @@ constexpr unsigned HooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= kHookFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= kHookLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) mask |= kHookOnGUI;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>)
+        mask |= kHookTrigger;
     return mask;
 }
 
@@ -121,6 +124,13 @@ class GameObject : public Object {
     // Changes whenever any object's component list (or a pending destruction) changes, for caches of
     // look-ups across objects.
     static uint64_t componentsGeneration() { return componentsGeneration_; }
+
+    // Some component here overrides OnTriggerEnter (enabled or not, as contacts are sent to all).
+    bool HearsTriggers() const {
+        for (const auto& c : components_)
+            if (c->hooks_ & kHookTrigger) return true;
+        return false;
+    }
 
     // Scene-wide look-ups over live objects.
     static GameObject* Find(std::string_view name);        // active objects only

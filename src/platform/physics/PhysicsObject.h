@@ -30,6 +30,7 @@ struct PhysicsObject {
     bool hasBody = false;  // a body of its own or an attached one
     bool dynamic = false;
     const void* owner = nullptr;  // colliders of one body never touch each other
+    bool hears = false;           // a component of its object or its body's hears trigger entries
     float ccdThreshold = 0.0f;
     float shapeReach = 0.0f;  // from the object's origin to the farthest point of its shape
 

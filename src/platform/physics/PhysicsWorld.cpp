@@ -47,13 +47,14 @@ PhysicsObject* ObjectOf(const btCollisionObject* co) {
 }
 
 // Which pairs may touch at all: the layer matrix, and the usual rules that two static colliders never
-// meet and that a kinematic body only meets triggers and dynamic bodies.
+// meet and that a kinematic body only meets triggers and dynamic bodies. A trigger pair that neither
+// side hears pushes nothing and tells no one, so it is not tested at all.
 bool Allowed(const PhysicsObject& a, const PhysicsObject& b) {
     if (&a == &b || !a.collider || !b.collider) return false;
     if (a.owner && a.owner == b.owner) return false;
     if (!Physics::LayersCollide(a.layer, b.layer)) return false;
     if (!a.hasBody && !b.hasBody) return false;
-    if (a.trigger || b.trigger) return true;
+    if (a.trigger || b.trigger) return a.hears || b.hears;
     return a.dynamic || b.dynamic;
 }
 
@@ -143,6 +144,7 @@ struct PhysicsWorldImpl {
     bool topologyDirty = false;
     uint32_t nextId = 1;
     uint32_t seenMatrix = 0;
+    uint64_t hearingChecked = 0;
     long steps = 0;
 
     std::vector<Hit> hits;
@@ -241,6 +243,25 @@ struct PhysicsWorldImpl {
 
     // ---- building Bullet objects ----------------------------------------------------------------
 
+    // Who Send() would tell of this object's trigger entries.
+    static bool Hears(const PhysicsObject& o) {
+        if (o.collider && o.collider->gameObject().HearsTriggers()) return true;
+        const Rigidbody* rb = o.body ? o.body : o.attached;
+        return rb && rb->gameObject().HearsTriggers();
+    }
+
+    // A listener added to an object after its pairs were found: its trigger pairs are looked for
+    // again. One that went keeps its pairs, which only cost their tests.
+    void RecheckHearing() {
+        if (GameObject::componentsGeneration() == hearingChecked) return;
+        hearingChecked = GameObject::componentsGeneration();
+        for (auto& o : objects) {
+            if (!o->object || o->hears || !Hears(*o)) continue;
+            Unbuild(*o);
+            Build(*o);
+        }
+    }
+
     std::unique_ptr<btCollisionShape> MakeShape(const Collider::ShapeParams& p, const Vector3& scale,
                                                 float& innerRadius) const {
         const Vector3 s = glm::abs(scale);
@@ -307,6 +328,7 @@ struct PhysicsWorldImpl {
         o.hasBody = rb != nullptr;
         o.dynamic = rb && !rb->isKinematic;
         o.owner = rb;
+        o.hears = Hears(o);
         const btTransform pose = PoseOf(o, pos, rot);
 
         if (o.body) {
@@ -789,6 +811,7 @@ struct PhysicsWorldImpl {
                 Build(*o);
             }
         }
+        RecheckHearing();
         ApplyConstantForces();
         {
             // The sync only reads poses: colliders sharing ancestors check them once.

@@ -1,18 +1,20 @@
 #pragma once
+#include "platform/render/LazyMesh.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 
 namespace sh {
 
-// Draws `mesh` with the object's transform and the renderer's own material.
+// Draws `mesh` with the object's transform and the renderer's own material. Give it a recipe
+// (LazyMesh::Of) rather than a made mesh, and a run that never draws never makes it.
 class MeshRenderer : public Renderer {
   public:
     MeshRenderer() = default;
-    explicit MeshRenderer(MeshRef m, const Material& mat = Material()) : mesh(std::move(m)) {
+    explicit MeshRenderer(LazyMesh m, const Material& mat = Material()) : mesh(std::move(m)) {
         material_ = mat;
     }
 
-    MeshRef mesh;
+    LazyMesh mesh;
 };
 
 }  // namespace sh

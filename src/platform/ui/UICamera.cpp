@@ -47,6 +47,35 @@ GameObject* UICamera::Raycast(const Vector2& screenPixels) const {
     return best ? &best->gameObject() : nullptr;
 }
 
+GameObject* UICamera::RaycastNoting(const Vector2& screenPixels) {
+    seen_.clear();
+    const UIRoot* root = UIRoot::For(gameObject());
+    if (!root) return nullptr;
+    const Transform::ReadScope reading;
+    const Transform& rootTransform = root->transform();
+    const uint64_t rootVersion = rootTransform.worldVersion();
+    for (const UIBoxCollider* area : UIBoxCollider::live()) {
+        if (!Listening(*area)) continue;
+        seen_.push_back({area, area->RootRect(rootTransform, rootVersion), area->depth()});
+    }
+    return RaycastSeen(screenPixels);
+}
+
+GameObject* UICamera::RaycastSeen(const Vector2& screenPixels) const {
+    const UIRoot* root = UIRoot::For(gameObject());
+    if (!root) return nullptr;
+    const Vector2 ui = root->ScreenToUI(screenPixels);
+    const SeenArea* best = nullptr;
+    for (const SeenArea& s : seen_) {
+        const Rect& r = s.box;
+        if (ui.x < r.x || ui.x > r.xMax() || ui.y < r.y || ui.y > r.yMax()) continue;
+        if (!ButtonAllows(*s.area)) continue;
+        if (!best || s.depth > best->depth || (s.depth == best->depth && s.area->order() > best->area->order()))
+            best = &s;
+    }
+    return best ? &best->area->gameObject() : nullptr;
+}
+
 void UICamera::CancelPresses() {
     mousePress_.reset();
     for (Press& p : touchPress_) p.target.reset();
@@ -61,6 +90,8 @@ void UICamera::OnDisable() {
     mousePress_.reset();
     lastHit_.reset();
     lastPointer_ = Vector2(-1e9f, -1e9f);
+    seen_.clear();
+    framesSinceRaycast_ = kRecheckFrames;  // the next pointer test is a full one
     for (Press& p : touchPress_) p = Press{};
     for (FingerHit& f : fingerHits_) f = FingerHit{};
     if (current == this) {
@@ -106,11 +137,17 @@ void UICamera::HandleMouse() {
     const bool buttonEvent = Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0);
     const bool uiSame = UiUnchanged();
     GameObject* hit;
-    if (!buttonEvent && uiSame && pos == lastPointer_ && framesSinceRaycast_ + 1 < kRecheckFrames) {
+    const bool fresh = !buttonEvent && uiSame && framesSinceRaycast_ + 1 < kRecheckFrames;
+    if (fresh && pos == lastPointer_) {
         hit = lastHit_.get();
         ++framesSinceRaycast_;
+    } else if (fresh) {
+        hit = RaycastSeen(pos);
+        lastHit_ = hit;
+        lastPointer_ = pos;
+        ++framesSinceRaycast_;
     } else {
-        hit = Raycast(pos);
+        hit = RaycastNoting(pos);
         lastHit_ = hit;
         lastPointer_ = pos;
         framesSinceRaycast_ = 0;

@@ -1,12 +1,15 @@
 #pragma once
 #include <array>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/render/Rect.h"
 
 namespace sh {
 
+class UIBoxCollider;
 class UIRoot;
 
 // Sends the pointer to the click areas every frame: the mouse, or the touches on a touch platform.
@@ -37,6 +40,19 @@ class UICamera : public Component {
     void HandleMouse();
     void HandleTouches();
 
+    // The full pointer test, which also notes every area's box for RaycastSeen.
+    GameObject* RaycastNoting(const Vector2& screenPixels);
+    // The pointer against the boxes the last full test saw: while the set of areas is unchanged a
+    // moving pointer (the gloves follow it all round) needs no walk over every area's transforms.
+    // Areas that move are seen anew within kRecheckFrames; a press or a release always asks in full.
+    GameObject* RaycastSeen(const Vector2& screenPixels) const;
+    struct SeenArea {
+        const UIBoxCollider* area;
+        Rect box;
+        int depth;
+    };
+    std::vector<SeenArea> seen_;
+
     struct Press {
         int fingerId = -1;
         Handle<GameObject> target;
@@ -51,7 +67,7 @@ class UICamera : public Component {
     uint64_t lastAreas_ = 0, lastComponents_ = 0;
     uint64_t hashedList_ = ~0ull, listHash_ = 0;  // the live list's version when last hashed
     int lastWidth_ = 0, lastHeight_ = 0;
-    int framesSinceRaycast_ = 0;
+    int framesSinceRaycast_ = kRecheckFrames;  // the first pointer test is a full one
     Handle<GameObject> mousePress_;
     std::array<Press, 16> touchPress_{};
     // Each finger's last raycast, kept on the same terms as the mouse's.

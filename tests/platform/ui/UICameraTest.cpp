@@ -224,6 +224,36 @@ TEST_F(UICameraTest, HoverFollowsTheUiUnderAPointerAtRest) {
     EXPECT_EQ(Clicks(), std::vector<std::string>{"Back"});
 }
 
+// A pointer that moves every frame (in a round the gloves follow it) is tried against the boxes of
+// the last full look: it hovers what it crosses at once, an area that slides meanwhile is seen within
+// a few frames, and a press still looks afresh.
+TEST_F(UICameraTest, HoverFollowsAMovingPointer) {
+    auto moveTo = [](Vector2 at) {
+        Input::MoveMouse(at.x, at.y);
+    };
+    moveTo(Px(-80.0f, 100.0f));
+    Frames(1);
+    EXPECT_EQ(UICamera::hoveredObject.get(), back);
+    moveTo(Px(140.0f, 100.0f));
+    Frames(1);
+    EXPECT_EQ(UICamera::hoveredObject.get(), front);
+    moveTo(Px(400.0f, 300.0f));
+    Frames(1);
+    EXPECT_FALSE(UICamera::isOverUI);
+
+    front->transform().localPosition.x = 400.0f;  // now from 300 to 500, under the wandering pointer
+    GameObject* hovered = nullptr;
+    for (int i = 0; i < 10 && !hovered; ++i) {
+        moveTo(Px(380.0f + static_cast<float>(i), 100.0f));
+        Frames(1);
+        hovered = UICamera::hoveredObject.get();
+    }
+    EXPECT_EQ(hovered, front);
+    front->transform().localPosition.x = -400.0f;  // away again, with a click straight after
+    ClickAt(Px(-400.0f, 100.0f));
+    EXPECT_EQ(Clicks(), std::vector<std::string>{"Front"});
+}
+
 TEST(UICameraTouchTest, TouchesClickOnATouchPlatform) {
     auto dir = test::MakeTempDir("uitouch");
     auto options = test::TestOptions(dir);
