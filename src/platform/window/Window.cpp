@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
@@ -138,9 +137,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     }
     // From here on the display is there: what fails is OpenGL (the library, the driver, its version).
     failure_ = Failure::NoOpenGL;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SetContextAttributes();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -154,7 +151,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+        error = std::string("cannot create an OpenGL context: ") + SDL_GetError();
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         return false;
@@ -279,21 +276,6 @@ void Window::EndFrame() {
     timing_.present = SteadySeconds() - presentStart;
     PumpEvents();
     PaceFrame();
-}
-
-void Window::PaceFrame() {
-    if (Application::targetFrameRate <= 0) {
-        nextFrameDue_ = 0.0;
-        return;
-    }
-    const double period = 1.0 / Application::targetFrameRate;
-    double now = SteadySeconds();
-    if (nextFrameDue_ > now) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(nextFrameDue_ - now));
-        now = SteadySeconds();
-    }
-    // After a long frame start counting again from now rather than rushing to catch up.
-    nextFrameDue_ = std::max(nextFrameDue_, now - period) + period;
 }
 
 void Window::PumpEvents() {
