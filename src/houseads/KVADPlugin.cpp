@@ -71,7 +71,8 @@ bool ValidDocumentURL(std::string_view url) {
 }
 
 std::filesystem::path CachePath() {
-    return Application::persistentDataPath() / KVADPlugin::kCacheFile;
+    return (App::HasCurrent() ? App::Current().cacheDir() : Application::persistentDataPath()) /
+           KVADPlugin::kCacheFile;
 }
 
 // Written beside the old file and moved over it, so a crash never leaves half a picture.

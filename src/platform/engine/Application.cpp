@@ -111,6 +111,26 @@ std::filesystem::path Application::HomeFolder() {
     return found->pw_dir;
 }
 
+namespace {
+
+std::filesystem::path XdgDir(const char* variable, const char* underHome) {
+    // A relative value is invalid and ignored, as the XDG base directory rules say.
+    if (const char* xdg = std::getenv(variable); xdg && *xdg == '/')
+        return std::filesystem::path(xdg) / "safehands";
+    const std::filesystem::path home = Application::HomeFolder();
+    return home.empty() ? home : home / underHome / "safehands";
+}
+
+}  // namespace
+
+std::filesystem::path Application::DefaultCacheDir() {
+    return XdgDir("XDG_CACHE_HOME", ".cache");
+}
+
+std::filesystem::path Application::DefaultStateDir() {
+    return XdgDir("XDG_STATE_HOME", ".local/state");
+}
+
 std::filesystem::path Application::persistentDataPath() {
     return App::HasCurrent() ? App::Current().dataDir() : DefaultDataDir();
 }
