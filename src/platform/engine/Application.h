@@ -18,6 +18,7 @@ class Application {
     static std::string version();  // the project's version
     static RuntimePlatform platform();
     static bool IsTouchPlatform();  // iOS or Android
+    static bool isBatchMode();      // headless: nothing is ever drawn or heard
     static SystemLanguage systemLanguage();
     static std::filesystem::path persistentDataPath();
     static inline int targetFrameRate = -1;
