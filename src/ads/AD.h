@@ -50,12 +50,12 @@ class AD : public Component {
     void OnDisable() override;
 
     static void ResetStatics();
+    static bool EditionHasBanner();
 
   private:
     bool IsAdCoolDowned() const;
     void QuitIfPending();
     void GiveReward();
-    static bool EditionHasBanner();
 
     Quillset::AD::IInterestialAdHandler* interestial_ = nullptr;
     Quillset::AD::IRewardVideoAdHandler* rewardVideo_ = nullptr;

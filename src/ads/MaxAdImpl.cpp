@@ -31,6 +31,9 @@ void MaxAdImpl::OnDestroy() {
 }
 
 void MaxAdImpl::OnSdkInitialized() {
+    // The copy that a reloaded Game scene builds goes at once (one manager lives across scenes);
+    // its banner adapter would re-create the live banner hidden.
+    if (gameObject().isDestroying()) return;
     if (auto* banner = GetComponent<MaxBannerImpl>()) banner->Init();
     if (auto* video = GetComponent<MaxRewardVideoImpl>()) video->Init();
     if (auto* full = GetComponent<MaxInterstitialImpl>()) full->Init();

@@ -1,5 +1,6 @@
 // Batch simulations for balancing: many rounds on worker processes, one summary.
 #include "app/BatchSimulate.h"
+#include "app/ScratchFolder.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -163,10 +164,7 @@ void Drain(int& fd, std::string& into, size_t keep) {
 Outcome Finish(Worker& w, int status, double timeout) {
     Outcome r{w.seed, nullptr, {}};
     // A worker that died left its scratch folder behind.
-    std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                    ("safehands-sim-" + std::to_string(w.pid) + "-" + std::to_string(w.seed)),
-                                ec);
+    ScratchFolder::RemoveLeftBy(w.pid, std::to_string(w.seed));
     if (w.timedOut) {
         char text[64];
         std::snprintf(text, sizeof text, "no result within %g s; stopped", timeout);

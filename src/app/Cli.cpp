@@ -23,6 +23,8 @@ void PrintHelp() {
                  "                      ($XDG_DATA_HOME/safehands or ~/.local/share/safehands)\n"
                  "  --lang CODE         play in this language (en, zh, ko) instead of the desktop's\n"
                  "  --seed N            seed the random numbers, for repeatable runs\n"
+                 "  --developer         turn on the developer keys in the game (F9: 99 coins and\n"
+                 "                      as much experience)\n"
                  "\n"
                  "Commands:\n";
     for (const Command& command : CommandTable()) {
@@ -102,8 +104,8 @@ std::optional<std::pair<int, int>> ParseSize(std::string_view text, int min, int
 std::optional<int> PrepareDataFolder(std::filesystem::path& dir) {
     if (dir.empty()) dir = Application::DefaultDataDir();
     if (dir.empty()) {
-        std::cerr << "safehands: no folder for saved data: HOME is not set and there is no temporary "
-                     "folder; give one with --data-dir DIR\n";
+        std::cerr << "safehands: no folder for saved data: HOME is not set and this user has no home "
+                     "folder in the password database; give one with --data-dir DIR\n";
         return 1;
     }
     std::error_code ec;
@@ -150,6 +152,8 @@ std::optional<int> ParseGlobalOptions(const std::vector<std::string>& argv, Glob
             const std::optional<int> seed = ParseInt(value);
             if (!seed) return UsageError("--seed needs a whole number, not \"" + value + "\"");
             out.seed = *seed;
+        } else if (arg == "--developer") {
+            out.developer = true;
         } else {
             // Play is the default command, so its flags may come without the word: `safehands --fullscreen`.
             playFlags = true;

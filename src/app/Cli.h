@@ -16,6 +16,7 @@ struct GlobalOptions {
     std::filesystem::path dataDir;  // empty: the default data folder
     std::string language;           // empty: the desktop's language
     std::optional<int32_t> seed;
+    bool developer = false;         // the developer keys work in the game (F9)
     std::string command;            // empty: play
     std::vector<std::string> args;  // everything after the command
 
@@ -40,7 +41,7 @@ std::optional<std::pair<int, int>> ParseSize(std::string_view text, int min, int
 
 // The data folder a command works in: `dir` as given, or the default one. Makes it when missing.
 // Returns exit status 1 (message on stderr) when there is none to use: not a folder, cannot be
-// made, or no HOME, XDG_DATA_HOME or temporary folder to put it in.
+// made, or no XDG_DATA_HOME and no home folder (HOME or the password database) to put it in.
 std::optional<int> PrepareDataFolder(std::filesystem::path& dir);
 
 int RunCli(int argc, char** argv);

@@ -1,6 +1,17 @@
 #include "app/Commands.h"
 
+#include <iostream>
+
+#include "platform/engine/DataFile.h"
+
 namespace sh {
+
+int ReportRefusedDataFiles() {
+    for (const std::string& why : DataFile::refused()) {
+        std::cerr << "safehands: " << why << "; it was not opened, and what it holds is kept in memory only\n";
+    }
+    return static_cast<int>(DataFile::refused().size());
+}
 
 std::span<const Command> CommandTable() {
     static const Command commands[] = {

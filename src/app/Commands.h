@@ -26,6 +26,10 @@ int RunSimulate(const GlobalOptions& options, std::vector<std::string> args);  /
 int RunNotifications(const GlobalOptions& options,
                      std::vector<std::string> args);  // NotificationsCommand.cpp
 
+// Says on stderr which data files were refused (a FIFO, a device or a folder where a file should be)
+// and returns how many: a command that met one exits with status 1.
+int ReportRefusedDataFiles();
+
 // Called after every frame of a `simulate` round with the frames played so far, so a benchmark can
 // see what each frame of the command's own loop costs. Null in the game.
 inline void (*simulateFrameHook)(long frames) = nullptr;

@@ -1,17 +1,23 @@
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/Commands.h"
-#include "app/ScratchFolder.h"
 #include "houseads/KVADDocument.h"
 #include "houseads/KVADPlugin.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/prefs/SqliteFile.h"
 #include "platform/ui/CanvasImage.h"
 #include "platform/ui/UISprite.h"
 
@@ -22,27 +28,72 @@ constexpr const char* kUsage =
     "Usage: safehands [global flags] houseads check URL\n"
     "Fetches the house-advert document at URL as the game does (the picture too, or takes it from\n"
     "the game's cache) and says whether the advert would show. Exit status 0 when it would, 1 if not.\n"
-    "Nothing in the data folder is changed.\n";
+    "It reads the game's cache and last claimed link in place and writes nothing anywhere.\n";
 
+// The saved values the plugin reads, as they are in the player's prefs.db.
 struct Saved {
-    std::string kvadurl, history;
-    int w = 0, h = 0;
-    bool hasUrl = false;
+    struct Value {
+        std::string key, type, text;
+        int64_t number = 0;
+    };
+    std::vector<Value> values;
+    std::string error;  // why the file could not be read; empty when it was (or is not there)
 };
 
-// What the player's own data folder says about the cache and the last claimed link.
-Saved ReadPlayerState(const GlobalOptions& options, const std::filesystem::path& scratch) {
+std::string SqliteUri(const std::filesystem::path& file, const char* query) {
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri.push_back(static_cast<char>(c));
+        } else {
+            static const char* hex = "0123456789ABCDEF";
+            uri += {'%', hex[c >> 4], hex[c & 15]};
+        }
+    }
+    return uri + query;
+}
+
+// Reads the cache keys and the last claimed link from the data folder without writing anything
+// there: no folder or file is made, and a file that is not a regular file is not opened at all.
+Saved ReadPlayerState(const std::filesystem::path& dataDir) {
     Saved s;
-    AppOptions o = options.HeadlessAppOptions();
-    o.logFile = false;
-    App app(o);
-    s.hasUrl = PlayerPrefs::HasKey("kvadurl");
-    s.kvadurl = PlayerPrefs::GetString("kvadurl");
-    s.w = PlayerPrefs::GetInt("kvadw", 0);
-    s.h = PlayerPrefs::GetInt("kvadh", 0);
-    s.history = PlayerPrefs::GetString("kvad_hyperlink_history", "");
-    std::error_code ec;
-    std::filesystem::copy_file(app.dataDir() / KVADPlugin::kCacheFile, scratch / KVADPlugin::kCacheFile, ec);
+    const std::filesystem::path file = dataDir / "prefs.db";
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return s;  // a player who never started the game
+    if (!S_ISREG(st.st_mode)) {
+        s.error = file.string() + " is not a regular file";
+        return s;
+    }
+    // With no write-ahead log beside it the file is all there is, and "immutable" reads it without
+    // the lock files a read-only open would otherwise make; a running game keeps both side files.
+    auto exists = [&](const char* suffix) {
+        std::filesystem::path side = file;
+        side += suffix;
+        return ::stat(side.c_str(), &st) == 0;
+    };
+    const char* query = exists("-wal") && exists("-shm") ? "?mode=ro" : "?immutable=1";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(SqliteUri(file, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+        SQLITE_OK) {
+        s.error = "cannot read " + file.string() + " (" + (db ? sqlite3_errmsg(db) : "out of memory") + ")";
+        sqlite3_close_v2(db);
+        return s;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    {
+        SqliteStatement select(db,
+                               "SELECT key, type, value FROM prefs WHERE key IN "
+                               "('kvadurl', 'kvadw', 'kvadh', 'kvad_hyperlink_history')");
+        if (!select) {
+            s.error = "cannot read " + file.string() + " (" + sqlite3_errmsg(db) + ")";
+        } else {
+            while (select.Step()) {
+                s.values.push_back({select.ColumnText(0), select.ColumnText(1), select.ColumnText(2),
+                                    select.ColumnInt(2)});
+            }
+        }
+    }
+    sqlite3_close_v2(db);
     return s;
 }
 
@@ -50,27 +101,30 @@ int Check(const GlobalOptions& options, const std::string& url) {
     if (!DeploymentSettings::IsWebAddress(url) && !IsFileAddress(url)) {
         return UsageError("\"" + url + "\" is not an http, https or file address");
     }
-    ScratchFolder folder;  // made before the App, so it goes after the App has closed its files
-    std::string why;
-    if (!folder.Make("houseads", why)) {
-        std::cerr << "safehands: " << why << '\n';
+    AppOptions o = options.HeadlessAppOptions();
+    o.logFile = false;
+    o.makeDataDir = false;
+    const std::filesystem::path dataDir = o.dataDir.empty() ? Application::DefaultDataDir() : o.dataDir;
+    if (dataDir.empty()) {
+        std::cerr << "safehands: no data folder to read\n";
         return 1;
     }
-    const std::filesystem::path scratch = folder.path();
-    const Saved saved = ReadPlayerState(options, scratch);
+    o.dataDir = dataDir;
+    const Saved saved = ReadPlayerState(dataDir);
+    if (!saved.error.empty()) {
+        std::cerr << "safehands: " << saved.error << '\n';
+        return 1;
+    }
 
     int status = 1;
     {
-        AppOptions o = options.HeadlessAppOptions();
-        o.dataDir = scratch;
-        o.logFile = false;
         App app(o);
-        if (saved.hasUrl) {
-            PlayerPrefs::SetString("kvadurl", saved.kvadurl);
-            PlayerPrefs::SetInt("kvadw", saved.w);
-            PlayerPrefs::SetInt("kvadh", saved.h);
+        // The values live in memory only (":memory:" is SQLite's own name for that): the check saves nothing.
+        app.Install(std::make_unique<PrefsStore>(std::filesystem::path(":memory:")));
+        for (const Saved::Value& v : saved.values) {
+            if (v.type == "int") PlayerPrefs::SetInt(v.key, static_cast<int>(v.number));
+            if (v.type == "string") PlayerPrefs::SetString(v.key, v.text);
         }
-        PlayerPrefs::SetString("kvad_hyperlink_history", saved.history);
         Debug::ClearCapture();
 
         World& world = app.world();
@@ -78,15 +132,16 @@ int Check(const GlobalOptions& options, const std::string& url) {
         GameObject& go = world.CreateObject("KVADPlugin");
         auto& plugin = go.AddComponent<KVADPlugin>();
         plugin.jsonURL = url;
+        plugin.writesCache = false;
         GameObject& picture = world.CreateObject("Picture", &go.transform());
         picture.AddComponent<UISprite>();
         plugin.adImage = &picture.AddComponent<CanvasImage>();
         world.EndBuild();
 
-        // The requests run on their own thread; frames go on until the chain has ended.
-        const auto limit =
-            std::chrono::steady_clock::now() +
-            std::chrono::duration<double>(3.0 * (plugin.connectTimeout + plugin.requestTimeout));
+        // The requests run on their own thread; frames go on until the chain has ended. Each of its
+        // three requests ends by itself within the request limit, so this wait never outlasts them.
+        const auto limit = std::chrono::steady_clock::now() +
+                           std::chrono::duration<double>(3.0 * plugin.requestTimeout + 1.0);
         while (plugin.fetching() && std::chrono::steady_clock::now() < limit) {
             app.Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

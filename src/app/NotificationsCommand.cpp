@@ -27,17 +27,27 @@ std::string InWords(int64_t seconds) {
 
 int RunNotifications(const GlobalOptions& options, std::vector<std::string> args) {
     if (!args.empty()) return UsageError("notifications takes no arguments");
-    App app(options.HeadlessAppOptions());
+    AppOptions appOptions = options.HeadlessAppOptions();
+    if (auto status = PrepareDataFolder(appOptions.dataDir)) return *status;
+    App app(appOptions);
     LocalNotifications& store = app.Get<LocalNotifications>();
     if (!store.file().movedAsideTo().empty()) {
         std::cerr << "safehands: " << store.file().file().string() << " was damaged; it was moved to "
                   << store.file().movedAsideTo().string()
                   << " and the next start schedules the reminders again\n";
     }
+    const int refused = ReportRefusedDataFiles();
+    if (!store.persistent()) {
+        if (refused == 0) {
+            std::cerr << "safehands: cannot read the reminders in " << store.file().file().string() << ": "
+                      << store.file().openError() << "\n";
+        }
+        return 1;
+    }
     const auto pending = store.Scheduled(/*pendingOnly=*/true);
     if (pending.empty()) {
         std::cout << "No reminders are pending.\n";
-        return 0;
+        return refused > 0 ? 1 : 0;
     }
     const int64_t now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -47,7 +57,7 @@ int RunNotifications(const GlobalOptions& options, std::vector<std::string> args
                   << n.params.title << " | " << n.params.message << " | " << n.params.ticker
                   << (n.timerUnit.empty() ? "  [recorded only]" : "  [timer " + n.timerUnit + "]") << "\n";
     }
-    return 0;
+    return refused > 0 ? 1 : 0;
 }
 
 }  // namespace sh

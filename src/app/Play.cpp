@@ -14,7 +14,9 @@
 #include "platform/prefs/DataFolderLock.h"
 #include "platform/sdk/LocalNotifications.h"
 #include "platform/window/Window.h"
+#include "scenes/LogoScene.h"
 #include "scenes/Sounds.h"
+#include "startup/CheatMaster.h"
 
 namespace sh {
 namespace {
@@ -102,6 +104,7 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
     App app(appOptions);
     app.UseRealClock(true);
     LocalNotifications::deliverToSession = true;  // the player's own game sets real reminders
+    CheatMaster::enabled = global.developer;
 
     Window& window = app.Get<Window>();
     std::string error;
@@ -123,8 +126,8 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
         }
     });
 
-    const bool logo = !o.autostart && !o.autostartStore && SceneManager::IsRegistered("Logo");
-    SceneManager::LoadScene(logo ? "Logo" : "Game");
+    // Straight into a round or the store, the game still sets itself up as the logo scene would.
+    OpenFirstScene(app.world(), !o.autostart && !o.autostartStore);
     app.Frame();
     Debug::Log(
         "First frame drawn after " +

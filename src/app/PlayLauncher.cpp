@@ -21,6 +21,7 @@ int RunPlay(const GlobalOptions& options, std::vector<std::string> args) {
     if (!options.dataDir.empty()) argv.insert(argv.end(), {"--data-dir", options.dataDir.string()});
     if (!options.language.empty()) argv.insert(argv.end(), {"--lang", options.language});
     if (options.seed) argv.insert(argv.end(), {"--seed", std::to_string(*options.seed)});
+    if (options.developer) argv.push_back("--developer");
     argv.push_back("play");
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;

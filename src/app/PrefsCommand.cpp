@@ -98,7 +98,14 @@ int Set(PrefsStore& store, const SetRequest& request) {
     } else {
         store.SetString(request.key, std::get<std::string>(request.value));
     }
-    if (store.pendingCount() == 0) return 0;
+    if (store.pendingCount() == 0) {
+        // SQLite may call a write done that something in the file quietly dropped (a trigger).
+        if (store.OnDisk(request.key)) return 0;
+        std::cerr << "safehands: could not save " << request.key << " in " << store.file().string()
+                  << ": the file took the write but does not hold the new value (a trigger or rule in it "
+                     "ignores the change)\n";
+        return 1;
+    }
     std::cerr << "safehands: could not save " << request.key << " in " << store.file().string() << ": "
               << store.lastWriteError() << "\n";
     // Nothing may land after the failure was reported.
@@ -146,9 +153,20 @@ int RunPrefs(const GlobalOptions& options, std::vector<std::string> args) {
         std::cerr << "safehands: " << store.file().string() << " was damaged; it was moved to "
                   << store.movedAsideTo().string() << " and the saved values start empty\n";
     }
-    if (action == "list") return List(args);
-    if (action == "get") return Get(args);
-    return Set(store, request);
+    const int refused = ReportRefusedDataFiles();
+    if (!store.persistent() && refused == 0) {
+        std::cerr << "safehands: cannot open " << store.file().string() << ": " << store.openError()
+                  << "; the saved values could not be read\n";
+    }
+    int status = 0;
+    if (action == "list") {
+        status = List(args);
+    } else if (action == "get") {
+        status = Get(args);
+    } else {
+        status = Set(store, request);
+    }
+    return refused > 0 || !store.persistent() ? 1 : status;
 }
 
 }  // namespace sh

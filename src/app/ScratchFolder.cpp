@@ -1,6 +1,11 @@
 #include "app/ScratchFolder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include <chrono>
 #include <system_error>
@@ -14,6 +19,11 @@ namespace fs = std::filesystem;
 namespace {
 // A folder younger than this may belong to a run that has not locked it yet.
 constexpr auto kStaleAfter = std::chrono::minutes(1);
+
+bool OwnFolder(const fs::path& dir) {
+    struct stat st {};
+    return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
 }  // namespace
 
 int ScratchFolder::CleanStale(const fs::path& temp) {
@@ -22,8 +32,9 @@ int ScratchFolder::CleanStale(const fs::path& temp) {
     for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& dir = it->path();
         if (!dir.filename().string().starts_with(kPrefix)) continue;
+        // Only a folder this user made, never through a link: the temporary folder is shared.
+        if (!OwnFolder(dir)) continue;
         std::error_code statError;
-        if (!fs::is_directory(fs::symlink_status(dir, statError))) continue;  // never follow a link
         const auto written = fs::last_write_time(dir, statError);
         if (statError || fs::file_time_type::clock::now() - written < kStaleAfter) continue;
         stale.push_back(dir);
@@ -39,6 +50,18 @@ int ScratchFolder::CleanStale(const fs::path& temp) {
     return removed;
 }
 
+void ScratchFolder::RemoveLeftBy(long pid, const std::string& tag) {
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (ec) return;
+    const std::string prefix = kPrefix + std::to_string(pid) + "-" + tag + "-";
+    std::vector<fs::path> found;
+    for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().starts_with(prefix) && OwnFolder(it->path())) found.push_back(it->path());
+    }
+    for (const fs::path& dir : found) fs::remove_all(dir, ec);
+}
+
 bool ScratchFolder::Make(const std::string& tag, std::string& error) {
     std::error_code ec;
     const fs::path temp = fs::temp_directory_path(ec);
@@ -49,13 +72,14 @@ bool ScratchFolder::Make(const std::string& tag, std::string& error) {
     if (const int removed = CleanStale(temp); removed > 0) {
         Debug::Log("Removed " + std::to_string(removed) + " scratch folders left by killed simulations");
     }
-    path_ = temp / (kPrefix + std::to_string(::getpid()) + "-" + tag);
-    fs::create_directories(path_, ec);
-    if (ec) {
-        error = "cannot make the scratch folder " + path_.string() + ": " + ec.message();
-        path_.clear();
+    // mkdtemp: a new name, mode 0700, made by this call; a name another user planted (a link to the
+    // player's save, say) is never taken.
+    std::string name = (temp / (kPrefix + std::to_string(::getpid()) + "-" + tag + "-XXXXXX")).string();
+    if (!::mkdtemp(name.data())) {
+        error = "cannot make a scratch folder in " + temp.string() + ": " + std::strerror(errno);
         return false;
     }
+    path_ = name;
     lock_ = std::make_unique<DataFolderLock>(path_);
     return true;
 }

@@ -7,9 +7,10 @@
 
 namespace sh {
 
-// A fresh data folder in the temporary folder for one simulation: <tmp>/safehands-sim-<pid>-<tag>,
-// locked while it lives and removed with everything in it when it goes. Folders that a killed run
-// left behind (unlocked and older than a minute) are removed when the next one is made.
+// A fresh data folder in the temporary folder for one simulation: <tmp>/safehands-sim-<pid>-<tag>-XXXXXX
+// made by mkdtemp (mode 0700), locked while it lives and removed with everything in it when it goes.
+// Folders of this user that a killed run left behind (unlocked and older than a minute) are removed
+// when the next one is made.
 class ScratchFolder {
   public:
     // False, with the reason in `error`, when there is no temporary folder or it cannot be written.
@@ -21,6 +22,8 @@ class ScratchFolder {
     static constexpr const char* kPrefix = "safehands-sim-";
     // Removes the stale scratch folders in `temp`; returns how many went.
     static int CleanStale(const std::filesystem::path& temp);
+    // Removes the scratch folder of a run that died (process `pid`, made with `tag`).
+    static void RemoveLeftBy(long pid, const std::string& tag);
 
   private:
     std::filesystem::path path_;

@@ -1,5 +1,6 @@
 // `safehands simulate`: one round played headless by a keeper bot through the real input path.
 #include <unistd.h>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,7 +21,6 @@
 #include "app/Flow.h"
 #include "app/ScratchFolder.h"
 #include "ball/Soccer.h"
-#include "houseads/KVADPlugin.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Screen.h"
@@ -31,6 +31,7 @@
 #include "platform/physics/ConstantForce.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/prefs/SqliteFile.h"
 #include "platform/render/Camera.h"
 #include "platform/sdk/AdMediation.h"
@@ -39,6 +40,7 @@
 #include "round/GameManager.h"
 #include "round/LevelManager.h"
 #include "scenes/AdsScene.h"
+#include "scenes/GameScene.h"
 
 namespace sh {
 namespace {
@@ -59,6 +61,17 @@ struct SimOptions {
     std::filesystem::path dataDir;
     bool adverts = true;
 };
+
+// The real time a player spends on the logo and the menus before a round: 5 to 35 s, drawn from the
+// seed. Endless seeds its kicks from the real-time clock, which would otherwise read the same for
+// every seed; a seed of its own keeps each run repeatable and leaves the engine's stream alone.
+double SecondsBeforeTheRound(int32_t seed) {
+    uint64_t x = static_cast<uint32_t>(seed) + 0x9E3779B97F4A7C15ull;  // splitmix64
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    x ^= x >> 31;
+    return 5.0 + static_cast<double>(x % 30000) / 1000.0;
+}
 
 const char* KeeperName(KeeperKind k) {
     return k == KeeperKind::None ? "none" : k == KeeperKind::Perfect ? "perfect" : "human";
@@ -387,6 +400,35 @@ const char* KindName(const Soccer& ball) {
     return "ball";
 }
 
+// Status 1, with the reason on stderr, when the round's results did not all reach the disk: saved
+// values still waiting after one more try, a data file refused, or a trace that failed on write.
+int SavedStatus(PrefsStore& prefs, std::ofstream& trace, const std::string& traceFile) {
+    int status = 0;
+    prefs.SetBusyTimeout(1000);
+    prefs.Flush();
+    if (const size_t lost = prefs.pendingCount(); lost > 0) {
+        std::fprintf(stderr,
+                     "safehands: %zu saved values could not be written to %s (%s); the file keeps the "
+                     "values it had\n",
+                     lost, prefs.file().c_str(), prefs.lastWriteError().c_str());
+        // Said once: the App's own retry at its end would only fail again.
+        prefs.DiscardPending();
+        status = 1;
+    }
+    if (ReportRefusedDataFiles() > 0) status = 1;
+    if (trace.is_open()) {
+        errno = 0;
+        trace.flush();
+        const int error = errno;
+        if (!trace) {
+            std::fprintf(stderr, "safehands: writing the trace file %s failed%s%s\n", traceFile.c_str(),
+                         error ? ": " : "", error ? std::strerror(error) : "");
+            status = 1;
+        }
+    }
+    return status;
+}
+
 }  // namespace
 
 int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
@@ -407,6 +449,8 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     if (o.seed) appOptions.seed = o.seed;
     if (!appOptions.seed) appOptions.seed = 1;
     const int32_t seed = *appOptions.seed;
+    appOptions.clockStartSeconds = SecondsBeforeTheRound(seed);
+    appOptions.simulation = true;
     // Without a folder of its own, a simulation starts from a fresh save and never touches the player's.
     ScratchFolder scratch;  // declared before the App, so it goes after the App has closed its files
     std::unique_ptr<DataFolderLock> lock;
@@ -432,7 +476,6 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     }
     App app(appOptions);
     AdsSceneOptions::enabled = o.adverts;
-    KVADPlugin::fetchWanted = false;  // no one can open the house advert in a simulation
     if (o.level) {
         PlayerPrefs::SetInt("CurrentLevel", *o.level);
         PlayerPrefs::SetInt("CurrentEXP", 0);
@@ -445,6 +488,10 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     if (!PressModeButton(app, o.mode)) {
         std::fprintf(stderr, "safehands: the Game scene has no %s button\n",
                      o.mode == GameMode::Arcade ? "Arcade" : "Endless");
+        return 1;
+    }
+    if (const std::string why = WhatKeptTheRoundFromStarting(); !why.empty()) {
+        std::fprintf(stderr, "safehands: the round did not start: %s\n", why.c_str());
         return 1;
     }
 
@@ -572,7 +619,8 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
                       {"rewards_granted", Analytics::CountDesignEvents("FinishedDoubleRewardWatchVideo") +
                                               Analytics::CountDesignEvents("FinishedWatchRewardVideo")}};
     std::printf("%s\n", out.dump(2).c_str());
-    return 0;
+    std::fflush(stdout);
+    return SavedStatus(app.Get<PrefsStore>(), trace, o.trace);
 }
 
 }  // namespace sh

@@ -57,17 +57,6 @@ bool HasScheme(const std::string& a) {
 
 }  // namespace
 
-bool IsHttpAddress(std::string_view a) {
-    auto starts = [&](std::string_view p) {
-        if (a.size() <= p.size()) return false;
-        for (size_t i = 0; i < p.size(); ++i) {
-            if (std::tolower(static_cast<unsigned char>(a[i])) != p[i]) return false;
-        }
-        return true;
-    };
-    return starts("http://") || starts("https://");
-}
-
 bool IsFileAddress(std::string_view a) {
     return a.rfind("file://", 0) == 0;
 }

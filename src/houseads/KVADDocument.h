@@ -28,13 +28,13 @@ struct KVADDocument {
 };
 
 // "50", " 50 ", "-3" as a 32-bit signed number; anything else (letters, fractions, overflow) gives 0.
+// The plugin pays nothing for a number below 0.
 int32_t ParseRewardAmount(std::string_view text);
 
 // An address from the document, resolved against the document's own address when it is relative
 // ("advert.png" next to the document, "/pics/a.png" on the same host).
 std::string ResolveAddress(const std::string& base, const std::string& address);
 
-bool IsHttpAddress(std::string_view address);  // http:// or https://
 bool IsFileAddress(std::string_view address);  // file://
 
 }  // namespace sh

@@ -8,8 +8,10 @@
 #include <random>
 #include <system_error>
 
+#include "feedback/SoundManager.h"
 #include "houseads/KVADDocument.h"
 #include "menus/MenuManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
@@ -21,6 +23,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/web/Picture.h"
+#include "round/DataManager.h"
 
 namespace sh {
 namespace {
@@ -138,7 +141,8 @@ void KVADPlugin::OnEnable() {
         if (adImage) adImage->SetSprite(imagestore);
         hyperlink = urlstore;
     }
-    if (!dlsuccess && fetchWanted) {
+    // No one can open the advert in a simulation: its document and picture are left alone.
+    if (!dlsuccess && !Application::isSimulation()) {
         fetching_ = true;
         outcome_.clear();
         StartCoroutine(DownloadJson());
@@ -184,20 +188,28 @@ Routine KVADPlugin::DownloadJson() {
     imgURL = ResolveAddress(jsonURL, doc.img);
     if (doc.link) {
         hyperlink = *doc.link;
-        // Only a web page is ever opened for a link; anything else counts as no link.
-        if (!hyperlink.empty() && !IsHttpAddress(hyperlink)) {
+        // The link opener's own rule: an advert is ready only with a link that will open, so a
+        // claim always comes with a page. Anything else counts as no link.
+        if (!hyperlink.empty() && !DeploymentSettings::IsWebAddress(hyperlink)) {
             Debug::LogError("KVADPlugin Error: the link \"" + hyperlink +
-                            "\" is not an http or https address; the advert has no link");
+                            "\" is not a web address that can be opened; the advert has no link");
             hyperlink.clear();
         }
     }
     if (doc.invalidImage) bogusURL = ResolveAddress(jsonURL, *doc.invalidImage);
-    if (doc.rewardAmount) rewardAmount = *doc.rewardAmount;
+    if (doc.rewardAmount && *doc.rewardAmount < 0) {
+        // A click never takes coins: such a document counts as one without a reward.
+        Debug::LogError("KVADPlugin Error: \"reward_amount\" is " + std::to_string(*doc.rewardAmount) +
+                        ", below 0; the advert pays nothing");
+    } else if (doc.rewardAmount) {
+        rewardAmount = *doc.rewardAmount;
+    }
     const bool enable = doc.enable;
     if (hyperlink == PlayerPrefs::GetString("kvad_hyperlink_history", "")) {
         Debug::Log("Player already clicked on this ad for reward before, disabling kvad.");
         isReadyToShow = false;
-        End("the player already clicked this advert's link");
+        End(hyperlink.empty() ? "the advert has no link that can be opened (an empty link counts as clicked)"
+                              : "the player already clicked this advert's link");
         co_return;
     }
     if (enable) {
@@ -270,6 +282,13 @@ Routine KVADPlugin::Download() {
             End("the picture could not be fetched: " + request.error());
             co_return;
         }
+        // An answer that is no picture is said to be one, not taken for the reference (a reference
+        // that did not decode either yields the same stand-in), and never shown or cached.
+        if (!request.pictureDecoded()) {
+            Debug::LogError("KVADPlugin Error: " + request.pictureError());
+            End("the picture cannot be used: " + request.pictureError());
+            co_return;
+        }
         const TextureRef texture = request.texture();
         // Compared by pixels, which is what comparing the two PNG encodings comes to, without
         // encoding an advert-sized picture at every fresh start.
@@ -279,18 +298,14 @@ Routine KVADPlugin::Download() {
             End("the picture is the reference invalid picture");
             co_return;
         }
-        // An answer that is no picture would otherwise be shown (and cached) as the advert.
-        if (!request.pictureDecoded()) {
-            Debug::LogError("KVADPlugin Error: " + request.pictureError());
-            End("the picture cannot be used: " + request.pictureError());
-            co_return;
-        }
         if (adImage) adImage->SetSprite(AddSprite(texture));
         // A PNG answer that decoded is already the PNG of this picture: cached as it came.
         const std::vector<uint8_t> answer = request.data();
         const std::vector<uint8_t> encoding = IsPNGData(answer) ? answer : EncodePNG(*texture);
         std::string why;
-        if (WriteCacheFile(encoding, why)) {
+        if (!writesCache) {
+            // The maker's check: nothing is kept.
+        } else if (WriteCacheFile(encoding, why)) {
             PlayerPrefs::SetString("kvadurl", imgURL);
             PlayerPrefs::SetInt("kvadw", texture->width);
             PlayerPrefs::SetInt("kvadh", texture->height);
@@ -331,11 +346,23 @@ void KVADPlugin::DoClose() {
 
 void KVADPlugin::DoClick() {
     if (!hyperlink.empty()) {
-        PlayerPrefs::SetString("kvad_hyperlink_history", hyperlink);
-        if (!OnAdClicked.empty()) OnAdClicked.Invoke(rewardAmount);
+        {
+            // The claim and the coins the buttons pay for it land together or not at all.
+            PlayerPrefs::Transaction claim;
+            PlayerPrefs::SetString("kvad_hyperlink_history", hyperlink);
+            if (!OnAdClicked.empty()) OnAdClicked.Invoke(rewardAmount);
+            if (!claim.Commit()) {
+                // Nothing landed: the balance shown goes back to what is saved, the advert stays.
+                DataManager::totalCoins = PlayerPrefs::GetInt("Coins", 0);
+                if (SoundManager::GetCoinsSound) SoundManager::GetCoinsSound->Stop();
+                Debug::LogError("The house advert's reward could not be saved; try again later");
+                DoClose();
+                return;
+            }
+        }
         Analytics::NewDesignEvent("KVAD:ClickedAD");
         isReadyToShow = false;
-        if (IsHttpAddress(hyperlink)) Application::OpenURL(hyperlink);
+        Application::OpenURL(hyperlink);
     }
     DoClose();
 }
@@ -349,7 +376,6 @@ bool KVADPlugin::ByteArrayIsSame(std::span<const uint8_t> lhs, std::span<const u
 
 void KVADPlugin::ResetState() {
     dlsuccess = false;
-    fetchWanted = true;
     imagestore.reset();
     urlstore.clear();
     instance_ = nullptr;

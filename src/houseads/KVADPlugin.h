@@ -29,9 +29,6 @@ class KVADPlugin : public Component {
 
     // Process-wide: once an advert is ready it stays so, with its picture and link.
     static inline bool dlsuccess = false;
-    // False when nothing in this run can ever show the advert (a simulation): then its document and
-    // picture are never fetched, nor the picture decoded.
-    static inline bool fetchWanted = true;
     static inline SpriteRef imagestore;
     static inline std::string urlstore;
 
@@ -47,6 +44,8 @@ class KVADPlugin : public Component {
     // Seconds a request may take to connect and to complete; the second is a deployment setting.
     float connectTimeout = 10.0f;
     float requestTimeout = 30.0f;
+    // False for the maker's check tool, which must leave the data folder as it found it.
+    bool writesCache = true;
 
     static KVADPlugin* Instance();
     int GetRewardAmount() const { return rewardAmount; }

@@ -1,5 +1,7 @@
 #include "keeper/GlovesMove.h"
 
+#include <algorithm>
+
 #include "keeper/AutoAdjust.h"
 #include "keeper/TouchManager.h"
 #include "platform/engine/GameObject.h"
@@ -14,6 +16,9 @@ constexpr float kDepth = 2.8f;
 constexpr float kMinY = 0.3f;
 constexpr float kMaxY = 2.35f;
 constexpr float kPostMargin = 0.55f;
+// The margin was set for a landscape phone (16:9, where Xmax is 2.16). On a narrower screen it
+// shrinks with the goal, so the gloves still reach the posts of an upright phone's narrow goal.
+constexpr float kLandscapeXmax = 0.45f * 2.7f * 16.0f / 9.0f;
 }  // namespace
 
 void GlovesMove::Start() {
@@ -29,7 +34,8 @@ void GlovesMove::FixedUpdate() {
     const Vector3& touch = TouchManager::myTouch.touchPosition;
     const Vector3 w = cam->ScreenToWorldPoint(Vector3(touch.x, touch.y, kDepth));
     const float y = Mathf::Clamp(w.y + offset.y, kMinY, kMaxY);
-    const float d = AutoAdjust::Xmax - kPostMargin;
+    const float margin = kPostMargin * std::min(1.0f, AutoAdjust::Xmax / kLandscapeXmax);
+    const float d = AutoAdjust::Xmax - margin;
     const float x = Mathf::Clamp(w.x + offset.x, -d, d);
     transform().SetPosition(Vector3(x, y, w.z));
 }

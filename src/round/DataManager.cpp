@@ -30,6 +30,11 @@ E LoadSelection(const char* key, int slot) {
     return static_cast<E>(0);
 }
 
+// Adds only ever add: a count from outside (a document, a setting) below 0 cannot take coins.
+int Gain(int count) {
+    return count < 0 ? 0 : count;
+}
+
 void SaveCoins() {
     PlayerPrefs::SetInt("Coins", DataManager::totalCoins);
 }
@@ -67,12 +72,14 @@ void DataManager::AddScore(int count) {
 }
 
 void DataManager::AddCoin(int count) {
+    count = Gain(count);
     collectedCoins = SaturatingAdd(collectedCoins, count);
     totalCoins = SaturatingAdd(totalCoins, count);
     SaveCoins();
 }
 
 void DataManager::AddCoinAndEXP(int count) {
+    count = Gain(count);
     AddCoin(count);
     LevelManager::AddEXP(count);
 }
@@ -85,7 +92,7 @@ void DataManager::ReduceCoin(float count) {
 }
 
 void DataManager::AddTotalCoins(int count) {
-    totalCoins = SaturatingAdd(PlayerPrefs::GetInt("Coins", 0), count);
+    totalCoins = SaturatingAdd(PlayerPrefs::GetInt("Coins", 0), Gain(count));
     SaveCoins();
 }
 

@@ -27,6 +27,7 @@
 #include "scenes/GameScene.h"
 #include "scenes/Icons.h"
 #include "scenes/Sounds.h"
+#include "scenes/UiReference.h"
 
 namespace sh {
 namespace {
@@ -86,7 +87,10 @@ PrefabRef FloatingText(const std::string& name, int fontSize, const Color& color
                        bool growsWithCombo = false) {
     return MakePrefab(name, [=](GameObject& root) {
         root.tag = "LabelSprite";
-        AddLabel(root, fontSize, color, kMessageDepth);
+        // A long notice shrinks to the width of an upright phone rather than run off its sides.
+        UILabel& label = AddLabel(root, fontSize, color, kMessageDepth);
+        label.overflow = UILabelOverflow::ShrinkContent;
+        label.width = kMessageShortSide - 80.0f;
         if (localized) root.AddComponent<UILocalize>();
         Pop(root, 0.6f, 0.15f);
         if (growsWithCombo) root.AddComponent<ComboGrow>();
@@ -347,6 +351,14 @@ void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
     refs.levelBar = &bar;
 }
 
+// The centre of the screen, in the messages' own units.
+void EnsureMessageAnchor(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
+    if (refs.labelParent) return;
+    GameObject& anchor = world.CreateObject("LabelParent", &uiRoot.transform());
+    anchor.transform().localScale = Vector3(kMessageScale);
+    refs.labelParent = &anchor;
+}
+
 }  // namespace
 
 // Best scores and the first round's hint run whether or not the head-up display is shown.
@@ -383,7 +395,7 @@ void BuildCoaching(World& world, GameObject& uiRoot) {
 void BuildFeedback(World& world, GameSceneRefs& refs) {
     world.BeginBuild();
     GameObject& uiRoot = EnsureUiRoot(world, refs);
-    if (!refs.labelParent) refs.labelParent = &world.CreateObject("LabelParent", &uiRoot.transform());
+    EnsureMessageAnchor(world, refs, uiRoot);
     BuildDisplay(world, refs);
     BuildSounds(world);
     BuildHud(world, refs, uiRoot);
@@ -394,7 +406,7 @@ void BuildFeedback(World& world, GameSceneRefs& refs) {
 void BuildMessagesAndSounds(World& world, GameSceneRefs& refs) {
     world.BeginBuild();
     GameObject& uiRoot = EnsureUiRoot(world, refs);
-    if (!refs.labelParent) refs.labelParent = &world.CreateObject("LabelParent", &uiRoot.transform());
+    EnsureMessageAnchor(world, refs, uiRoot);
     BuildDisplay(world, refs);
     BuildSounds(world);
     world.EndBuild();

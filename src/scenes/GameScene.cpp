@@ -1,6 +1,8 @@
 #include "scenes/GameScene.h"
 
 #include "menus/GameSettings.h"
+#include "platform/engine/App.h"
+#include "platform/sdk/AdMediation.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UIRoot.h"
 #include "round/DataManager.h"
@@ -58,6 +60,35 @@ void BuildGameScene(World& world) {
     playing.mySoccerManagerEndless = refs.endlessSpawner;
     playing.lifeLabel = refs.lifeLabel;
     playing.levelBar = refs.levelBar;
+}
+
+std::string WhatKeptTheRoundFromStarting() {
+    if (GameManager::currentState != GameState::NotStart) return "";
+    struct Cover {
+        const char* parent;  // null: the object itself is the cover
+        const char* name;
+        const char* what;
+    };
+    static constexpr Cover kCovers[] = {
+        {"RatingDialog", "Panel", "the rating dialog is open over the menus"},
+        {"KVADPlugin", "Panel", "the house advert is open over the menus"},
+        {nullptr, "ServicesPanel", "the services panel is open over the menus"},
+        {nullptr, "QuitDialog", "the quit dialog is open over the menus"},
+    };
+    for (const Cover& c : kCovers) {
+        for (const auto& go : World::Current().objects()) {
+            if (go->isDestroying() || !go->activeInHierarchy() || go->name != c.name) continue;
+            const Transform* parent = go->transform().parent();
+            if (!c.parent || (parent && parent->gameObject().name == c.parent)) return c.what;
+        }
+    }
+    if (const AdMediation* ads = App::Current().Find<AdMediation>(); ads && ads->showing())
+        return "an advert covers the screen";
+    for (const auto& go : World::Current().objects()) {
+        const UICamera* cam = go->activeInHierarchy() ? go->GetComponent<UICamera>() : nullptr;
+        if (cam && !cam->enabled()) return "the menus take no input";
+    }
+    return "the click did not reach the mode button";
 }
 
 static SceneRegistrar g_gameScene("Game", &BuildGameScene);

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 // The Game scene is put together from one builder per subsystem; they hand each other references here.
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
@@ -31,5 +33,9 @@ void BuildRoundObjects(World& world, GameSceneRefs& refs);
 
 // The whole Game scene (registered as "Game").
 void BuildGameScene(World& world);
+
+// After a click on a mode button: empty when the round began, otherwise what kept it from starting
+// (a dialog or an advert over the menus, or a click that did not reach the button).
+std::string WhatKeptTheRoundFromStarting();
 
 }  // namespace sh

@@ -16,6 +16,7 @@
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
+#include "services/ServicesBackKey.h"
 
 namespace sh {
 namespace {
@@ -105,6 +106,10 @@ KVADPlugin& BuildHouseAds(World& world, GameSceneRefs& refs) {
     });
     Label(Node(world, close, "X", {0.0f, 0.0f, 0.0f}), 44, kWhite, L::kDepth + 5, 70.0f).text = "X";
 
+    // The back key closes only the panel, never the menus' quit dialog beneath it.
+    panel.AddComponent<ServicesBackKey>().close = [handle] {
+        if (handle) handle->DoClose();
+    };
     plugin.adImage = &image;
     plugin.panel = &panel;
     panel.SetActive(false);

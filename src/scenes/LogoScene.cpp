@@ -40,7 +40,7 @@ void Caption(World& world, GameObject& parent, const char* name, float y, const 
 
 }  // namespace
 
-void BuildLogoScene(World& world) {
+void BuildStartupObjects(World& world) {
     world.BeginBuild();
     // Analytics first, kept for the whole run: the start event below needs it.
     GameObject& ga = world.CreateObject("GameAnalytics");
@@ -52,6 +52,21 @@ void BuildLogoScene(World& world) {
     world.CreateObject("UnlockFPS").AddComponent<UnlockFPS>();
     // Before any text: the logo speaks the player's language, not the desktop's.
     world.CreateObject("Language").AddComponent<ApplySavedLanguage>();
+    world.EndBuild();
+}
+
+void OpenFirstScene(World& world, bool withLogo) {
+    if (withLogo && SceneManager::IsRegistered("Logo")) {
+        SceneManager::LoadScene("Logo");
+        return;
+    }
+    BuildStartupObjects(world);
+    SceneManager::LoadScene("Game");
+}
+
+void BuildLogoScene(World& world) {
+    world.BeginBuild();
+    BuildStartupObjects(world);
 
     GameObject& root = world.CreateObject("UI Root");
     root.AddComponent<UIRoot>();

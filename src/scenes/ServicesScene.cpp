@@ -227,11 +227,15 @@ GameObject& BuildServicesPanel(World& world, GameObject& uiRoot) {
     Text(world, overlay, "Title", {0.0f, 300.0f, 0.0f}, "Services/Title", 36, kPanelDepth + 2);
 
     const Vector2 size(kColumn, 52.0f);
-    float y = 240.0f;
+    auto& rows = overlay.AddComponent<ServicesRows>();
+    rows.top = 240.0f;
+    rows.step = 60.0f;
+    float y = rows.top;
     auto row = [&](const std::string& name, const Color& color, const std::string& term) -> GameObject& {
         GameObject& go =
             MenuButton(world, overlay, name, {0.0f, y, 0.0f}, size, color, term, kPanelDepth + 2);
-        y -= 60.0f;
+        rows.rows.push_back(&go);
+        y -= rows.step;
         return go;
     };
     row("Share", kGreen, "Services/Share").AddComponent<BtnShare>();
@@ -274,6 +278,20 @@ GameObject* AddMoreButton(World& world, GameObject& uiRoot, GameObject& services
 }
 
 }  // namespace
+
+void ServicesRows::LateUpdate() {
+    float y = top;
+    for (const Handle<GameObject>& row : rows) {
+        GameObject* go = row.get();
+        if (!go || !go->activeSelf() || go->isDestroying()) continue;
+        Vector3 p = go->transform().localPosition;
+        if (p.y != y) {
+            p.y = y;
+            go->transform().localPosition = p;
+        }
+        y -= step;
+    }
+}
 
 ServicesSceneObjects BuildServicesWithObjects(World& world, GameSceneRefs& refs) {
     world.BeginBuild();

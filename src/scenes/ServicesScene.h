@@ -1,9 +1,22 @@
 #pragma once
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
 #include "scenes/GameScene.h"
 
 namespace sh {
 
 class RatingPanel;
+
+// Keeps the services panel's rows one under the other from the top: a social button that has paid
+// and gone leaves no gap in the list.
+class ServicesRows : public Component {
+  public:
+    float top = 0.0f, step = 0.0f;
+    std::vector<Handle<GameObject>> rows;
+    void LateUpdate() override;
+};
 
 // What the services builder made, for the scene and for tests.
 struct ServicesSceneObjects {

@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
 #include "platform/sdk/LocalNotifications.h"
 #include "platform/sdk/PushNotifications.h"
 #include "services/ServiceLinks.h"
@@ -18,6 +20,11 @@ int DrawIndex(int count) {
 }  // namespace
 
 void Notification::Start() {
+    // The player's schedule and its timers belong to the player's own starts.
+    if (Application::isSimulation()) {
+        Debug::Log("Notification: a simulation schedules no reminders; the last start's stay as they are.");
+        return;
+    }
     const int n = static_cast<int>(titles.size());
     const int a = DrawIndex(n);
     const int b = DrawIndex(n);

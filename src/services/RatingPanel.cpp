@@ -72,6 +72,10 @@ void RatingPanel::SetRatingDone() {
 }
 
 void RatingPanel::ThirdPlaySessionShowIfNeeded() {
+    if (Application::isSimulation()) {
+        Debug::Log("Rating: a simulation is no launch; nothing counted, no dialog.");
+        return;
+    }
     if (isRatedAlready()) {
         Debug::Log("Rating is done. No need to ask for rating again.");
         return;

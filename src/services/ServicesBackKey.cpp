@@ -18,7 +18,10 @@ void ServicesBackKey::OnDisable() {
 void ServicesBackKey::Update() {
     if (!closeOnBackKey || !Input::GetKeyDown(KeyCode::Escape)) return;
     closedByBackKeyFrame_ = static_cast<long>(Time::frameCount);
-    gameObject().SetActive(false);
+    if (close)
+        close();
+    else
+        gameObject().SetActive(false);
 }
 
 bool ServicesBackKey::TakesBackKey() {

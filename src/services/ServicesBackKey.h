@@ -1,13 +1,17 @@
 #pragma once
+#include <functional>
+
 #include "platform/engine/Component.h"
 
 namespace sh {
 
 // The back key belongs to the services' dialogs while one is open: the services panel closes, the
-// rating dialog waits for its answer, and neither lets the key open the quit dialog beneath.
+// rating dialog waits for its answer, the house advert's panel closes as its close control does,
+// and none lets the key open the quit dialog beneath.
 class ServicesBackKey : public Component {
   public:
     bool closeOnBackKey = true;
+    std::function<void()> close;  // how the key closes the dialog; switched off when unset
 
     void OnEnable() override;
     void OnDisable() override;

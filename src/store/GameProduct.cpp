@@ -109,9 +109,18 @@ void GameProduct::SendPurchaseEvents(float amount, const std::string& itemType, 
 }
 
 void GameProduct::Buy() {
-    // The saved flag is read rather than the cache alone, so an owned item is never paid for twice;
-    // a price below zero marks an item that was never for sale.
-    if (price < 0.0f || price > static_cast<float>(DataManager::totalCoins) || bought || Bought()) {
+    if (bought) {  // a second buy of what the entry already shows as owned
+        NotEnough(-260.0f);
+        return;
+    }
+    // Owned by its saved flag before the cache knew it (an item given for nothing, as the normal
+    // ball's entry does at its creation): it is never paid for twice, nor refused as too dear.
+    if (Bought()) {
+        SetPriceLabel();
+        return;
+    }
+    // A price below zero marks an item that was never for sale.
+    if (price < 0.0f || price > static_cast<float>(DataManager::totalCoins)) {
         NotEnough(-260.0f);
         return;
     }

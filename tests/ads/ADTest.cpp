@@ -14,6 +14,8 @@ namespace {
 
 using test::AdsTest;
 
+// The cooldown starts at the request and again at the close, which comes a while later: a player
+// who watches for 20 s gets 30 s more without a full-screen advert after closing it.
 TEST_F(AdsTest, FullScreenAdvertsKeepThirtySecondsApartFromRequestsAndClosedVideos) {
     AD& ad = Build();
     Ready();
@@ -24,29 +26,32 @@ TEST_F(AdsTest, FullScreenAdvertsKeepThirtySecondsApartFromRequestsAndClosedVide
     ASSERT_GE(Analytics::events().size(), 2u);
     EXPECT_EQ(Analytics::events()[Analytics::events().size() - 2].eventId, "ShowSecondFullScreenAD");
     EXPECT_EQ(Analytics::events().back().eventId, "ShowFullScreenAD");
+    Seconds(20.0);  // watched for a while
     sdk().DeliverHidden(units.fullScreenUnit);
     sdk().DeliverLoaded(units.fullScreenUnit);
 
-    Seconds(10.0);
+    Seconds(25.0);  // 45 s after the request, 25 s after the close
     Debug::ClearCapture();
     ad.ShowFullScreenAD();
-    EXPECT_TRUE(Debug::Contains("AD not cooldowned yet."));
+    EXPECT_TRUE(Debug::Contains("AD not cooldowned yet.")) << "the close did not restart the cooldown";
     EXPECT_EQ(sdk().fullScreenShown(), 1);
 
-    Seconds(21.0);  // 31 s after the close
+    Seconds(6.0);  // 31 s after the close
     ad.ShowFullScreenAD();
     EXPECT_EQ(sdk().fullScreenShown(), 2);
     sdk().DeliverHidden(units.fullScreenUnit);
     sdk().DeliverLoaded(units.fullScreenUnit);
 
-    // A closed video starts the cooldown too; 30 s exactly is not enough.
+    // A video watched for 20 s starts the cooldown again when it closes; 30 s exactly is not enough.
     Seconds(40.0);
     ad.ShowRewardVideo();
+    Seconds(20.0);
     sdk().DeliverHidden(units.rewardedUnit);
     Seconds(30.0);
     Debug::ClearCapture();
     ad.ShowFullScreenAD();
-    EXPECT_TRUE(Debug::Contains("AD not cooldowned yet."));
+    EXPECT_TRUE(Debug::Contains("AD not cooldowned yet."))
+        << "the video's close did not restart the cooldown";
     Seconds(0.1);
     ad.ShowFullScreenAD();
     EXPECT_EQ(sdk().fullScreenShown(), 3);

@@ -70,6 +70,24 @@ TEST_F(AdCallSitesTest, AReloadedGameSceneKeepsTheOneManagerAndItsAdvertsAsked) 
     EXPECT_EQ(sdk().videosShown(), 1);
 }
 
+// The second manager that the Game scene builds on the way back destroys itself without starting the
+// service again, so it re-creates no banner hidden under the surviving one.
+TEST_F(AdCallSitesTest, TheBannerIsStillUpAfterAVisitToTheStore) {
+    ASSERT_TRUE(BannerVisible());
+    Click("MainMenu", "Store");
+    Seconds(1.5);
+    ASSERT_EQ(SceneManager::activeSceneName(), "Store");
+    PressBack();  // back to the main menu
+    Seconds(2.0);
+    ASSERT_EQ(SceneManager::activeSceneName(), "Game");
+    EXPECT_TRUE(AD::bannerShowed);
+    EXPECT_TRUE(BannerVisible()) << "the main menu came back without its banner";
+    Seconds(0.5);
+    PressBack();  // the quit dialog shows it too
+    Seconds(1.0);
+    EXPECT_TRUE(BannerVisible()) << "the quit dialog came back without its banner";
+}
+
 TEST_F(AdCallSitesTest, TheEndOfAnUnlockBannerAsksForAFullScreenAdvert) {
     Enter(GameState::PlayAnimation);  // a level-up in the middle of a round
     GameObject& banner = world().CreateObject("SpriteUnlock_GRP");

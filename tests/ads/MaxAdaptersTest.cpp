@@ -75,8 +75,9 @@ TEST_F(AdsTest, ABannerAskedForBeforeTheServiceIsReadyShowsAtTheBottomCentreOnce
     EXPECT_FALSE(sdk().IsBannerCreated(units.bannerUnit));
     sdk().DeliverSdkInitialized();
     EXPECT_TRUE(BannerVisible());
-    // The strip sits at the bottom centre of the screen.
-    const Rect r = AdMediation::BannerRect(1280, 720);
+    EXPECT_EQ(sdk().BannerPositionOf(units.bannerUnit), BannerPosition::BottomCenter);
+    // And the stand-in draws a bottom-centre strip there.
+    const Rect r = sdk().BannerRectOf(units.bannerUnit, 1280, 720);
     EXPECT_FLOAT_EQ(r.x + r.width / 2, 640.0f);
     EXPECT_FLOAT_EQ(r.yMax(), 720.0f);
 }

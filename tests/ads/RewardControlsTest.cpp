@@ -11,6 +11,7 @@
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIWidget.h"
 #include "round/DataManager.h"
 
 namespace sh {
@@ -49,6 +50,35 @@ TEST_F(RewardControlsTest, TheDoubleRewardButtonLeavesAtOnceAndTheNextFinishedVi
     EXPECT_EQ(PlayerPrefs::GetInt("DoubleRewardClick"), 0);
 }
 
+// A round that earned nothing has nothing to double: the offer counts down without the button.
+TEST_F(RewardControlsTest, TheDoubleRewardButtonIsOfferedOnlyAfterARoundThatEarnedCoins) {
+    Seconds(1.0);  // a video has loaded
+    ASSERT_TRUE(VideoReady());
+    GameObject& button = *Control("DoubleRewardMenu", "WatchVideo");
+    auto seen = [&button] {
+        for (const UIWidget* w : button.GetComponentsInChildren<UIWidget>(false))
+            if (w->isVisible()) return true;
+        return false;
+    };
+    DataManager::collectedCoins = 0;
+    MenuManager::EnterMenuState(MenuState::DoubleRewardMenu);
+    Seconds(0.8);
+    EXPECT_FALSE(seen()) << "a doubling of 0 coins is offered";
+    ClickAt(ScreenPos(button));
+    EXPECT_EQ(sdk().videosShown(), 0);
+    EXPECT_FALSE(PlayerPrefs::HasKey("DoubleRewardClick"));
+    Seconds(3.0);
+    EXPECT_EQ(MenuManager::currentState, MenuState::GameOverMenu);  // the countdown still ends it
+
+    DataManager::collectedCoins = 20;
+    MenuManager::EnterMenuState(MenuState::DoubleRewardMenu);
+    Seconds(0.8);
+    EXPECT_TRUE(seen());
+    ClickAt(ScreenPos(button));
+    EXPECT_EQ(sdk().videosShown(), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("DoubleRewardClick"), 1);
+}
+
 TEST_F(RewardControlsTest, TheFreeCoinsVideoPaysAHundredThroughTheFreeCoinsMenu) {
     Seconds(1.0);  // a video has loaded
     ASSERT_TRUE(VideoReady());
@@ -74,10 +104,18 @@ TEST_F(RewardControlsTest, HidingTheBannerLastsTheRunAndLeavesFullScreenAdverts)
     ClickAt(ScreenPos(*hide));
     EXPECT_FALSE(BannerVisible());
     EXPECT_EQ(PlayerPrefs::GetInt("HideAdmob"), 1);
+    EXPECT_FALSE(hide->activeSelf()) << "the button stays with nothing left to hide";
     AD::Instance()->ShowADBanner();
     EXPECT_FALSE(BannerVisible());
     AD::Instance()->ShowFullScreenAD();
     EXPECT_EQ(sdk().fullScreenShown(), 1);
+    // Back from the store, the new menus do not offer it again.
+    SceneManager::LoadScene("Game");
+    Frames(2);
+    Seconds(1.0);
+    hide = Under(Control("MainMenu", "Settings"), "HideBanner");
+    ASSERT_NE(hide, nullptr);
+    EXPECT_FALSE(hide->activeSelf());
 }
 
 // ---- the free reward ----------------------------------------------------------------------------

@@ -48,7 +48,7 @@ TEST_F(CliTest, VersionAndHelp) {
 
     const Result help = Safehands({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* word : {"--data-dir", "--lang", "--seed", "prefs"}) {
+    for (const char* word : {"--data-dir", "--lang", "--seed", "--developer", "prefs"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
 }

@@ -2,6 +2,7 @@
 // Runs the real `safehands` binary in a child process and collects its status and output.
 #include <signal.h>
 #include <sys/resource.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,10 @@ struct RunSettings {
     std::vector<std::string> env;
     // Largest file the child may write (RLIMIT_FSIZE), as on a disk that is nearly full; < 0: none.
     long long fileSizeLimit = -1;
+    // Runs the child as this user (and its group) when >= 0; needs root.
+    int uid = -1;
+    // The child is killed after this many seconds (0: never), so a hang fails instead of waiting.
+    unsigned timeoutSeconds = 120;
 };
 
 inline std::string ReadWhole(const std::filesystem::path& path) {
@@ -54,6 +59,10 @@ inline RunResult RunSafehands(const std::filesystem::path& scratch, std::vector<
         std::FILE* o = std::freopen(out.c_str(), "w", stdout);
         std::FILE* e = std::freopen(err.c_str(), "w", stderr);
         if (!o || !e) _exit(127);
+        if (settings.uid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(settings.uid)) != 0 ||
+                                  setuid(static_cast<uid_t>(settings.uid)) != 0))
+            _exit(126);
+        if (settings.timeoutSeconds > 0) alarm(settings.timeoutSeconds);
         std::vector<char*> argv{const_cast<char*>(SAFEHANDS_BINARY)};
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

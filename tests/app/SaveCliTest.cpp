@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <pwd.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "ScopedEnv.h"
 #include "TestApp.h"
 #include "app/RunSafehands.h"
+#include "platform/engine/Application.h"
 #include "platform/prefs/DataFolderLock.h"
 
 namespace sh {
@@ -91,6 +97,14 @@ TEST_F(SaveCliTest, ASetThatDoesNotLandExitsOneWithTheReasonAndKeepsTheOldValue)
          -1,
          {"Coins", "5"},
          "coins are kept"},
+        // SQLite calls this write done; only reading it back shows it did not land.
+        {"ignoring trigger",
+         "CREATE TRIGGER keep BEFORE UPDATE ON prefs BEGIN SELECT RAISE(IGNORE); END;",
+         false,
+         false,
+         -1,
+         {"Coins", "5"},
+         "does not hold the new value"},
         {"changed header byte", "", true, false, -1, {"Coins", "5"}, "readonly"},
         {"lock held by another program", "", false, true, -1, {"Coins", "5"}, "locked"},
         // Room for the output, not for a page of the log.
@@ -153,14 +167,144 @@ TEST_F(SaveCliTest, OneGamePerDataFolder) {
 TEST_F(SaveCliTest, NoTemporaryFolderIsAnErrorNotACrash) {
     std::ofstream(dir_ / "a-file") << "x";
     for (const fs::path& tmp : {dir_ / "missing", dir_ / "a-file"}) {
-        for (const std::vector<std::string>& args :
-             {std::vector<std::string>{"prefs", "set", "Coins", "1"}, {"simulate", "--seconds", "1"}}) {
-            SCOPED_TRACE(tmp.filename().string() + " " + args[0]);
-            const test::RunResult run = Run(args, {{"HOME", "XDG_DATA_HOME", "TMPDIR=" + tmp.string()}});
-            EXPECT_EQ(run.status, 1);
-            EXPECT_EQ(run.err.rfind("safehands: ", 0), 0u) << run.err;
-            EXPECT_EQ(run.err.find("terminate"), std::string::npos) << run.err;
+        SCOPED_TRACE(tmp.filename().string());
+        const test::RunResult run = Run({"simulate", "--seconds", "1"}, {{"TMPDIR=" + tmp.string()}});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind("safehands: ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find("terminate"), std::string::npos) << run.err;
+    }
+}
+
+// Without HOME the home comes from the password database, never from a shared folder such as /tmp;
+// a user without an entry there is refused.
+TEST_F(SaveCliTest, WithoutHomeTheHomeIsLookedUpAndAUserWithoutOneIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run as a user without a password entry";
+    constexpr int kNoSuchUser = 54321;
+    ASSERT_EQ(getpwuid(kNoSuchUser), nullptr);
+    fs::permissions(dir_, fs::perms::all);  // the captured output is written as that user
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"prefs", "set", "Coins", "1"},
+                                                 {"prefs", "list"},
+                                                 {"notifications"}}) {
+        SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
+        test::RunSettings settings{{"HOME", "XDG_DATA_HOME", "TMPDIR=" + dir_.string()}};
+        settings.uid = kNoSuchUser;
+        const test::RunResult run = Run(args, settings);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("no home folder in the password database"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(dir_ / "safehands"));
+    }
+    // A user with an entry gets its home from there, whatever TMPDIR says.
+    test::ScopedEnv home("HOME", "");
+    test::ScopedEnv xdg("XDG_DATA_HOME", "");
+    EXPECT_EQ(Application::DefaultDataDir(), fs::path(getpwuid(geteuid())->pw_dir) / ".local/share/safehands");
+}
+
+// What the round earned did not reach the disk: the JSON may still be printed, but the status is 1
+// and stderr says how many values were lost; the values saved before are still there. Special files
+// (a FIFO, a device, a folder) are refused before they are opened, so nothing hangs.
+TEST_F(SaveCliTest, ASimulationWhoseValuesDidNotLandExitsOneAndSaysWhy) {
+    auto fifo = [](const char* name) {
+        return [name](const fs::path& d) { ASSERT_EQ(mkfifo((d / name).c_str(), 0600), 0); };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> spoil;  // run on the seeded data folder
+        long long fileSizeLimit;
+        const char* reason;
+        bool coinsKept;  // prefs.db still holds the seeded 120
+    };
+    const std::vector<Case> cases = {
+        {"read-only file",
+         [](const fs::path& d) {
+             // The write version raised past what SQLite writes: it reads the file, and writes nothing.
+             std::fstream file(d / "prefs.db", std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(18);
+             file.put(3);
+         },
+         -1, "values could not be written", true},
+        {"full disk", [](const fs::path&) {}, 4100, "values could not be written", true},
+        {"folder as prefs.db",
+         [](const fs::path& d) {
+             fs::remove(d / "prefs.db");
+             fs::create_directory(d / "prefs.db");
+         },
+         -1, "is a folder, not a plain file", false},
+        {"/dev/zero as prefs.db",
+         [](const fs::path& d) {
+             fs::remove(d / "prefs.db");
+             fs::create_symlink("/dev/zero", d / "prefs.db");
+         },
+         -1, "is a character device", false},
+        {"FIFO as prefs.db",
+         [fifo](const fs::path& d) {
+             fs::remove(d / "prefs.db");
+             fifo("prefs.db")(d);
+         },
+         -1, "is a FIFO", false},
+        {"FIFO as analytics.db", fifo("analytics.db"), -1, "analytics.db is a FIFO", true},
+        {"FIFO as safehands.log", fifo("safehands.log"), -1, "safehands.log is a FIFO", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data());
+        ASSERT_EQ(Prefs({"set", "Coins", "120"}).status, 0);
+        for (const char* file : {"analytics.db", "notifications.db", "safehands.log"}) fs::remove(data() / file);
+        c.spoil(data());
+        test::RunSettings settings;
+        settings.fileSizeLimit = c.fileSizeLimit;
+        const test::RunResult sim = Run({"--data-dir", data().string(), "simulate", "--seconds", "20", "--mode",
+                                         "endless", "--keeper", "perfect", "--no-adverts"},
+                                        settings);
+        EXPECT_EQ(sim.status, 1) << sim.err;
+        EXPECT_NE(sim.err.find(c.reason), std::string::npos) << sim.err;
+        EXPECT_NE(sim.out.find("\"total_coins\""), std::string::npos);
+        if (c.coinsKept && std::string(c.name).find("FIFO") == std::string::npos) {
+            EXPECT_EQ(Prefs({"get", "Coins"}).out, "120\n");
         }
+        EXPECT_FALSE(MovedAside());
+    }
+}
+
+TEST_F(SaveCliTest, ATraceThatFailsOnWriteExitsOne) {
+    const test::RunResult sim = Run({"--data-dir", data().string(), "simulate", "--seconds", "20", "--keeper",
+                                     "perfect", "--trace", "/dev/full"});
+    EXPECT_EQ(sim.status, 1);
+    EXPECT_NE(sim.err.find("writing the trace file /dev/full failed"), std::string::npos) << sim.err;
+}
+
+// Reading commands on a folder they cannot use say so and exit 1 instead of listing nothing.
+TEST_F(SaveCliTest, ReadingCommandsOnAnUnusableFolderExitOne) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> command;
+        std::function<void()> spoil;
+        const char* reason;
+    };
+    const fs::path file = dir_ / "a-file";
+    const std::vector<Case> cases = {
+        {"notifications, a file as the folder", {"notifications"}, [&] { std::ofstream(file) << "x"; },
+         "is not a folder"},
+        {"notifications, a folder as notifications.db", {"notifications"},
+         [&] { fs::create_directories(data() / "notifications.db"); }, "is a folder"},
+        {"notifications, a FIFO as notifications.db", {"notifications"},
+         [&] { ASSERT_EQ(mkfifo((data() / "notifications.db").c_str(), 0600), 0); }, "is a FIFO"},
+        {"prefs get, a FIFO as prefs.db", {"prefs", "get", "Coins"},
+         [&] { ASSERT_EQ(mkfifo((data() / "prefs.db").c_str(), 0600), 0); }, "is a FIFO"},
+        {"prefs list, a folder as prefs.db", {"prefs", "list"}, [&] { fs::create_directories(data() / "prefs.db"); },
+         "is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data());
+        fs::remove(file);
+        fs::create_directories(data());
+        c.spoil();
+        const fs::path folder = c.name == cases[0].name ? file : data();
+        std::vector<std::string> args = {"--data-dir", folder.string()};
+        args.insert(args.end(), c.command.begin(), c.command.end());
+        const test::RunResult run = Run(args);
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     }
 }
 

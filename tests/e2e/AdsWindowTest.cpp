@@ -91,7 +91,7 @@ class AdsWindowTest : public ::testing::Test, protected test::GameSession {
         // A quick network that always fills, and a three-second video.
         test::GameSession::Launch(R"({"ads": {"standIn": {"startupDelay": 0.2, "loadLatency": 0.1,
             "fillRate": 1, "fullScreenSeconds": 2, "videoSeconds": 3}}})",
-                                  {"--seed", "4"});
+                                  {"--seed", "4", "--developer"});
     }
     void ClickUI(float ux, float uy) {
         ClickPixel(static_cast<int>(kW / 2 + ux), static_cast<int>(kH / 2 - uy));

@@ -183,8 +183,9 @@ TEST_P(LayoutWindowTest, EveryButtonIsOnScreenReadableAndAnswersAClick) {
     ASSERT_TRUE(WaitFor("Enter Game StatePlayAnimation", 2)) << Log();
 }
 
-// The gloves' sideways clamp follows the goal frame: ±(Xmax − 0.55) with Xmax = 0.45 × 2.7 × w ÷ h,
-// narrow on an upright screen, and a pointer beyond it on either side leaves them on it.
+// The gloves' sideways clamp follows the goal frame (Xmax = 0.45 × 2.7 × w ÷ h): ±(Xmax − 0.55) on a
+// landscape phone and wider, the same share of the goal (1.61 of 2.16) on a narrower screen, and a
+// pointer beyond it on either side leaves them on it.
 TEST_P(LayoutWindowTest, TheGlovesReachTheirClampOnBothSides) {
     Launch();
     ASSERT_TRUE(WaitFor("Enter Game StateNotStart")) << Log();
@@ -192,7 +193,8 @@ TEST_P(LayoutWindowTest, TheGlovesReachTheirClampOnBothSides) {
     Click(Centre(0, 70));  // Arcade
     ASSERT_TRUE(WaitFor("Enter Game StatePlayAnimation")) << Log();
     std::this_thread::sleep_for(500ms);
-    const double a = size_.h / 2.7, xmax = size_.w * 0.45 / a, reach = (xmax - 0.55) * a;
+    const double a = size_.h / 2.7, xmax = size_.w * 0.45 / a;
+    const double reach = (xmax >= 2.16 ? xmax - 0.55 : xmax * 1.61 / 2.16) * a;
     const int y = size_.h / 2;
     Xdo("mousemove --window " + window_ + " 3 " + std::to_string(y) + " mousedown 1");
     std::this_thread::sleep_for(400ms);

@@ -1,5 +1,10 @@
 // The advert in the real Game scene with the advert the game ships: the open button, the panel, the
 // paying click and the close.
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -16,6 +21,7 @@
 #include "platform/ui/CanvasButton.h"
 #include "platform/ui/UIBoxCollider.h"
 #include "platform/ui/UILabel.h"
+#include "round/DataManager.h"
 #include "scenes/HouseAdsScene.h"
 
 namespace sh {
@@ -102,6 +108,24 @@ TEST_F(KVADClaimTest, TheCloseControlPaysNothingAndTheAdvertStaysReady) {
     EXPECT_TRUE(openVisible().activeSelf());
 }
 
+// The back key closes the panel as its close control does, and opens nothing beneath it.
+TEST_F(KVADClaimTest, TheBackKeyClosesOnlyThePanel) {
+    GameObject& quit = Control("QuitDialog", "Yes")->transform().parent()->gameObject();
+    OpenWithMenuButton();
+    ASSERT_TRUE(panelShown());
+    const int before = Coins();
+    PressBack();
+    EXPECT_FALSE(panelShown());
+    EXPECT_FALSE(quit.activeSelf()) << "the quit dialog opened beneath the advert";
+    EXPECT_EQ(MenuManager::currentState, MenuState::MainMenu);
+    EXPECT_EQ(Coins(), before);
+    EXPECT_TRUE(plugin()->isReadyToShow);
+    // With the panel gone the key is the menus' again.
+    Seconds(1.0);
+    PressBack();
+    EXPECT_TRUE(quit.activeSelf());
+}
+
 TEST_F(KVADClaimTest, AnAdvertWithoutALinkOnlyCloses) {
     plugin()->hyperlink.clear();
     OpenWithMenuButton();
@@ -175,6 +199,87 @@ TEST_F(KVADClaimTest, TwoLiveButtonsPayOneClickTwice) {
     plugin()->DoClick();
     EXPECT_EQ(Coins(), before + 150);
 }
+
+// Another program holds the save file while the player clicks: the claim and its coins are refused
+// together, nothing of them lands later, and the advert stays for a click that can be saved.
+TEST_F(KVADClaimTest, AClaimThatCannotBeSavedPaysNothingAndTheAdvertStays) {
+    OpenWithMenuButton();
+    ASSERT_TRUE(panelShown());
+    const int before = Coins();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dataDir() / "prefs.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    SoundManager::GetCoinsSound->Stop();
+    ClickPanel("Picture");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(DataManager::totalCoins, before);
+    EXPECT_EQ(Coins(), before);
+    EXPECT_FALSE(PlayerPrefs::HasKey("kvad_hyperlink_history"));
+    EXPECT_TRUE(plugin()->isReadyToShow);
+    EXPECT_TRUE(Application::openedURLs().empty());
+    EXPECT_EQ(Analytics::CountDesignEvents("KVAD:ClickedAD"), 0);
+    EXPECT_FALSE(SoundManager::GetCoinsSound->isPlaying());
+    EXPECT_TRUE(Debug::Contains("The house advert's reward could not be saved; try again later"));
+    Seconds(1.0);  // the lock is gone: nothing was left waiting to be written
+    EXPECT_EQ(Coins(), before);
+    EXPECT_FALSE(PlayerPrefs::HasKey("kvad_hyperlink_history"));
+
+    OpenWithMenuButton();
+    ClickPanel("Picture");
+    EXPECT_EQ(Coins(), before + 50);
+    EXPECT_EQ(PlayerPrefs::GetString("kvad_hyperlink_history"), kLink);
+    Relaunch();
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins", 0), before + 50);
+    EXPECT_EQ(PlayerPrefs::GetString("kvad_hyperlink_history"), kLink);
+}
+
+// A game killed in the middle of a paying click keeps neither the claim nor the coins, wherever
+// among the click's steps the kill comes.
+class KVADClaimKillTest : public ::testing::TestWithParam<bool> {
+  protected:
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::filesystem::path dir = test::MakeTempDir("kvad-kill");
+};
+
+TEST_P(KVADClaimKillTest, KilledWhileTheClickIsPaidLeavesNeither) {
+    const bool beforeTheCoins = GetParam();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        App app(test::TestOptions(dir));
+        PlayerPrefs::SetInt("Coins", 300);
+        KVADPlugin::dlsuccess = true;  // an advert made ready earlier in the run: nothing is fetched
+        static int killer;
+        const auto kill = [](int32_t) { raise(SIGKILL); };
+        World& world = app.world();
+        world.BeginBuild();
+        auto& plugin = world.CreateObject("KVADPlugin").AddComponent<KVADPlugin>();
+        if (beforeTheCoins) plugin.OnAdClicked.Add(&killer, kill);
+        world.CreateObject("HouseAd").AddComponent<KVADButtonNGUI>();  // pays with the game's handler
+        world.EndBuild();
+        if (!beforeTheCoins) plugin.OnAdClicked.Add(&killer, kill);
+        plugin.hyperlink = kLink;
+        plugin.rewardAmount = 50;
+        plugin.isReadyToShow = true;
+        app.RunFrames(1);
+        plugin.DoClick();
+        _exit(3);  // the kill did not come
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    App app(test::TestOptions(dir));
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins", -1), 300);
+    EXPECT_FALSE(PlayerPrefs::HasKey("kvad_hyperlink_history"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeOrAfterTheCoins, KVADClaimKillTest, ::testing::Bool());
 
 }  // namespace
 }  // namespace sh

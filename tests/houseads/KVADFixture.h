@@ -76,6 +76,8 @@ class KVADTest : public ::testing::Test {
                  R"(", "reward_amount": 50})");
     }
 
+    // The game quits: its files are closed.
+    void Quit() { app_.reset(); }
     KVADPlugin* plugin() const { return plugin_.get(); }
     std::filesystem::path cacheFile() const { return root_ / "data" / "kvad.png"; }
     std::string CacheBytes() const {

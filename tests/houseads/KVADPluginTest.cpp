@@ -149,10 +149,11 @@ TEST_F(KVADTest, DocumentsThatLackWhatTheAdvertNeedsOrTurnItOffFetchNothingMore)
     }
 }
 
+// A reward below 0 would take coins with every click: it pays nothing, and one line names it.
 TEST_F(KVADTest, TheRewardIsANumberOrDigitsAndAnythingElseGivesNothing) {
-    const std::pair<const char*, int> cases[] = {{"50", 50},     {"\"50\"", 50}, {"\"abc\"", 0},
-                                                 {"\" 7 \"", 7}, {"50.5", 0},    {"\"99999999999\"", 0},
-                                                 {"-3", -3}};
+    const std::pair<const char*, int> cases[] = {
+        {"50", 50}, {"\"50\"", 50},         {"\"abc\"", 0}, {"\" 7 \"", 7},
+        {"50.5", 0}, {"\"99999999999\"", 0}, {"-3", 0},     {"\"-2147483648\"", 0}};
     for (const auto& [value, expected] : cases) {
         NewDevice();
         ServeDoc(
@@ -161,6 +162,14 @@ TEST_F(KVADTest, TheRewardIsANumberOrDigitsAndAnythingElseGivesNothing) {
             value + "}");
         Start();
         EXPECT_EQ(plugin()->GetRewardAmount(), expected) << value;
+        const bool negative = std::string_view(value).find('-') != std::string_view::npos;
+        EXPECT_EQ(Errors(), negative ? 1 : 0) << value << ErrorsText();
+        if (negative) {
+            const std::string number = std::string(value).substr(value[0] == '"' ? 1 : 0);
+            EXPECT_NE(ErrorsText().find("\"reward_amount\" is " + number.substr(0, number.find('"'))),
+                      std::string::npos)
+                << ErrorsText();
+        }
     }
 }
 
@@ -177,8 +186,10 @@ TEST_F(KVADTest, TheLastClickedLinkKeepsTheAdvertOff) {
         EXPECT_EQ(plugin()->isReadyToShow, c.ready) << c.history;
         EXPECT_EQ(Logged("Player already clicked on this ad for reward before, disabling kvad."), !c.ready);
     }
-    // Without a link (or with one that is not a web page) the empty link equals an empty history.
-    for (const char* link : {"", "javascript:alert(1)", "file:///etc/passwd", "intent://x"}) {
+    // Without a link (or with one the link opener would refuse) the empty link equals an empty
+    // history: an advert is never ready with a link that cannot open.
+    for (const char* link : {"", "javascript:alert(1)", "file:///etc/passwd", "intent://x", "HTTPS://example.com/x",
+                             "https://example.com/a b", "https://example.com/x\\n", "https:///nohost"}) {
         NewDevice();
         ServeDoc(std::string(R"({"enable": true, "img": "ad.png")") +
                  (*link ? R"(, "link": ")" + std::string(link) + "\"" : "") + "}");
@@ -245,14 +256,23 @@ TEST_F(KVADTest, BadAnswersAreLoggedAndLeaveNothingBehind) {
     }
 }
 
-// Without a reference, an answer that is no picture is the same "no picture" as the reference.
-TEST_F(KVADTest, WithoutAReferenceAnAnswerThatIsNoPictureIsTheInvalidImage) {
+// Without a reference (so the reference is the same "no picture"), an answer that is no picture is
+// said not to decode, not taken for the reference.
+TEST_F(KVADTest, AnAnswerThatIsNoPictureIsSaidNotToDecode) {
     server.Serve("/text.png", "not a picture", "image/png");
-    ServeDoc(R"({"enable": true, "img": "text.png", "link": "https://example.com/a"})");
-    Start();
-    EXPECT_TRUE(Logged("Invalid image file detected, exiting."));
-    EXPECT_FALSE(plugin()->isReadyToShow);
-    EXPECT_FALSE(std::filesystem::exists(cacheFile()));
+    server.Serve("/cut.png", test::PngBytes(40, 20).substr(0, 60), "image/png");
+    for (const auto& [img, why] : {std::pair{"text.png", "is not a PNG or JPEG"}, {"cut.png", "does not decode"}}) {
+        NewDevice();
+        ServeDoc(std::string(R"({"enable": true, "img": ")") + img + R"(", "link": "https://example.com/a"})");
+        Start();
+        EXPECT_FALSE(Logged("Invalid image file detected, exiting.")) << img;
+        EXPECT_NE(plugin()->outcome().find(std::string("the picture cannot be used: the ")), std::string::npos)
+            << plugin()->outcome();
+        EXPECT_NE(plugin()->outcome().find(why), std::string::npos) << plugin()->outcome();
+        EXPECT_EQ(Errors(), 1) << ErrorsText();
+        EXPECT_FALSE(plugin()->isReadyToShow);
+        EXPECT_FALSE(std::filesystem::exists(cacheFile()));
+    }
 }
 
 TEST_F(KVADTest, ADamagedCacheFileIsDownloadedAgain) {

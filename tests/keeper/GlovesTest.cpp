@@ -173,11 +173,21 @@ TEST_F(GlovesTest, CanBlockSwitchesTheSolidColliderOnly) {
 struct FitCase {
     int width, height;
     float xmax;
+    float reach;  // the gloves' centre at either side
+};
+
+// Landscape phones and wider keep 0.55 m from the post; narrower goals keep the same share of their
+// width (1.61 of 2.16), so on an upright phone the gloves still get most of the way to the posts.
+const FitCase kFits[] = {
+    {1920, 1080, 2.16f, 2.16f - 0.55f},
+    {2400, 1080, 2.7f, 2.7f - 0.55f},
+    {1024, 768, 1.62f, 1.62f * 1.61f / 2.16f},
+    {900, 700, 0.45f * 2.7f * 900.0f / 700.0f, 0.45f * 2.7f * 900.0f / 700.0f * 1.61f / 2.16f},
+    {720, 1280, 0.6834375f, 0.6834375f * 1.61f / 2.16f},
 };
 
 TEST_F(GlovesTest, GoalFrameFitsTheScreen) {
-    for (const FitCase& c : {FitCase{1920, 1080, 2.16f}, FitCase{1024, 768, 0.45f * 2.7f * 4.0f / 3.0f},
-                             FitCase{2400, 1080, 2.7f}}) {
+    for (const FitCase& c : kFits) {
         BuildScene(c.width, c.height);
         const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
         EXPECT_NEAR(AutoAdjust::Xmax, c.xmax, kEps) << size;
@@ -191,21 +201,26 @@ TEST_F(GlovesTest, GoalFrameFitsTheScreen) {
             << size;
         EXPECT_TRUE(Debug::Contains("Screen.Height = " + std::to_string(c.height))) << size;
         EXPECT_TRUE(Debug::Contains("Screen.Width = " + std::to_string(c.width))) << size;
+        if (c.width == 2400) {
+            EXPECT_TRUE(Debug::Contains("Scale = (4.80, 1.00, 1.00)"));
+        }
 
-        // The gloves reach as far as the posts allow.
+        // The gloves reach as far as the posts allow, on both sides.
         GameManager::EnterGameState(GameState::Playing);
-        Drag(static_cast<float>(c.width), 540);
-        EXPECT_NEAR(GlovesPosition().x, c.xmax - 0.55f, kEps) << size;
+        const float mid = static_cast<float>(c.height) / 2.0f;
+        Drag(static_cast<float>(c.width), mid);
+        EXPECT_NEAR(GlovesPosition().x, c.reach, kEps) << size;
+        Drag(0.0f, mid);
+        EXPECT_NEAR(GlovesPosition().x, -c.reach, kEps) << size;
     }
-    EXPECT_TRUE(Debug::Contains("Scale = (4.80, 1.00, 1.00)"));
 }
 
 // A window resized or switched to full screen between frames: frame and reach follow at once.
 TEST_F(GlovesTest, GoalFrameRefitsOnEveryChangeOfTheScreenSize) {
     BuildScene(1280, 720);
     GameManager::EnterGameState(GameState::Playing);
-    for (const FitCase& c : {FitCase{2400, 1080, 2.7f}, FitCase{720, 1280, 0.45f * 2.7f * 720.0f / 1280.0f},
-                             FitCase{900, 700, 0.45f * 2.7f * 900.0f / 700.0f}, FitCase{1920, 1080, 2.16f}}) {
+    for (int i : {1, 4, 3, 0}) {  // wider, upright, nearly square, back to 16:9
+        const FitCase& c = kFits[i];
         const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
         Screen::width = c.width;
         Screen::height = c.height;
@@ -219,9 +234,9 @@ TEST_F(GlovesTest, GoalFrameRefitsOnEveryChangeOfTheScreenSize) {
         EXPECT_NEAR(GameObject::FindWithTag("Goal")->GetComponent<BoxCollider>()->size.x, c.xmax / 2.0f, kEps)
             << size;
         Drag(static_cast<float>(c.width), static_cast<float>(c.height) / 2.0f);
-        EXPECT_NEAR(GlovesPosition().x, (c.xmax - 0.55f), kEps) << size;
+        EXPECT_NEAR(GlovesPosition().x, c.reach, kEps) << size;
         Drag(0.0f, static_cast<float>(c.height) / 2.0f);
-        EXPECT_NEAR(GlovesPosition().x, -(c.xmax - 0.55f), kEps) << size;
+        EXPECT_NEAR(GlovesPosition().x, -c.reach, kEps) << size;
     }
 }
 

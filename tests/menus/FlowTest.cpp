@@ -157,6 +157,12 @@ TEST_F(MenuFlowTest, BackKeyPausesPlayOpensTheQuitDialogInTheMenusAndIsIgnoredEl
     EXPECT_TRUE(dialog.activeSelf());
     Seconds(1.0);
     EXPECT_TRUE(ShownPanels().empty());
+    // The dialog stays until one of its controls answers: the key again changes nothing.
+    PressBack();
+    Seconds(1.0);
+    EXPECT_TRUE(dialog.activeSelf());
+    EXPECT_EQ(MenuManager::currentState, MenuState::EmptyMenu);
+    EXPECT_TRUE(ShownPanels().empty());
     Click("QuitDialog", "No");
     EXPECT_FALSE(dialog.activeSelf());
     EXPECT_EQ(MenuManager::currentState, MenuState::MainMenu);

@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "MenuSceneFixture.h"
+#include "feedback/Display.h"
 #include "menus/GameSettings.h"
+#include "menus/MyI2Localize.h"
 #include "platform/engine/Screen.h"
 #include "platform/render/TextRasterizer.h"
 #include "platform/ui/UIBoxCollider.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISprite.h"
+#include "round/DataManager.h"
 #include "round/GameManager.h"
 
 namespace sh {
@@ -139,6 +142,7 @@ class ScreenLayoutTest : public test::MenuSceneTest {
     }
 
     void WalkMenus(const std::string& size, bool checkOverlap) {
+        DataManager::collectedCoins = 120;  // so the double-reward offer has its button
         const MenuState states[] = {MenuState::MainMenu, MenuState::PauseMenu, MenuState::GameOverMenu,
                                     MenuState::DoubleRewardMenu, MenuState::FreeCoinsMenu};
         for (MenuState s : states) {
@@ -196,6 +200,111 @@ TEST_F(ScreenLayoutTest, NoTwoTextsOverlapInAnyLanguage) {
                       true);
         }
     }
+}
+
+// Every message the round and the store can show, at the height its caller gives and at its
+// largest (a long run of catches grows the slogan and the combo), wholly inside the screen.
+struct Message {
+    const char* name;
+    void (*show)();
+};
+const Message kMessages[] = {
+    {"slogan \"Clean Catching\" at -240", [] { Display::ShowSlogan("Clean Catching", -240); }},
+    {"slogan \"Well Done\" at -240", [] { Display::ShowSlogan("Well Done", -240); }},
+    {"coins \"+150\" at -150", [] { Display::ShowAddCoins("+150", -150); }},
+    {"life \"+1\" at -200", [] { Display::ShowAddLife("+1", -200); }},
+    {"combo \"99  X  COMBO\" at -380", [] { Display::ShowCombo("99  X  COMBO", -380); }},
+    {"banana ball card at -320", [] { Display::ShowBanana(-320); }},
+    {"thunder ball card at -320", [] { Display::ShowThunder(-320); }},
+    {"corner ball card at -320", [] { Display::ShowCornerball(-320); }},
+    {"three balls card at -320", [] { Display::Show3Ball(-320); }},
+    {"real or fake card at -320", [] { Display::ShowRealFake(-320); }},
+    {"Ready sign at -240", [] { Display::ShowReady(-240); }},
+    {"Go sign at -240", [] { Display::ShowGo(-240); }},
+    {"level-up banner at -240", [] { Display::ShowLevelUp(-240); }},
+    {"unlock banner 0 at -240", [] { Display::ShowUnlock(-240, 0); }},
+    {"unlock banner 1 at -240", [] { Display::ShowUnlock(-240, 1); }},
+    {"unlock banner 2 at -240", [] { Display::ShowUnlock(-240, 2); }},
+    {"unlock banner 3 at -240", [] { Display::ShowUnlock(-240, 3); }},
+    {"unlock banner 4 at -240", [] { Display::ShowUnlock(-240, 4); }},
+    {"unlock banner 5 at -240", [] { Display::ShowUnlock(-240, 5); }},
+    {"coin bonus \"+ 360\" at -240", [] { Display::ShowMoneyUnlock(-240, 360); }},
+    {"\"Not enough coins!\" for a store item at -260",
+     [] { Display::ShowLabel(MyI2Localize::Localize("NotEnough"), -260); }},
+    {"\"Not enough coins!\" for the extra life or the advert removal at -450",
+     [] { Display::ShowLabel(MyI2Localize::Localize("NotEnough"), -450); }},
+    {"purchase not saved at -260",
+     [] { Display::ShowLabel(MyI2Localize::Localize("Store/Not Saved"), -260); }},
+};
+
+class MessageLayoutTest : public ScreenLayoutTest {
+  protected:
+    // The screen box of everything drawn for a message.
+    static Box Drawn(const GameObject& message) {
+        Box all{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const UIWidget* w : message.GetComponentsInChildren<UIWidget>(false)) {
+            Box b;
+            if (const auto* label = dynamic_cast<const UILabel*>(w)) {
+                if (label->text.empty()) continue;
+                b = Measure(*label).box;
+            } else {
+                b = ScreenBox(*UIRoot::For(w->gameObject()), w->transform(), w->localRect());
+            }
+            all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1),
+                   std::max(all.y1, b.y1)};
+        }
+        return all;
+    }
+    void Clear(GameObject& anchor) {
+        for (int i = 0; i < 3 && !anchor.transform().children().empty(); ++i) {
+            for (Transform* t : anchor.transform().children()) world().Destroy(&t->gameObject());
+            Frame();  // a banner's end may chain the next message
+        }
+        // The chain ends in play, where kicks go on; the menus show nothing but these messages.
+        if (GameManager::currentState != GameState::NotStart) {
+            GameManager::EnterGameState(GameState::NotStart);
+            Frame();
+        }
+    }
+    void CheckMessages(const std::string& scene) {
+        GameObject* anchor = GameObject::Find("LabelParent");
+        ASSERT_NE(anchor, nullptr) << scene;
+        for (const int* size : kMessageSizes) {
+            Resize(size[0], size[1]);
+            for (GameSettings::Language language :
+                 {GameSettings::Language::English, GameSettings::Language::Chinese,
+                  GameSettings::Language::Korean}) {
+                GameSettings::SetLanguage(language);
+                for (const Message& m : kMessages) {
+                    Clear(*anchor);
+                    Combo::count = 99;  // the slogan and the combo at their largest
+                    m.show();
+                    Seconds(0.35);  // past the pop
+                    const std::string where = scene + " " + std::to_string(size[0]) + "x" +
+                                              std::to_string(size[1]) + " " +
+                                              GameSettings::LanguageName(language) + ": " + m.name;
+                    ASSERT_FALSE(anchor->transform().children().empty()) << where << " was not shown";
+                    for (Transform* t : anchor->transform().children()) {
+                        const Box b = Drawn(t->gameObject());
+                        EXPECT_TRUE(b.Inside()) << where << " (" << t->gameObject().name << ") spans x "
+                                                << b.x0 << ".." << b.x1 << ", y " << b.y0 << ".." << b.y1
+                                                << " of " << Screen::width << "x" << Screen::height;
+                    }
+                }
+                Clear(*anchor);
+            }
+        }
+        Combo::count = 0;
+    }
+    static constexpr int kMessageSizes[][2] = {{1280, 720}, {1920, 1080}, {720, 1280}, {900, 700}};
+};
+
+TEST_F(MessageLayoutTest, EveryMessageAndBannerIsWhollyOnScreenAtEverySizeInTheGameAndTheStore) {
+    LoadGame();
+    CheckMessages("game");
+    SceneManager::LoadScene("Store");
+    Seconds(1.0);
+    CheckMessages("store");
 }
 
 // A menu that was laid out for one shape and shown again after a resize flies in to its new place.

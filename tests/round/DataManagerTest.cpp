@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "RoundFixture.h"
 #include "platform/engine/Debug.h"
 #include "platform/input/Input.h"
@@ -63,6 +65,21 @@ TEST_F(RoundTest, CoinOperationsKeepMemoryAndDiskTogether) {
     EXPECT_EQ(DataManager::player, Players::Player03);
 }
 
+// Taking coins is the store's ReduceCoin alone: an amount below 0 from outside (a document, a
+// setting) adds nothing, and the balance never drops for it.
+TEST_F(RoundTest, AddingANegativeAmountTakesNoCoins) {
+    PlayerPrefs::SetInt("Coins", 300);
+    DataManager::Reset();
+    DataManager::AddTotalCoins(-1000);
+    DataManager::AddTotalCoins(std::numeric_limits<int>::min());
+    DataManager::AddCoin(-5);
+    DataManager::AddCoinAndEXP(-7);
+    EXPECT_EQ(DataManager::totalCoins, 300);
+    EXPECT_EQ(DataManager::collectedCoins, 0);
+    EXPECT_EQ(LevelManager::CurrentEXP, 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 300);
+}
+
 TEST_F(RoundTest, ComboSurvivesResetsAndRestarts) {
     Combo::Add();
     Combo::Add();
@@ -89,16 +106,22 @@ TEST_F(RoundTest, SavedSelectionsOutsideTheirTemplatesFallBackToTheFirst) {
     EXPECT_EQ(PlayerPrefs::GetInt("Model"), 20);  // the saved value itself is left alone
 }
 
-TEST_F(RoundTest, F9GrantsNinetyNineCoinsOncePerPress) {
+// Only a game started with --developer has the key: a desktop player has a keyboard.
+TEST_F(RoundTest, F9GrantsNinetyNineCoinsOncePerPressOnlyToADeveloper) {
     world().CreateObject("Cheat").AddComponent<CheatMaster>();
     LevelManager::CurrentLevel = 20;  // far from a level-up, whose coins would add to these
-    Input::SetKey(KeyCode::F9, true);
-    Frames(5);  // held
+    auto press = [this] {
+        Input::SetKey(KeyCode::F9, true);
+        Frames(5);  // held
+        Input::SetKey(KeyCode::F9, false);
+        Frames(1);
+    };
+    press();
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 0) << "a player's F9";
+    CheatMaster::enabled = true;
+    press();
     EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 99);
-    Input::SetKey(KeyCode::F9, false);
-    Frames(1);
-    Input::SetKey(KeyCode::F9, true);
-    Frames(1);
+    press();
     EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 198);
     EXPECT_EQ(DataManager::collectedCoins, 198);
 }

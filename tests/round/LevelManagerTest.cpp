@@ -1,9 +1,13 @@
+#include <sqlite3.h>
+
 #include <set>
 #include <string>
 
 #include "feedback/Display.h"
 #include "feedback/FeedbackFixture.h"
+#include "platform/prefs/PassingLock.h"  // tests/platform/prefs
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/UISlider.h"
 #include "round/DataManager.h"
@@ -212,6 +216,37 @@ TEST_F(LevelManagerTest, ClosingTheGameDuringTheLevelUpBannerStillPaysItsCoins) 
     Relaunch();
     EXPECT_EQ(PlayerPrefs::GetInt("Coins"), coins + 390);
     EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 13);
+}
+
+// Level 1 to 2 writes the experience, the level and then its 60 coins; the lock goes before the
+// first of them or between the level and the coins.
+TEST_F(LevelManagerTest, ALockThatGoesMidLevelUpLetsNoPieceOfItLand) {
+    for (const int releaseAt : {1, 3}) {
+        SCOPED_TRACE(releaseAt);
+        PlayerPrefs::SetInt("Coins", 100);
+        PlayerPrefs::SetInt("CurrentLevel", 1);
+        PlayerPrefs::SetInt("CurrentEXP", 45);
+        LevelManager::CurrentLevel = 1;
+        LevelManager::CurrentEXP = 45;
+        DataManager::totalCoins = 100;
+        {
+            PassingLock lock(app().Get<PrefsStore>(), dataDir() / "prefs.db", releaseAt);
+            LevelManager::AddEXP(10);
+        }
+        ASSERT_EQ(LevelManager::CurrentLevel, 2);
+        EXPECT_EQ(app().Get<PrefsStore>().pendingCount(), 0u);
+        sqlite3* disk = nullptr;
+        ASSERT_EQ(sqlite3_open((dataDir() / "prefs.db").c_str(), &disk), SQLITE_OK);
+        sqlite3_stmt* row = nullptr;
+        sqlite3_prepare_v2(disk, "SELECT group_concat(key || '=' || value, ' ') FROM (SELECT * FROM prefs "
+                                 "WHERE key IN ('Coins', 'CurrentLevel', 'CurrentEXP') ORDER BY key)",
+                           -1, &row, nullptr);
+        ASSERT_EQ(sqlite3_step(row), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
+                     "Coins=100 CurrentEXP=45 CurrentLevel=1");
+        sqlite3_finalize(row);
+        sqlite3_close(disk);
+    }
 }
 
 TEST_F(LevelManagerTest, OneLevelUpBannerAtATime) {

@@ -68,23 +68,29 @@ TEST_F(NotificationTest, TwoStartsLeaveThreeRemindersDueAfterTheSecond) {
     EXPECT_EQ(reader.Scheduled(true).size(), 3u);
 }
 
-// The three rows are drawn independently, so two reminders may share theirs.
+// Each reminder draws its own row: over many starts two of them sometimes share a row, sometimes all
+// three differ, and each of the three takes every row.
 TEST_F(NotificationTest, RowsAreDrawnIndependently) {
     const Notification table;
-    bool sawRepeat = false;
-    std::set<int> rowsSeen;
-    for (int start = 0; start < 40; ++start) {
+    int startsWithARepeat = 0, startsAllDifferent = 0;
+    std::set<int> rowsOf[3];
+    for (int start = 0; start < 60; ++start) {
         Relaunch();
         Start();
+        const auto scheduled = LocalNotifications::Current().Scheduled();
+        ASSERT_EQ(scheduled.size(), 3u);
         std::set<int> rows;
-        for (const PendingNotification& n : LocalNotifications::Current().Scheduled()) {
-            rows.insert(Row(table, n.params));
-            rowsSeen.insert(Row(table, n.params));
+        for (const PendingNotification& n : scheduled) {
+            const int row = Row(table, n.params);
+            rows.insert(row);
+            rowsOf[n.params.id - 1].insert(row);
         }
-        sawRepeat = sawRepeat || rows.size() < 3;
+        startsWithARepeat += rows.size() < 3;
+        startsAllDifferent += rows.size() == 3;
     }
-    EXPECT_TRUE(sawRepeat);
-    EXPECT_EQ(rowsSeen, (std::set<int>{0, 1, 2, 3}));
+    EXPECT_GT(startsWithARepeat, 0);
+    EXPECT_GT(startsAllDifferent, 0);
+    for (const std::set<int>& rows : rowsOf) EXPECT_EQ(rows, (std::set<int>{0, 1, 2, 3}));
 }
 
 TEST_F(NotificationTest, ADamagedStoreIsMovedAsideAndTheScheduleMadeAgain) {
@@ -103,6 +109,20 @@ TEST_F(NotificationTest, ADamagedStoreIsMovedAsideAndTheScheduleMadeAgain) {
              sqlite3_open(f.c_str(), &db);
              sqlite3_exec(db, "CREATE TABLE notifications(id INTEGER PRIMARY KEY, when_due TEXT)", nullptr,
                           nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        // Every column the game writes, and one more it cannot fill: no reminder could be recorded.
+        {"a required column the game does not fill",
+         [](const std::filesystem::path& f) {
+             sqlite3* db = nullptr;
+             sqlite3_open(f.c_str(), &db);
+             sqlite3_exec(db,
+                          "CREATE TABLE notifications (id INTEGER PRIMARY KEY, due INTEGER NOT NULL, delay "
+                          "INTEGER NOT NULL, title TEXT NOT NULL, message TEXT NOT NULL, ticker TEXT NOT NULL, "
+                          "sound INTEGER NOT NULL, vibrate INTEGER NOT NULL, light INTEGER NOT NULL, small_icon "
+                          "TEXT NOT NULL, small_icon_color TEXT NOT NULL, large_icon TEXT NOT NULL, timer_unit "
+                          "TEXT NOT NULL, owner TEXT NOT NULL)",
+                          nullptr, nullptr, nullptr);
              sqlite3_close(db);
          }},
     };

@@ -1,4 +1,5 @@
 #include "ServicesFixture.h"
+#include "scenes/GameScene.h"
 
 namespace sh {
 namespace {
@@ -34,6 +35,8 @@ TEST_F(RatingPanelTest, CountsLaunchesAndAsksFromTheThird) {
         EXPECT_EQ(Camera()->enabled(), !asked);
         Click("MainMenu", "Arcade");
         EXPECT_EQ(GameManager::currentState == GameState::NotStart, asked) << "launch " << launch;
+        // What a simulation says when it cannot start its round.
+        EXPECT_EQ(WhatKeptTheRoundFromStarting(), asked ? "the rating dialog is open over the menus" : "");
     }
 }
 

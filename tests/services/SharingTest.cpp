@@ -1,5 +1,6 @@
 #include "ServicesFixture.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/prefs/PassingLock.h"  // tests/platform/prefs
 #include "platform/sdk/NativeShare.h"
 #include "round/DataManager.h"
 #include "scenes/Sounds.h"
@@ -26,6 +27,9 @@ class SharingTest : public test::ServicesTest {
         return false;
     }
     bool Present(const std::string& button) const { return Under("ServicesPanel/" + button) != nullptr; }
+    float RowY(const std::string& button) const {
+        return Under("ServicesPanel/" + button)->transform().localPosition.y;
+    }
 };
 
 TEST_F(SharingTest, TheInvitationIsInTheCurrentLanguageWithTheStoreLink) {
@@ -75,9 +79,13 @@ TEST_F(SharingTest, EachSocialButtonPaysOnceAndIsGoneAfterARestart) {
     Seconds(0.5);
     EXPECT_TRUE(Present("Facebook"));
     EXPECT_FALSE(CoinSoundPlaying());
+    const float facebookRow = RowY("Facebook"), twitterRow = RowY("Twitter");
     Seconds(0.6);
     EXPECT_FALSE(Present("Facebook"));
     EXPECT_TRUE(CoinSoundPlaying());
+    // The rows below close up: no gap where the button was.
+    EXPECT_EQ(RowY("Twitter"), facebookRow);
+    EXPECT_EQ(RowY("MoreGames"), twitterRow);
     Press("Twitter");
     Seconds(1.1);
     EXPECT_FALSE(Present("Twitter"));
@@ -108,7 +116,31 @@ TEST_F(SharingTest, EachSocialButtonPaysOnceAndIsGoneAfterARestart) {
     EXPECT_FALSE(Present("Facebook"));
     EXPECT_FALSE(Present("Twitter"));
     EXPECT_TRUE(Present("MoreGames"));
+    EXPECT_EQ(RowY("MoreGames"), facebookRow);
     EXPECT_EQ(PlayerPrefs::GetInt("Coins"), start + 1000);
+}
+
+// The lock goes before the visit is written or between the visit and the coins: neither lands, and
+// the button stays for another try.
+TEST_F(SharingTest, ALockThatGoesMidRewardLetsNoPieceOfItLand) {
+    for (const int releaseAt : {1, 2}) {
+        SCOPED_TRACE(releaseAt);
+        Relaunch();
+        PlayerPrefs::SetInt("korvane_rating_done", 1);
+        PlayerPrefs::SetInt("Coins", 40);
+        LoadGame();
+        OpenServicesPanel();
+        {
+            test::PassingLock lock(app().Get<PrefsStore>(), dataDir() / "prefs.db", releaseAt);
+            Press("Facebook");
+        }
+        EXPECT_EQ(DataManager::totalCoins, 40);
+        Seconds(1.5);
+        EXPECT_TRUE(Present("Facebook"));
+        Relaunch();
+        EXPECT_FALSE(PlayerPrefs::HasKey("FacebookLike"));
+        EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 40);
+    }
 }
 
 // The game closed within the second between the click and the button's going keeps the coins.

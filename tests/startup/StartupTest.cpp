@@ -1,4 +1,5 @@
 #include "TestApp.h"
+#include "ads/AD.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
@@ -6,6 +7,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/UILabel.h"
+#include "scenes/LogoScene.h"
 #include "startup/LogoManager.h"
 #include "startup/OnlyOneOfThisObject.h"
 #include "startup/StartupObjects.h"
@@ -45,6 +47,28 @@ TEST_F(StartupTest, LogoStaysForTheLogoSoundAndRequestsTheGameOnce) {
     EXPECT_TRUE(Analytics::initialized());
     EXPECT_EQ(CountNamed("GameAnalytics"), 1);
     EXPECT_EQ(Application::targetFrameRate, UnlockFPS::kFrameRate);
+}
+
+// A developer's --autostart skips the logo, but not what the logo sets up for the run.
+TEST_F(StartupTest, EveryWayIntoTheGameSetsWhatTheLogoSets) {
+    for (const bool withLogo : {true, false}) {
+        SCOPED_TRACE(withLogo ? "through the logo" : "straight into the game");
+        Relaunch();
+        PlayerPrefs::SetInt("HideAdmob", 1);  // the banner was hidden in the last run
+        PlayerPrefs::SetInt("ShowFirstAD", 1);
+        OpenFirstScene(world(), withLogo);
+        app().Frame();
+        for (int frame = 0; frame < 600 && SceneManager::activeSceneName() != "Game"; ++frame) app().Frame();
+        ASSERT_EQ(SceneManager::activeSceneName(), "Game");
+        Frames(2);
+        EXPECT_EQ(Application::targetFrameRate, UnlockFPS::kFrameRate);
+        EXPECT_EQ(Analytics::CountDesignEvents("GameStart"), 1);
+        EXPECT_TRUE(Analytics::initialized());
+        EXPECT_EQ(CountNamed("GameAnalytics"), 1);
+        EXPECT_EQ(PlayerPrefs::GetInt("HideAdmob", -1), 0);
+        EXPECT_EQ(PlayerPrefs::GetInt("ShowFirstAD", -1), 0);
+        EXPECT_FALSE(AD::hideAdmob) << "the advert manager read the flag of the last run";
+    }
 }
 
 // The logo's first frame already speaks the saved language (or, before any, the desktop's).

@@ -9,6 +9,7 @@
 
 #include "StoreFixture.h"
 #include "platform/engine/Debug.h"
+#include "platform/prefs/PassingLock.h"  // tests/platform/prefs
 #include "store/Purchase.h"
 #include "store/StoreUIManager.h"
 
@@ -109,6 +110,29 @@ TEST_F(PurchaseLockTest, APurchaseThatCannotBeSavedTakesNothingAndSaysSo) {
     Relaunch();
     EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 1000);
     EXPECT_FALSE(PlayerPrefs::HasKey("BoughtGlovesRed"));
+}
+
+// The lock goes while the purchase is already under way (before the coins are written, or between
+// the coins and the item): what could not begin together must not land piece by piece.
+TEST_F(PurchaseLockTest, ALockThatGoesMidPurchaseLetsNoPieceOfItLand) {
+    for (const int releaseAt : {1, 2}) {
+        SCOPED_TRACE(releaseAt);
+        Relaunch();
+        OpenStore(1000);
+        Click("ItemGloves");
+        Tap("GlovesRed");
+        {
+            PassingLock lock(app().Get<PrefsStore>(), dataDir() / "prefs.db", releaseAt);
+            Click("Buy");
+        }
+        EXPECT_EQ(DataManager::totalCoins, 1000);
+        EXPECT_EQ(app().Get<PrefsStore>().pendingCount(), 0u);
+        Frames(3);
+        Relaunch();
+        EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 1000);
+        EXPECT_FALSE(PlayerPrefs::HasKey("BoughtGlovesRed"));
+        EXPECT_EQ(PlayerPrefs::GetInt("Gloves"), 0);
+    }
 }
 
 }  // namespace

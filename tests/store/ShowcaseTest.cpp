@@ -5,6 +5,7 @@
 #include "ball/Soccer.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UISprite.h"
 #include "store/StoreButtons.h"
 
@@ -166,19 +167,41 @@ TEST_F(ShowcaseTest, BackKeyAndBackButtonReturnToTheGame) {
 namespace sh::test {
 namespace {
 
+// The normal ball's entry gives its ball at its creation: owned from that moment, with no coins
+// taken, no refusal, no sound, and the equipped ball and the selection left as they were.
 TEST_F(ShowcaseTest, NormalBallButtonOwnsItsBallWithoutTakingCoinsAndSelectsItWhenClicked) {
     OpenStore(100);
-    // An entry as a scene could make it: the normal ball, never for sale.
+    const BallModel equipped = DataManager::model;
+    StopSounds();
+    // An entry as a scene could make it, with its price tag.
     GameObject& entry = world().CreateObject("NormalBall");
+    GameObject& priceGo = world().CreateObject("Price", &entry.transform());
+    GameObject& ownedGo = world().CreateObject("Owned", &entry.transform());
     auto& product = entry.AddComponent<GameProduct>();
     product.name = "NormalBall";
     product.price = 0.0f;
+    product.kindIndex = 1;
+    product.priceLabel = &priceGo.AddComponent<UILabel>();
+    product.otherTextLabel = &ownedGo.AddComponent<UILabel>();
+    product.SetPriceLabel();
+    ASSERT_TRUE(priceGo.activeSelf());
     entry.AddComponent<BtnNormalSoccer>();
+    // Owned as it is created, before any frame redraws the tag.
+    EXPECT_TRUE(product.bought);
+    EXPECT_TRUE(ownedGo.activeSelf());
+    EXPECT_FALSE(priceGo.activeSelf());
     Frames(1);
     EXPECT_EQ(PlayerPrefs::GetInt("BoughtNormalBall"), 1);
     EXPECT_EQ(DataManager::totalCoins, 100);
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+    EXPECT_FALSE(Playing(SoundManager::NotEnoughCoinsSound));
+    EXPECT_FALSE(Playing(SoundManager::BuySuccessfulSound));
+    EXPECT_EQ(DataManager::model, equipped);
+    EXPECT_EQ(StoreManager::SelectedProduct(), nullptr);
+
     entry.GetComponent<BtnNormalSoccer>()->OnClick();
     EXPECT_EQ(StoreManager::SelectedProduct(), &product);
+    EXPECT_EQ(DataManager::model, BallModel::Soccer02);
     EXPECT_FALSE(Shown("Buy"));
 }
 

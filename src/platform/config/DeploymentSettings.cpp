@@ -73,7 +73,12 @@ const nlohmann::json* DeploymentSettings::Find(std::string_view key) const {
     while (start <= key.size()) {
         const std::size_t dot = key.find('.', start);
         const std::string part(key.substr(start, dot == std::string_view::npos ? key.npos : dot - start));
-        if (!node->is_object()) return nullptr;
+        if (!node->is_object()) {
+            if (start == 0) return nullptr;  // no file read: the built-in settings
+            // A section of the wrong type ("ads": 5) hides every key below it: said once per section.
+            Reject(key.substr(0, start - 1), "is not a section (a JSON object)");
+            return nullptr;
+        }
         auto it = node->find(part);
         if (it == node->end()) return nullptr;
         node = &*it;

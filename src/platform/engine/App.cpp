@@ -26,9 +26,9 @@ App::App(AppOptions options) : options_(std::move(options)), previous_(g_app) {
     Debug::SetConsole(options_.consoleLog);
     dataDir_ = options_.dataDir.empty() ? Application::DefaultDataDir() : options_.dataDir;
     std::error_code ec;
-    std::filesystem::create_directories(dataDir_, ec);
+    if (options_.makeDataDir) std::filesystem::create_directories(dataDir_, ec);
     if (ec) Debug::LogError("Cannot create the data folder " + dataDir_.string() + ": " + ec.message());
-    Debug::SetLogFile(options_.logFile && !ec ? dataDir_ / "safehands.log" : std::filesystem::path());
+    Debug::SetLogFile(options_.logFile && options_.makeDataDir && !ec ? dataDir_ / "safehands.log" : std::filesystem::path());
     Random::InitState(
         options_.seed ? *options_.seed
                       : static_cast<int32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
@@ -36,6 +36,8 @@ App::App(AppOptions options) : options_(std::move(options)), previous_(g_app) {
     Screen::height = options_.height;
     realStart_ = SteadySeconds();
     lastFrameReal_ = realStart_;
+    virtualNow_ = options_.clockStartSeconds;
+    Time::realtimeSinceStartup = virtualNow_;
     world_ = std::make_unique<World>();
 }
 

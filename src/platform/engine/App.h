@@ -40,12 +40,17 @@ struct AppOptions {
     int width = 1920;
     int height = 1080;
     double frameSeconds = 1.0 / 60.0;  // the virtual clock's step per frame (headless)
+    double clockStartSeconds = 0.0;    // the virtual clock's reading before the first frame
     std::optional<int32_t> seed;       // none: seeded from the clock
     std::string language;              // a code such as "ko"; empty: from the desktop's locale
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     bool consoleLog = true;
     bool logFile = true;
     std::filesystem::path deploymentFile;  // empty: DeploymentSettings::DefaultFile()
+    // A simulation plays a round but is no start of the game: it counts no launch, shows no dialog a
+    // player would answer, and sets or stops no reminder.
+    bool simulation = false;
+    bool makeDataDir = true;               // false: the folder is only read, and not made when missing
 };
 
 class App {
@@ -68,6 +73,13 @@ class App {
         auto created = std::make_unique<T>(*this);
         T& ref = *created;
         subsystems_.push_back({TypeKey<T>(), std::move(created)});
+        return ref;
+    }
+    // Puts `system` where Get<T>() would make one of its own (before anything has used it).
+    template <class T>
+    T& Install(std::unique_ptr<T> system) {
+        T& ref = *system;
+        subsystems_.push_back({TypeKey<T>(), std::move(system)});
         return ref;
     }
     template <class T>

@@ -1,9 +1,13 @@
 #include "platform/engine/Application.h"
 
+#include <pwd.h>
 #include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/config/DeploymentSettings.h"
 #include "platform/engine/App.h"
@@ -87,12 +91,24 @@ std::filesystem::path Application::DefaultDataDir() {
     // A relative XDG_DATA_HOME is invalid and ignored, as the XDG base directory rules say.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
         return std::filesystem::path(xdg) / "safehands";
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return std::filesystem::path(home) / ".local" / "share" / "safehands";
+    const std::filesystem::path home = HomeFolder();
+    return home.empty() ? home : home / ".local" / "share" / "safehands";  // empty: nowhere to keep data
+}
+
+std::filesystem::path Application::HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    // Never a shared folder such as /tmp, which another user could own: the password database's
+    // home for this user, or none.
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < (1u << 20)) {
+        buffer.resize(buffer.size() * 2);
     }
-    std::error_code ec;
-    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-    return ec ? std::filesystem::path() : temp / "safehands";  // empty: nowhere to keep data
+    if (!found || !found->pw_dir || found->pw_dir[0] != '/') return {};
+    return found->pw_dir;
 }
 
 std::filesystem::path Application::persistentDataPath() {
@@ -134,6 +150,10 @@ bool Application::OpenURL(const std::string& url) {
         return false;
     }
     return true;
+}
+
+bool Application::isSimulation() {
+    return App::HasCurrent() && App::Current().options().simulation;
 }
 
 const std::vector<std::string>& Application::openedURLs() {

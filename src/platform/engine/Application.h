@@ -19,6 +19,7 @@ class Application {
     static RuntimePlatform platform();
     static bool IsTouchPlatform();  // iOS or Android
     static bool isBatchMode();      // headless: nothing is ever drawn or heard
+    static bool isSimulation();     // the running App is a simulation (AppOptions::simulation)
     static SystemLanguage systemLanguage();
     static std::filesystem::path persistentDataPath();
     static inline int targetFrameRate = -1;
@@ -35,6 +36,8 @@ class Application {
     static SystemLanguage LanguageFromCode(const std::string& code);
     // The default data folder: $XDG_DATA_HOME/safehands or ~/.local/share/safehands.
     static std::filesystem::path DefaultDataDir();  // empty when there is no folder to use
+    // $HOME, or the password database's home for this user when HOME is not set; empty without one.
+    static std::filesystem::path HomeFolder();
 
     static void ResetState();
 };

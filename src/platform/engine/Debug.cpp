@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/engine/DataFile.h"
 #include "platform/engine/Statics.h"
 
 namespace sh {
@@ -92,6 +93,11 @@ void Debug::SetLogFile(const std::filesystem::path& path) {
         s.file = nullptr;
     }
     if (path.empty()) return;
+    std::string why;
+    if (!DataFile::Usable(path, why)) {
+        Write(LogLevel::Error, "Cannot use the log file: " + why + "; logging to the console only");
+        return;
+    }
     // One older log is kept beside the current one, so months of play never fill the disk.
     std::error_code ec;
     if (std::filesystem::file_size(path, ec) > kMaxLogBytes && !ec) {

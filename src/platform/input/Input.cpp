@@ -34,10 +34,52 @@ struct InputState {
     bool keysToCopy = false;  // a key event arrived, or the frame's keys were taken
     bool keyEdges = false;    // some keyDown or keyUp is set this frame
     bool touchesToCopy = false;
+    // Presses, keys and fingers that something over the game took: the game does not see them
+    // until they are let go, so a press that closed an advert moves nothing beneath it.
+    bool takenButton[kButtons] = {};
+    bool takenKey[kKeys] = {};
+    std::array<int, Input::kMaxTouches> takenFingers{};
+    int takenFingerCount = 0;
 };
 InputState& S() {
     static InputState s;
     return s;
+}
+
+bool FingerTaken(const InputState& s, int id) {
+    for (int i = 0; i < s.takenFingerCount; ++i)
+        if (s.takenFingers[static_cast<size_t>(i)] == id) return true;
+    return false;
+}
+
+// What was taken stays out of the frame while it is held; letting it go is not seen either.
+void HideTaken(InputState& s) {
+    for (int b = 0; b < kButtons; ++b) {
+        if (!s.takenButton[b]) continue;
+        s.takenButton[b] = s.pendingHeld[b];  // still down as the latest events tell
+        s.down[b] = s.up[b] = s.held[b] = false;
+    }
+    for (int k = 0; k < kKeys; ++k) {
+        if (!s.takenKey[k]) continue;
+        s.takenKey[k] = s.pendingKeyHeld[k];
+        s.keyDown[k] = s.keyUp[k] = s.keyHeld[k] = false;
+    }
+    if (s.takenFingerCount == 0) return;
+    int kept = 0, shown = 0;
+    std::array<int, Input::kMaxTouches> stillTaken{};
+    for (int i = 0; i < s.touchCount; ++i) {
+        const Touch& t = s.touches[static_cast<size_t>(i)];
+        if (FingerTaken(s, t.fingerId)) {
+            if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+                stillTaken[static_cast<size_t>(kept++)] = t.fingerId;
+            continue;
+        }
+        s.touches[static_cast<size_t>(shown++)] = t;
+    }
+    s.touchCount = shown;
+    s.touchesToCopy = true;  // the frame's list was filtered: copy it afresh next time
+    s.takenFingers = stillTaken;
+    s.takenFingerCount = kept;
 }
 }  // namespace
 
@@ -145,14 +187,27 @@ void Input::BeginFrame() {
         s.touchesToCopy = false;
     }
     s.touchCount = s.pendingTouchCount;
+    HideTaken(s);
 }
 
 void Input::TakeFrame() {
     InputState& s = S();
-    for (int b = 0; b < kButtons; ++b) s.down[b] = s.up[b] = s.held[b] = false;
-    for (int k = 0; k < kKeys; ++k) s.keyDown[k] = s.keyUp[k] = s.keyHeld[k] = false;
+    for (int b = 0; b < kButtons; ++b) {
+        s.takenButton[b] = s.takenButton[b] || s.pendingHeld[b];
+        s.down[b] = s.up[b] = s.held[b] = false;
+    }
+    for (int k = 0; k < kKeys; ++k) {
+        s.takenKey[k] = s.takenKey[k] || s.pendingKeyHeld[k];
+        s.keyDown[k] = s.keyUp[k] = s.keyHeld[k] = false;
+    }
     s.keyEdges = false;
     s.keysToCopy = true;  // held keys come back from what is pending
+    for (int i = 0; i < s.touchCount; ++i) {
+        const Touch& t = s.touches[static_cast<size_t>(i)];
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+        if (!FingerTaken(s, t.fingerId) && s.takenFingerCount < kMaxTouches)
+            s.takenFingers[static_cast<size_t>(s.takenFingerCount++)] = t.fingerId;
+    }
     s.touchCount = 0;
 }
 

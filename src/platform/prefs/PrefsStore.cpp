@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Screen.h"
@@ -47,10 +48,14 @@ PrefsStore::PrefsStore(App& app) : PrefsStore(app.dataDir() / "prefs.db") {}
 
 PrefsStore::PrefsStore(std::filesystem::path file) : db_(std::move(file), "PlayerPrefs", kSchema) {
     Prepare();
-    // A read-only file is never replaced: its values are all the player has.
-    if (writable() && !(upsert_ && erase_ && eraseAll_)) {
+    // A table of another shape is no damage (SQLite reads it fine): what can be read is kept, the file
+    // stays as it is, and changes live in memory behind the notice, as for a read-only file.
+    if (db_.isOpen() && !db_.readOnly() && !(upsert_ && erase_ && eraseAll_)) {
         upsert_ = {}, erase_ = {}, eraseAll_ = {};
-        if (db_.RecoverDamaged("the prefs table has another shape")) Prepare();
+        otherShape_ = true;
+        Debug::LogError("PlayerPrefs: the prefs table in " + db_.file().string() +
+                        " has another shape than the game writes (" + db_.lastError() +
+                        "); its values are read, the file is kept as it is, and changes are kept in memory");
     }
     Load();
 }
@@ -71,39 +76,71 @@ PrefsStore::~PrefsStore() {
 
 void PrefsStore::Prepare() {
     if (!db_.isOpen()) return;
+    // Quiet: a table of another shape is reported once, by the caller.
     upsert_ = SqliteStatement(db_.handle(),
                               "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-                              "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
-    erase_ = SqliteStatement(db_.handle(), "DELETE FROM prefs WHERE key = ?1");
-    eraseAll_ = SqliteStatement(db_.handle(), "DELETE FROM prefs");
+                              "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                              true);
+    erase_ = SqliteStatement(db_.handle(), "DELETE FROM prefs WHERE key = ?1", true);
+    eraseAll_ = SqliteStatement(db_.handle(), "DELETE FROM prefs", true);
+}
+
+std::optional<PrefsStore::Value> PrefsStore::ReadValue(const SqliteStatement& row, int typeColumn,
+                                                       int valueColumn) {
+    const int storage = row.ColumnType(valueColumn);
+    // Without a type column the stored value's own type is all there is to go by.
+    const std::string type = row.ColumnType(typeColumn) == SQLITE_NULL ? ""
+                                                                       : row.ColumnText(typeColumn);
+    const bool numeric = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
+    if ((type == "int" || type.empty()) && storage == SQLITE_INTEGER) {
+        const int64_t value = row.ColumnInt(valueColumn);
+        if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+            return Value(static_cast<int>(value));
+    } else if ((type == "float" && numeric) || (type.empty() && storage == SQLITE_FLOAT)) {
+        return Value(static_cast<float>(row.ColumnDouble(valueColumn)));
+    } else if ((type == "string" || type.empty()) && storage == SQLITE_TEXT) {
+        return Value(row.ColumnText(valueColumn));
+    }
+    return std::nullopt;
 }
 
 void PrefsStore::Load() {
     if (!db_.isOpen()) return;
-    SqliteStatement select(db_.handle(), "SELECT key, type, value FROM prefs");
+    SqliteStatement select(db_.handle(), "SELECT key, type, value FROM prefs", true);
+    if (!select) select = SqliteStatement(db_.handle(), "SELECT key, NULL, value FROM prefs", true);
+    if (!select) {
+        if (std::exchange(unreadableLogged_, true)) return;
+        Debug::LogError("PlayerPrefs: the prefs table in " + db_.file().string() +
+                        " has no key and value to read (" + db_.lastError() + "); saved values start empty");
+        return;
+    }
     while (select.Step()) {
         std::string key = select.ColumnText(0);
         // After a reopen the changes made in memory meanwhile win over the file.
         if (dirtyAll_ || dirty_.count(key) || values_.count(key)) continue;
-        const std::string type = select.ColumnText(1);
-        const int storage = select.ColumnType(2);
-        const bool numeric = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
-        if (type == "int" && storage == SQLITE_INTEGER) {
-            const int64_t value = select.ColumnInt(2);
-            if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
-                values_.emplace(std::move(key), static_cast<int>(value));
-                continue;
-            }
-        } else if (type == "float" && numeric) {
-            values_.emplace(std::move(key), static_cast<float>(select.ColumnDouble(2)));
-            continue;
-        } else if (type == "string" && storage == SQLITE_TEXT) {
-            values_.emplace(std::move(key), select.ColumnText(2));
+        if (std::optional<Value> value = ReadValue(select, 1, 2)) {
+            values_.emplace(std::move(key), std::move(*value));
             continue;
         }
-        Debug::LogWarning("PlayerPrefs: ignoring saved key \"" + key + "\": a " + type +
+        const std::string type = select.ColumnText(1);
+        Debug::LogWarning("PlayerPrefs: ignoring saved key \"" + key + "\": a " + (type.empty() ? "value" : type) +
                           " that cannot be read; it reads as its default");
     }
+}
+
+bool PrefsStore::OnDisk(std::string_view key) const {
+    if (!db_.isOpen()) return false;
+    SqliteStatement select(db_.handle(), "SELECT type, value FROM prefs WHERE key = ?1", true);
+    if (!select) return false;
+    select.Bind(1, key);
+    std::optional<Value> stored;
+    if (select.Step()) stored = ReadValue(select, 0, 1);
+    select.Reset();
+    auto it = values_.find(key);
+    if (it == values_.end()) return !stored;
+    if (!stored) return false;
+    // A float goes through a double on disk and back: compared as the float it reads as.
+    return *stored == it->second;
 }
 
 template <class T>
@@ -141,8 +178,16 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
     Set(key, std::string(value));
 }
 
+// Inside a transaction a write goes to disk only while the transaction holds: one that could not
+// begin, or that SQLite ended after an error, must not let its values land one by one.
+bool PrefsStore::TransactionHolds() {
+    if (!inTransaction_) return true;
+    if (!transactionFailed_ && db_.isOpen() && sqlite3_get_autocommit(db_.handle())) transactionFailed_ = true;
+    return !transactionFailed_;
+}
+
 void PrefsStore::Set(std::string_view key, Value value) {
-    const bool ok = Write(key, value);
+    const bool ok = TransactionHolds() && Write(key, value);
     if (inTransaction_) {
         if (!ok) transactionFailed_ = true;
         if (undo_.find(key) == undo_.end()) {
@@ -163,9 +208,12 @@ void PrefsStore::Set(std::string_view key, Value value) {
 
 bool PrefsStore::Write(std::string_view key, const Value& value) {
     if (!upsert_) {
-        lastWriteError_ = db_.isOpen() ? "the prefs table cannot be written" : "the file cannot be opened";
+        lastWriteError_ = !db_.isOpen()  ? "the file cannot be opened: " + db_.openError()
+                          : otherShape_ ? std::string("the prefs table has another shape than the game writes")
+                                        : std::string("the prefs table cannot be written");
         return false;
     }
+    if (beforeWrite) beforeWrite(key);
     upsert_.Bind(1, key);
     if (const int* i = std::get_if<int>(&value)) {
         upsert_.Bind(2, std::string_view("int")).Bind(3, static_cast<int64_t>(*i));
@@ -195,7 +243,7 @@ void PrefsStore::MarkWritten(std::string_view key, bool ok) {
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
-    const bool ok = erase_ && erase_.Bind(1, key).Run();
+    const bool ok = TransactionHolds() && erase_ && erase_.Bind(1, key).Run();
     if (!ok) lastWriteError_ = db_.isOpen() ? db_.lastError() : "the file cannot be opened";
     if (inTransaction_) {
         if (!ok) transactionFailed_ = true;
@@ -225,7 +273,7 @@ bool PrefsStore::Reopen() {
     const bool ok = db_.Reopen();
     Prepare();
     if (db_.isOpen()) Load();
-    return ok;
+    return ok && writable();
 }
 
 bool PrefsStore::WriteAllPending() {
@@ -256,6 +304,8 @@ bool PrefsStore::WriteAllPending() {
 bool PrefsStore::Flush() {
     if (pendingCount() == 0) return true;
     if (inTransaction_) return false;
+    // A table of another shape stays as it is for the run; the next start reads it again.
+    if (otherShape_) return false;
     if (!writable() && !Reopen()) return false;
     const size_t count = pendingCount();
     if (!WriteAllPending()) {
@@ -303,6 +353,7 @@ bool PrefsStore::BeginTransaction() {
     sqlite3_busy_timeout(db_.handle(), 250);
     if (sqlite3_exec(db_.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         transactionFailed_ = true;
+        lastWriteError_ = db_.lastError();
     }
     db_.SetBusyTimeout(db_.busyTimeout());
     return true;

@@ -45,8 +45,15 @@ class PrefsStore : public Subsystem {
 
     // False when the file could not be opened at all: values then live only as long as the App.
     bool persistent() const { return db_.isOpen(); }
-    // Open for writing (not read-only, not in memory only).
-    bool writable() const { return db_.isOpen() && !db_.readOnly(); }
+    // Open for writing (not read-only, not in memory only, a table the game can write).
+    bool writable() const { return db_.isOpen() && !db_.readOnly() && upsert_ && erase_ && eraseAll_; }
+    // The prefs table has a shape the game cannot write (no primary key, no type column, a view...).
+    bool otherShape() const { return otherShape_; }
+    // Whether the file holds the value `key` has in memory (or lacks it, as memory does): a trigger
+    // may quietly ignore a write that SQLite reports as done.
+    bool OnDisk(std::string_view key) const;
+    // For tests: runs before each value goes to the file, to change the world between two writes.
+    std::function<void(std::string_view key)> beforeWrite;
     bool readOnly() const { return db_.readOnly(); }
 
     // Writes every pending change now (reopening the file for writing if needed). True when nothing
@@ -69,12 +76,16 @@ class PrefsStore : public Subsystem {
     void AfterUpdate() override;
     const std::filesystem::path& file() const { return db_.file(); }
     const std::filesystem::path& movedAsideTo() const { return db_.movedAsideTo(); }
+    // Why the file did not open for writing at start; empty when it did.
+    const std::string& openError() const { return db_.openError(); }
 
   private:
     using Value = std::variant<int, float, std::string>;
 
     void Prepare();
     void Load();
+    static std::optional<Value> ReadValue(const SqliteStatement& row, int typeColumn, int valueColumn);
+    bool TransactionHolds();
     void Set(std::string_view key, Value value);
     bool Write(std::string_view key, const Value& value);
     void ReportWrite(bool ok, std::string_view what);
@@ -88,6 +99,8 @@ class PrefsStore : public Subsystem {
     SqliteStatement upsert_, erase_, eraseAll_;
     std::map<std::string, Value, std::less<>> values_;
     bool writeFailing_ = false;
+    bool otherShape_ = false;
+    bool unreadableLogged_ = false;
     // Keys whose value (or absence) in memory is not on disk yet; dirtyAll_: a DeleteAll did not land.
     std::set<std::string, std::less<>> dirty_;
     bool dirtyAll_ = false;

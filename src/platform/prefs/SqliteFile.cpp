@@ -1,6 +1,8 @@
 #include "platform/prefs/SqliteFile.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -8,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/engine/DataFile.h"
 #include "platform/engine/Debug.h"
 #include "platform/prefs/SqliteMemory.h"
 
@@ -79,6 +82,7 @@ SqliteFile::SqliteFile(fs::path file, std::string label, std::string schema)
     : file_(std::move(file)), label_(std::move(label)), schema_(std::move(schema)) {
     std::string why;
     const OpenResult result = TryOpen(why);
+    openError_ = why;
     if (result == OpenResult::Damaged) {
         RecoverDamaged(why);
     } else if (result == OpenResult::ReadOnly) {
@@ -148,7 +152,12 @@ SqliteFile::OpenResult SqliteFile::TryOpen(std::string& why) {
     readOnly_ = false;
     std::error_code ec;
     if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
+    // Looked at before SQLite opens anything: a FIFO would hang the open, a device is not a save.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        if (!DataFile::Usable(WithSuffix(file_, suffix), why)) return OpenResult::CannotOpen;
+    }
     const bool existed = Exists(file_);
+    if (existed) MakeSideFilesWritable();
 
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -207,6 +216,24 @@ SqliteFile::OpenResult SqliteFile::TryOpen(std::string& why) {
     db_ = db;
     sqlite3_busy_timeout(db_, busyMs_);
     return OpenResult::Ok;
+}
+
+// A read-only open of a WAL file makes its -shm with the file's own mode, 0444; once the file can be
+// written again that -shm would keep every connection read-only. Ours, beside a file we may write:
+// give them the file's mode back.
+void SqliteFile::MakeSideFilesWritable() {
+    struct stat db {};
+    if (::stat(file_.c_str(), &db) != 0 || ::access(file_.c_str(), W_OK) != 0) return;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const fs::path side = WithSuffix(file_, suffix);
+        struct stat st {};
+        if (::lstat(side.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (::access(side.c_str(), W_OK) == 0) continue;
+        if (::chmod(side.c_str(), (db.st_mode & 0666) | S_IRUSR | S_IWUSR) == 0) {
+            Debug::Log(label_ + ": " + side.string() + " was left read-only by a read-only start; made it "
+                                                        "writable again");
+        }
+    }
 }
 
 SqliteFile::OpenResult SqliteFile::TryOpenReadOnly(std::string& why) {
@@ -274,11 +301,12 @@ fs::path SqliteFile::CorruptName(const fs::path& file) {
     return candidate;
 }
 
-SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) {
+SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql, bool quiet) {
     if (!db) return;
     if (sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_,
                            nullptr) != SQLITE_OK) {
-        Debug::LogError(std::string("SQLite: cannot prepare \"") + std::string(sql) +
+        if (!quiet)
+            Debug::LogError(std::string("SQLite: cannot prepare \"") + std::string(sql) +
                         "\": " + sqlite3_errmsg(db));
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;

@@ -33,6 +33,8 @@ class SqliteFile {
     const std::filesystem::path& movedAsideTo() const { return movedAsideTo_; }
     // The last SQLite error message of this connection.
     std::string lastError() const;
+    // Why the first open did not give a writable file; empty when it did.
+    const std::string& openError() const { return openError_; }
 
     // For a file that opened but turned out unusable to the owner (a table of another shape): closes
     // it, moves it aside and starts a fresh one. False when the owner must work in memory.
@@ -69,11 +71,13 @@ class SqliteFile {
     void LogReadOnly(const std::string& why);
     bool MoveAside(std::string& why);
     void LogMemoryOnly(const std::string& why);
+    void MakeSideFilesWritable();
 
     std::filesystem::path file_;
     std::string label_;
     std::string schema_;
     std::filesystem::path movedAsideTo_;
+    std::string openError_;
     sqlite3* db_ = nullptr;
     static inline std::filesystem::path scratchFolder_;
     bool readOnly_ = false;
@@ -85,7 +89,8 @@ class SqliteFile {
 class SqliteStatement {
   public:
     SqliteStatement() = default;
-    SqliteStatement(sqlite3* db, std::string_view sql);
+    // `quiet`: a statement that may not fit the file (probing a table's shape) logs no error.
+    SqliteStatement(sqlite3* db, std::string_view sql, bool quiet = false);
     ~SqliteStatement();
     SqliteStatement(SqliteStatement&& other) noexcept;
     SqliteStatement& operator=(SqliteStatement&& other) noexcept;

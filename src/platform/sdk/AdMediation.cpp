@@ -60,6 +60,7 @@ AdMediation::AdMediation(App& app)
     // The window and the drawing live with the window's libraries (AdMediationDraw.cpp), which find
     // the window, if there is one, and set window_.
     if (attachOverlay) attachOverlay(*this, true);
+    settings_.onScreen = window_ != nullptr;
 }
 
 AdMediation::~AdMediation() {
@@ -111,7 +112,7 @@ void AdMediation::BeginFrame() {
             if (elapsed >= length) DeliverHidden(shownUnit_);
         }
     }
-    if (!window_) return;
+    if (!settings_.onScreen) return;
     if (showing()) TakeInput();
     // As on a phone, the game waits beneath an advert: its clock stands still until the close.
     if (showing()) {
@@ -201,6 +202,11 @@ void AdMediation::HideBanner(const std::string& adUnit) {
 bool AdMediation::IsBannerVisible(const std::string& adUnit) const {
     auto it = units_.find(adUnit);
     return it != units_.end() && it->second.created && it->second.visible;
+}
+
+BannerPosition AdMediation::BannerPositionOf(const std::string& adUnit) const {
+    auto it = units_.find(adUnit);
+    return it == units_.end() ? BannerPosition::BottomCenter : it->second.position;
 }
 
 bool AdMediation::IsBannerCreated(const std::string& adUnit) const {
@@ -381,6 +387,12 @@ Rect AdMediation::BannerRect(int width, int height) {
     return Rect((static_cast<float>(width) - w) * 0.5f, static_cast<float>(height) - h, w, h);
 }
 
+Rect AdMediation::BannerRectOf(const std::string& adUnit, int width, int height) const {
+    Rect b = BannerRect(width, height);
+    if (BannerPositionOf(adUnit) == BannerPosition::TopCenter) b.y = 0.0f;
+    return b;
+}
+
 Rect AdMediation::CardRect(int width, int height) {
     const float h = static_cast<float>(height) * 0.72f;
     const float w = std::min(static_cast<float>(width) * 0.86f, h * 1.3f);
@@ -394,7 +406,6 @@ Rect AdMediation::CloseRect(int width, int height) {
 }
 
 void AdMediation::TakeInput() {
-    if (!window_) return;
     const int w = Screen::width, h = Screen::height;
     if (closeActive()) {
         const Vector3 m = Input::mousePosition();  // origin at the bottom left

@@ -26,6 +26,9 @@ struct AdMediationSettings {
     bool closesByItself = true;
     // Tests drive every notification by hand: no load or start-up answers by itself.
     bool manual = false;
+    // Drawn over the game (in a window): a shown advert takes the player's input and the game's
+    // clock waits beneath it. Tests may turn it on headless.
+    bool onScreen = false;
 
     static AdMediationSettings FromDeployment();
 };
@@ -67,6 +70,7 @@ class AdMediation : public Subsystem {
     void HideBanner(const std::string& adUnit);
     bool IsBannerVisible(const std::string& adUnit) const;
     bool IsBannerCreated(const std::string& adUnit) const;
+    BannerPosition BannerPositionOf(const std::string& adUnit) const;  // as created
 
     // Full-screen and rewarded units.
     void LoadInterstitial(const std::string& adUnit) { Load(adUnit, AdFormat::FullScreen); }
@@ -111,6 +115,7 @@ class AdMediation : public Subsystem {
 
     // Where the player sees them, in pixels from the top left of a screen of this size.
     static Rect BannerRect(int width, int height);
+    Rect BannerRectOf(const std::string& adUnit, int width, int height) const;  // at its position
     static Rect CardRect(int width, int height);
     static Rect CloseRect(int width, int height);
 

@@ -64,8 +64,7 @@ void DrawArt(GLRenderer& gl, int art, const Rect& box) {
 void AdMediation::Draw(GLRenderer& gl, int width, int height) {
     for (const auto& [name, u] : units_) {
         if (u.format != AdFormat::Banner || !u.created || !u.visible) continue;
-        Rect b = BannerRect(width, height);
-        if (u.position == BannerPosition::TopCenter) b.y = 0.0f;
+        const Rect b = BannerRectOf(name, width, height);
         gl.DrawRect(b, Color(0.06f, 0.12f, 0.2f, 0.95f), 4.0f);
         gl.DrawRect(Rect(b.x + b.height * 0.15f, b.y + b.height * 0.15f, b.height * 0.7f, b.height * 0.7f),
                     Color(1, 1, 1, 1), b.height * 0.35f);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Statics.h"
@@ -48,6 +50,24 @@ std::string FolderTag(const std::filesystem::path& dir) {
     return buf;
 }
 
+// A NOT NULL column without a default that the game does not write would refuse every reminder.
+std::string ExtraRequiredColumn(sqlite3* db) {
+    static constexpr std::string_view kOurs[] = {"id",      "due",     "delay", "title",      "message",
+                                                 "ticker",  "sound",   "vibrate", "light",    "small_icon",
+                                                 "small_icon_color", "large_icon", "timer_unit"};
+    SqliteStatement columns(db, "SELECT name, \"notnull\", dflt_value IS NULL, pk FROM pragma_table_info('notifications')",
+                            true);
+    while (columns.Step()) {
+        const std::string name = columns.ColumnText(0);
+        const bool required = columns.ColumnInt(1) != 0 && columns.ColumnInt(2) != 0 && columns.ColumnInt(3) == 0;
+        if (required && std::find(std::begin(kOurs), std::end(kOurs), name) == std::end(kOurs)) {
+            columns.Reset();
+            return name;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 LocalNotifications::LocalNotifications(App& app)
@@ -62,6 +82,11 @@ LocalNotifications::LocalNotifications(std::filesystem::path file) : db_(std::mo
 }
 
 LocalNotifications::~LocalNotifications() {
+    if (worker_) {
+        worker_->Stop();  // a hung service is cut short: the game's end waits for no program
+        ApplyAnswers();
+    }
+    markTimer_ = {};
     upsert_ = {}, selectAll_ = {}, eraseAll_ = {};
     db_.Close();
 }
@@ -81,9 +106,18 @@ void LocalNotifications::Prepare() {
     };
     if (!db_.isOpen()) return;
     prepare();
-    if (!(upsert_ && selectAll_ && eraseAll_)) {
+    std::string why = "the notifications table has another shape";
+    bool usable = upsert_ && selectAll_ && eraseAll_;
+    if (usable) {
+        if (const std::string extra = ExtraRequiredColumn(db_.handle()); !extra.empty()) {
+            usable = false;
+            why = "the notifications table needs a column \"" + extra + "\" that the game does not fill";
+        }
+    }
+    // The schedule is made again at every start, so a table the game cannot fill goes aside whole.
+    if (!usable) {
         upsert_ = {}, selectAll_ = {}, eraseAll_ = {};
-        if (db_.RecoverDamaged("the notifications table has another shape")) prepare();
+        if (db_.RecoverDamaged(why)) prepare();
     }
 }
 
@@ -108,51 +142,95 @@ bool LocalNotifications::EnsureDelivery() {
     return deliveryUsable_;
 }
 
+TimerWorker& LocalNotifications::Worker() {
+    if (!worker_) worker_ = std::make_unique<TimerWorker>();
+    return *worker_;
+}
+
 void LocalNotifications::Send(const LocalNotificationParams& p) {
     PendingNotification entry;
     entry.params = p;
     entry.dueUnix = NowUnix() + p.delaySeconds;
-    if (EnsureDelivery()) {
-        SessionTimers::Reminder r;
-        r.unit = UnitName(p.id);
-        r.delaySeconds = p.delaySeconds;
-        r.title = p.title;
-        r.message = p.message;
-        r.icon = "applications-games";
-        r.sound = p.sound;
-        std::string error;
-        if (SessionTimers::Schedule(r, error)) {
-            entry.timerUnit = r.unit;
-        } else {
-            // One refusal is enough: a hung or broken service must not hold up the start once per reminder.
-            deliveryUsable_ = false;
-            Debug::LogError(std::string(kLabel) + ": the session's timer service did not take reminder " +
-                            std::to_string(p.id) + " (" + error + "); reminders are only recorded this run");
-        }
-    }
-
+    handed_.erase(p.id);
     if (!db_.isOpen()) {
         std::erase_if(memory_, [&](const PendingNotification& n) { return n.params.id == p.id; });
         memory_.push_back(entry);
+    } else {
+        upsert_.Bind(1, static_cast<int64_t>(p.id))
+            .Bind(2, entry.dueUnix)
+            .Bind(3, p.delaySeconds)
+            .Bind(4, p.title)
+            .Bind(5, p.message)
+            .Bind(6, p.ticker)
+            .Bind(7, static_cast<int64_t>(p.sound))
+            .Bind(8, static_cast<int64_t>(p.vibrate))
+            .Bind(9, static_cast<int64_t>(p.light))
+            .Bind(10, p.smallIcon)
+            .Bind(11, ColorText(p.smallIconColor))
+            .Bind(12, p.largeIcon)
+            .Bind(13, entry.timerUnit);
+        if (!upsert_.Run()) {
+            Debug::LogError(std::string(kLabel) + ": cannot record reminder " + std::to_string(p.id) + " in " +
+                            db_.file().string() + ": " + db_.lastError());
+        }
+    }
+    if (!EnsureDelivery()) return;
+    SessionTimers::Reminder r;
+    r.unit = UnitName(p.id);
+    r.delaySeconds = p.delaySeconds;
+    r.title = p.title;
+    r.message = p.message;
+    r.icon = "applications-games";
+    r.sound = p.sound;
+    const uint64_t ticket = Worker().Schedule(p.id, r);
+    handed_[p.id] = {ticket, r.unit};
+}
+
+void LocalNotifications::ApplyAnswers() {
+    if (!worker_ || !worker_->HasAnswers()) return;
+    for (const TimerWorker::Answer& a : worker_->TakeAnswers()) {
+        if (a.cancel) {
+            if (!a.ok) {
+                Debug::LogError(std::string(kLabel) + ": cannot stop the reminders of the last start (" +
+                                a.error + ")");
+            }
+            continue;
+        }
+        const auto it = handed_.find(a.id);
+        const bool current = it != handed_.end() && it->second.first == a.ticket;
+        if (current) handed_.erase(it);
+        if (a.skipped) continue;
+        if (!a.ok) {
+            if (deliveryUsable_) {
+                Debug::LogError(std::string(kLabel) + ": the session's timer service did not take reminder " +
+                                std::to_string(a.id) + " (" + a.error + "); reminders are only recorded this run");
+            }
+            deliveryUsable_ = false;
+            continue;
+        }
+        if (current) MarkTimer(a.id, a.unit);  // not one replaced or cancelled since
+    }
+}
+
+void LocalNotifications::MarkTimer(int id, const std::string& unit) {
+    if (!db_.isOpen()) {
+        for (PendingNotification& n : memory_) {
+            if (n.params.id == id) n.timerUnit = unit;
+        }
         return;
     }
-    upsert_.Bind(1, static_cast<int64_t>(p.id))
-        .Bind(2, entry.dueUnix)
-        .Bind(3, p.delaySeconds)
-        .Bind(4, p.title)
-        .Bind(5, p.message)
-        .Bind(6, p.ticker)
-        .Bind(7, static_cast<int64_t>(p.sound))
-        .Bind(8, static_cast<int64_t>(p.vibrate))
-        .Bind(9, static_cast<int64_t>(p.light))
-        .Bind(10, p.smallIcon)
-        .Bind(11, ColorText(p.smallIconColor))
-        .Bind(12, p.largeIcon)
-        .Bind(13, entry.timerUnit);
-    if (!upsert_.Run()) {
-        Debug::LogError(std::string(kLabel) + ": cannot record reminder " + std::to_string(p.id) + " in " +
-                        db_.file().string() + ": " + db_.lastError());
+    if (!markTimer_) markTimer_ = SqliteStatement(db_.handle(), "UPDATE notifications SET timer_unit = ?2 WHERE id = ?1");
+    if (!markTimer_ || !markTimer_.Bind(1, static_cast<int64_t>(id)).Bind(2, unit).Run()) {
+        Debug::LogError(std::string(kLabel) + ": cannot record the timer of reminder " + std::to_string(id) +
+                        " in " + db_.file().string() + ": " + db_.lastError());
     }
+}
+
+bool LocalNotifications::WaitForDelivery(std::chrono::milliseconds limit) {
+    if (!worker_) return true;
+    const bool done = worker_->WaitIdle(limit);
+    ApplyAnswers();
+    return done;
 }
 
 void LocalNotifications::CancelAll() {
@@ -160,13 +238,13 @@ void LocalNotifications::CancelAll() {
     for (const PendingNotification& n : Scheduled()) {
         if (!n.timerUnit.empty()) units.push_back(n.timerUnit);
     }
-    if (!units.empty()) {
-        std::string error;
-        if (!SessionTimers::Cancel(units, error)) {
-            Debug::LogError(std::string(kLabel) + ": cannot stop the reminders of the last start (" + error +
-                            ")");
-        }
+    // Handed over but not answered yet: the worker stops them after it has made them.
+    for (const auto& [id, handed] : handed_) {
+        if (std::find(units.begin(), units.end(), handed.second) == units.end()) units.push_back(handed.second);
     }
+    handed_.clear();
+    // Only the player's own game touches the session's timers; tests and tools only record.
+    if (!units.empty() && deliver_) Worker().Cancel(std::move(units));
     memory_.clear();
     if (db_.isOpen() && !eraseAll_.Run()) {
         Debug::LogError(std::string(kLabel) + ": cannot clear " + db_.file().string() + ": " +

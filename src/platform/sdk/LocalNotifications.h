@@ -1,7 +1,11 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/App.h"
@@ -9,6 +13,8 @@
 #include "platform/prefs/SqliteFile.h"
 
 namespace sh {
+
+class TimerWorker;
 
 // What the game hands the local-notification plugin for one reminder.
 struct LocalNotificationParams {
@@ -44,10 +50,16 @@ class LocalNotifications : public Subsystem {
     // The running App's plugin.
     static LocalNotifications& Current();
 
-    // Records the reminder (replacing one of the same id) and hands it to the session's timers.
+    // Records the reminder (replacing one of the same id) and hands it to the session's timers. The
+    // timer service's programs run on a worker thread; its answer is recorded at a later frame.
     void Send(const LocalNotificationParams& params);
-    // Removes every recorded reminder and stops their timers.
+    // Removes every recorded reminder and has their timers stopped.
     void CancelAll();
+    // Waits until the timer service has answered for every reminder handed over, at most `limit`,
+    // and records the answers; true when none is left waiting. Never called on the frame loop.
+    bool WaitForDelivery(std::chrono::milliseconds limit);
+
+    void BeginFrame() override { ApplyAnswers(); }
 
     // Every recorded reminder, soonest first; `pendingOnly` leaves out those already due.
     std::vector<PendingNotification> Scheduled(bool pendingOnly = false) const;
@@ -65,6 +77,9 @@ class LocalNotifications : public Subsystem {
     void Prepare();
     std::string UnitName(int id) const;
     bool EnsureDelivery();
+    TimerWorker& Worker();
+    void ApplyAnswers();
+    void MarkTimer(int id, const std::string& unit);
 
     SqliteFile db_;
     SqliteStatement upsert_, selectAll_, eraseAll_;
@@ -73,6 +88,9 @@ class LocalNotifications : public Subsystem {
     bool deliveryChecked_ = false;
     bool deliveryUsable_ = false;
     std::string unitPrefix_;
+    std::unique_ptr<TimerWorker> worker_;
+    std::map<int, std::pair<uint64_t, std::string>> handed_;  // id -> the worker's ticket and the unit
+    SqliteStatement markTimer_;
 };
 
 }  // namespace sh

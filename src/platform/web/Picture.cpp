@@ -23,6 +23,29 @@ bool Encodable(const Texture& t) {
            t.pixels.size() >= static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
 }
 
+uint32_t BigEndian(std::span<const uint8_t> b, size_t at) {
+    return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
+           static_cast<uint32_t>(b[at + 2]) << 8 | static_cast<uint32_t>(b[at + 3]);
+}
+
+// Every chunk must lie within the bytes: the decoder sets aside room for the length a chunk claims
+// before it looks for the data, so a few hundred bytes could otherwise ask it for gigabytes.
+bool PngChunksFit(std::span<const uint8_t> b, std::string& error) {
+    size_t at = 8;
+    while (at + 8 <= b.size()) {
+        const uint64_t length = BigEndian(b, at);
+        if (length > b.size() - at - 8 || b.size() - at - 8 - length < 4) {
+            error = "the picture does not decode (a chunk of " + std::to_string(length) +
+                    " bytes runs past the end of the file)";
+            return false;
+        }
+        const bool end = std::memcmp(b.data() + at + 4, "IEND", 4) == 0;
+        at += 12 + static_cast<size_t>(length);
+        if (end) break;
+    }
+    return true;
+}
+
 void AppendBytes(void* context, void* data, int size) {
     auto* out = static_cast<std::vector<uint8_t>*>(context);
     const auto* p = static_cast<const uint8_t*>(data);
@@ -48,19 +71,18 @@ DecodedPicture DecodePicture(std::span<const uint8_t> bytes, const std::string& 
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
-    // A PNG says its size in its first chunk; read it ourselves, since the decoder gives a huge
-    // picture no clearer reason than "unknown image type".
-    if (IsPNG(bytes) && bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
-        auto be = [&](size_t at) {
-            return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
-                   static_cast<uint32_t>(bytes[at + 2]) << 8 | static_cast<uint32_t>(bytes[at + 3]);
-        };
-        const uint32_t pw = be(16), ph = be(20);
-        if (pw > PictureLimits::kMaxSide || ph > PictureLimits::kMaxSide ||
-            static_cast<int64_t>(pw) * ph > PictureLimits::kMaxPixels) {
-            out.error = "the picture is " + std::to_string(pw) + "x" + std::to_string(ph) +
-                        " pixels, more than the game takes";
-            return out;
+    if (IsPNG(bytes)) {
+        if (!PngChunksFit(bytes, out.error)) return out;
+        // A PNG says its size in its first chunk; read it ourselves, since the decoder gives a huge
+        // picture no clearer reason than "unknown image type".
+        if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+            const uint32_t pw = BigEndian(bytes, 16), ph = BigEndian(bytes, 20);
+            if (pw > PictureLimits::kMaxSide || ph > PictureLimits::kMaxSide ||
+                static_cast<int64_t>(pw) * ph > PictureLimits::kMaxPixels) {
+                out.error = "the picture is " + std::to_string(pw) + "x" + std::to_string(ph) +
+                            " pixels, more than the game takes";
+                return out;
+            }
         }
     }
     // The header alone: a picture that claims more pixels than we accept is refused before decoding.

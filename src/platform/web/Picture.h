@@ -9,10 +9,10 @@
 
 namespace sh {
 
-// Pictures that come from outside (web answers, the advert cache): PNG and JPEG only, and never more
-// pixels than kMaxPicturePixels, which is checked on the header before anything is decoded.
+// Pictures that come from outside (web answers, the advert cache): PNG and JPEG only, at most
+// kMaxSide pixels each way, which is checked on the header before anything is decoded.
 struct PictureLimits {
-    static constexpr int kMaxSide = 8192;
+    static constexpr int kMaxSide = 4096;
     static constexpr int64_t kMaxPixels = 4096LL * 4096LL;
 };
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <filesystem>
 #include <type_traits>
 
 #include "platform/web/Picture.h"
@@ -125,9 +126,10 @@ int HexDigit(char c) {
     return -1;
 }
 
-// The local path of a plain "file:///path" (or file://localhost/...) address, query and fragment
-// dropped and escapes decoded; empty for anything less plain, which is left to curl.
-std::string PlainFilePath(const std::string& url) {
+// The local path of a "file:///path" (or file://localhost/...) address, as curl reads it: query and
+// fragment dropped, escapes decoded, "." and ".." segments taken by their spelling. Empty for an
+// address curl would not read either (another host, a character a URL cannot hold, an escaped NUL).
+std::string FilePath(const std::string& url) {
     std::string_view rest = std::string_view(url).substr(7);  // after "file://"
     for (std::string_view host : {"localhost", "127.0.0.1"}) {
         if (rest.size() > host.size() && rest[host.size()] == '/') {
@@ -146,44 +148,45 @@ std::string PlainFilePath(const std::string& url) {
             if (i + 2 >= rest.size()) return {};
             const int hi = HexDigit(rest[i + 1]), lo = HexDigit(rest[i + 2]);
             const int v = hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
-            if (v <= 0 || v == '/' || v >= 0x80) return {};
+            if (v <= 0) return {};
             path.push_back(static_cast<char>(v));
             i += 2;
-        } else if (std::isalnum(c) || (c != 0 && std::strchr("/-._~!$&'()*+,;=:@", c))) {
+        } else if (std::isalnum(c) || c >= 0x80 || (c != 0 && std::strchr("/-._~!$&'()*+,;=:@", c))) {
             path.push_back(static_cast<char>(c));
         } else {
             return {};
         }
     }
-    // curl drops "." and ".." segments by their spelling, which a symbolic link makes differ from the
-    // file system's reading: those addresses are left to it.
-    const std::string_view p = path;
-    for (std::string_view dots : {"/./", "/../"})
-        if (p.find(dots) != std::string_view::npos) return {};
-    if (p.ends_with("/.") || p.ends_with("/..")) return {};
-    return path;
+    return std::filesystem::path(path).lexically_normal().string();
 }
 
-// The local file behind a plain file address when it is a regular file within the limit: such a
-// file is read without curl. Anything else (a missing file, a folder, an odd address) is left to
-// curl, which words every failure.
-std::string PlainFileToRead(const std::string& url, size_t maxBytes) {
-    std::string path = PlainFilePath(url);
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<uint64_t>(st.st_size) > maxBytes)
-        return {};
-    return path;
-}
-
-// Reads the whole file as curl would; a file that went or grew since it was looked at fails as it
-// would have in curl.
+// Reads a local file on the worker. Only a regular file is read: a FIFO or a device would block the
+// worker in open() or read() for as long as nobody writes to it, so it is refused from its mode, and
+// the file is opened without waiting in case it was swapped for one since.
 void ReadPlainFile(WebRequest::State& s) {
-    const int fd = ::open(s.plainPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0) ::close(fd);
+    if (::stat(s.plainPath.c_str(), &st) != 0) {
         s.error = "Couldn't open file " + s.plainPath;
+        return;
+    }
+    const std::string notRegular = s.plainPath + " is not a regular file";
+    if (!S_ISREG(st.st_mode)) {
+        s.error = notRegular;
+        return;
+    }
+    const int fd = ::open(s.plainPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        s.error = "Couldn't open file " + s.plainPath;
+        return;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        s.error = notRegular;
+        return;
+    }
+    if (static_cast<uint64_t>(st.st_size) > s.limits.maxBytes) {
+        ::close(fd);
+        s.error = "the answer is larger than " + std::to_string(s.limits.maxBytes) + " bytes";
         return;
     }
     std::string body;
@@ -233,17 +236,28 @@ class Worker {
     Worker() {
         thread_ = std::thread([this] { Run(); });
     }
-    ~Worker() {
+    // Asks the thread to stop and waits at most `seconds` for it. True when it stopped and curl was
+    // cleaned up; false when it is stuck (in a system call that does not return), and is left to the
+    // end of the process, with this object, which it may still use.
+    bool Stop(double seconds) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stop_ = true;
         }
         Poke();
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (!stoppedSignal_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopped_; })) {
+                thread_.detach();
+                return false;
+            }
+        }
         thread_.join();
         if (multi_) {
             curl_.multi_cleanup(multi_);
             curl_.global_cleanup();
         }
+        return true;
     }
 
     void Submit(std::shared_ptr<WebRequest::State> s) {
@@ -299,14 +313,13 @@ class Worker {
             return false;
         }
         s.easy = e;
-        const bool file = s.allowFile && StartsWith(s.url, "file://");
         auto set = curl_.easy_setopt;
         set(e, CURLOPT_URL, s.url.c_str());
         set(e, CURLOPT_PRIVATE, &s);
         set(e, CURLOPT_ERRORBUFFER, s.errorBuffer);
         set(e, CURLOPT_NOSIGNAL, 1L);
-        // A file address is read only when it is the address asked for; redirects stay on the web.
-        set(e, CURLOPT_PROTOCOLS_STR, file ? "file" : "http,https");
+        // Local files never reach curl (see ReadPlainFile); redirects stay on the web too.
+        set(e, CURLOPT_PROTOCOLS_STR, "http,https");
         set(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         set(e, CURLOPT_FOLLOWLOCATION, 1L);
         set(e, CURLOPT_MAXREDIRS, static_cast<long>(s.limits.maxRedirects));
@@ -401,6 +414,8 @@ class Worker {
             Finish(s);
         }
         incoming_.clear();
+        stopped_ = true;
+        stoppedSignal_.notify_all();
     }
 
     Curl curl_;
@@ -413,12 +428,26 @@ class Worker {
     std::condition_variable signal_;
     bool poked_ = false;
     bool stop_ = false;
+    bool stopped_ = false;  // Run() has returned its requests and is about to end
+    std::condition_variable stoppedSignal_;
     std::vector<std::shared_ptr<WebRequest::State>> incoming_;
 };
 
+// At exit the worker gets this long to stop; a join never waits longer.
+constexpr double kStopSeconds = 2.0;
+
 Worker& TheWorker() {
-    static Worker worker;
-    return worker;
+    static Worker* worker = new Worker;
+    static struct Stopper {
+        Worker*& worker;
+        ~Stopper() {
+            if (worker->Stop(kStopSeconds)) {
+                delete worker;
+                worker = nullptr;
+            }
+        }
+    } stopper{worker};
+    return *worker;
 }
 
 const std::string& Empty() {
@@ -447,8 +476,15 @@ WebRequest WebRequest::Get(std::string url, Want want, WebLimits limits, bool al
         Finish(r.state_);
         return r;
     }
-    if (allowFile && StartsWith(s.url, "file://")) s.plainPath = PlainFileToRead(s.url, limits.maxBytes);
-    if (s.plainPath.empty() && !TheWorker().StartCurl(s.error)) {
+    if (StartsWith(s.url, "file://")) {
+        // Local files are read by the worker itself, never by curl, which would wait in open() on a FIFO.
+        s.plainPath = FilePath(s.url);
+        if (s.plainPath.empty()) {
+            s.error = "cannot read the file URL " + s.url;
+            Finish(r.state_);
+            return r;
+        }
+    } else if (!TheWorker().StartCurl(s.error)) {
         Finish(r.state_);
         return r;
     }

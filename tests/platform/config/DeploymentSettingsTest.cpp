@@ -51,6 +51,23 @@ TEST_F(DeploymentSettingsTest, NestedKeysAreReadAndWrongFormsFallBackWithOneLine
     EXPECT_EQ(Debug::Count(prefix + "\"ads\" is not a text; the built-in value is used"), 1);
 }
 
+// A section of the wrong type hides every key below it: one line names the section.
+TEST_F(DeploymentSettingsTest, ASectionOfTheWrongTypeIsLoggedOnce) {
+    const fs::path file = Write(R"({"ads": 5, "houseads": {"standIn": "fast"}})");
+    DeploymentSettings settings(file);
+    Debug::ClearCapture();
+    EXPECT_EQ(settings.String("ads.sdkKey", "def"), "def");
+    EXPECT_DOUBLE_EQ(settings.Number("ads.fill", 1.0, 0.0, 1.0), 1.0);
+    EXPECT_DOUBLE_EQ(settings.Number("houseads.standIn.delay", 2.0, 0.0, 10.0), 2.0);
+    EXPECT_EQ(settings.String("services.link", "def"), "def");  // simply missing: no line
+
+    const std::string prefix = "deployment settings " + file.string() + ": ";
+    const std::string tail = " is not a section (a JSON object); the built-in value is used";
+    EXPECT_EQ(Debug::Count(prefix + "\"ads\"" + tail), 1);
+    EXPECT_EQ(Debug::Count(prefix + "\"houseads.standIn\"" + tail), 1);
+    EXPECT_EQ(Debug::lines().size(), 2u);
+}
+
 TEST_F(DeploymentSettingsTest, AFileThatCannotServeGivesTheBuiltInValues) {
     struct Case {
         const char* what;

@@ -26,10 +26,6 @@ TEST_F(InputTest, KeysAndTouchesReachTheFrameAsTheyArrive) {
     check("held, nothing new", {false, true, false});
     app().Frame();
     check("still held", {false, true, false});
-    Input::TakeFrame();
-    check("taken", {false, false, false});
-    app().Frame();
-    check("held again after the take", {false, true, false});
     Input::SetKey(KeyCode::Space, false);
     app().Frame();
     check("released", {false, false, true});
@@ -52,13 +48,52 @@ TEST_F(InputTest, KeysAndTouchesReachTheFrameAsTheyArrive) {
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
     app().Frame();
     EXPECT_EQ(Input::touchCount(), 1);  // a finger resting keeps its touch
-    Input::TakeFrame();
-    EXPECT_EQ(Input::touchCount(), 0);
-    app().Frame();
-    EXPECT_EQ(Input::touchCount(), 1);
     Input::ClearTouches();
     app().Frame();
     EXPECT_EQ(Input::touchCount(), 0);
+}
+
+// What something over the game took (an advert's close control) stays its own until it is let go:
+// the game sees neither the hold nor the release, and the next press is the game's again.
+TEST_F(InputTest, ATakenPressKeyOrFingerStaysHiddenUntilItIsLetGo) {
+    Input::SetMouseButton(0, true);
+    Input::SetKey(KeyCode::Escape, true);
+    Input::SetTouches({Touch{3, Vector2(10.0f, 20.0f), TouchPhase::Began}});
+    app().Frame();
+    ASSERT_TRUE(Input::GetMouseButtonDown(0));
+    Input::TakeFrame();
+    for (int i = 0; i < 3; ++i) {
+        Input::MoveMouse(50.0f + static_cast<float>(i), 60.0f);
+        Input::SetTouches({Touch{3, Vector2(15.0f + static_cast<float>(i), 20.0f), TouchPhase::Moved}});
+        app().Frame();
+        EXPECT_FALSE(Input::GetMouseButton(0)) << "held, frame " << i;
+        EXPECT_FALSE(Input::GetKey(KeyCode::Escape)) << "held, frame " << i;
+        EXPECT_EQ(Input::touchCount(), 0) << "held, frame " << i;
+    }
+    EXPECT_EQ(Input::mousePosition(), Vector3(52.0f, 60.0f, 0.0f));  // the pointer still moves
+    // A second finger is the game's while the first stays taken.
+    Input::SetTouches({Touch{3, Vector2(18.0f, 20.0f), TouchPhase::Stationary},
+                       Touch{4, Vector2(90.0f, 20.0f), TouchPhase::Began}});
+    app().Frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 4);
+
+    Input::SetMouseButton(0, false);
+    Input::SetKey(KeyCode::Escape, false);
+    Input::SetTouches({Touch{3, Vector2(18.0f, 20.0f), TouchPhase::Ended}});
+    app().Frame();
+    EXPECT_FALSE(Input::GetMouseButtonUp(0)) << "the release belongs to what took the press";
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));
+    EXPECT_EQ(Input::touchCount(), 0);
+
+    Input::SetMouseButton(0, true);
+    Input::SetKey(KeyCode::Escape, true);
+    Input::SetTouches({Touch{5, Vector2(30.0f, 20.0f), TouchPhase::Began}});
+    app().Frame();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_EQ(Input::touchCount(), 1);
 }
 
 }  // namespace

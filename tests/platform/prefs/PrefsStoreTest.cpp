@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -40,6 +42,19 @@ class PrefsStoreTest : public test::AppTest {
             << (error ? error : "");
         sqlite3_free(error);
         sqlite3_close(handle);
+    }
+    // The first column of the first row, as text.
+    std::string Query(const std::string& sql) {
+        sqlite3* handle = nullptr;
+        EXPECT_EQ(sqlite3_open(db().c_str(), &handle), SQLITE_OK);
+        sqlite3_stmt* q = nullptr;
+        std::string out;
+        if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW &&
+            sqlite3_column_text(q, 0))
+            out = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+        sqlite3_finalize(q);
+        sqlite3_close(handle);
+        return out;
     }
     std::vector<fs::path> CorruptCopies() {
         std::vector<fs::path> found;
@@ -202,44 +217,80 @@ TEST_F(PrefsStoreTest, ATransactionThatCannotCommitSaysSoAndRestoresTheValues) {
 }
 
 TEST_F(PrefsStoreTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
-    for (const bool garbage : {true, false}) {
-        const char* name = garbage ? "garbage" : "other shape";
-        SCOPED_TRACE(name);
+    Relaunch();  // closes the store so the file can be replaced
+    // With a log beside it, which must not stay beside the fresh file.
+    WriteFile(db(), "this is not a database, just bytes \x01\x02\x03" + std::string(5000, 'x'));
+    WriteFile(dataDir() / "prefs.db-wal", "stale log");
+    const std::string damagedBytes = ReadFile(db());
+    Debug::ClearCapture();
+
+    EXPECT_TRUE(PlayerPrefs::Entries().empty());
+    const auto copies = CorruptCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    // Kept for a human to look at, byte for byte.
+    EXPECT_TRUE(ReadFile(copies[0]) == damagedBytes);
+    EXPECT_NE(ReadFile(dataDir() / "prefs.db-wal"), "stale log");
+
+    bool logged = false;
+    for (const LogLine& line : Debug::lines()) {
+        logged |= line.level == LogLevel::Error && line.text.find(copies[0].string()) != std::string::npos;
+    }
+    EXPECT_TRUE(logged) << "no error line naming " << copies[0];
+
+    PlayerPrefs::SetInt("Coins", 5);
+    Relaunch();
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 5);
+    EXPECT_EQ(CorruptCopies().size(), 1u);
+}
+
+// SQLite reads these fine, so they are no damage: what can be read is played with, the file stays
+// as it was, and changes wait in memory behind the notice.
+TEST_F(PrefsStoreTest, ATableOfAnotherShapeIsReadAndKeptNotSetAside) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        int coins;  // as read; -1: nothing readable
+    };
+    const Case cases[] = {
+        {"no primary key", "CREATE TABLE prefs(key TEXT, type TEXT, value); INSERT INTO prefs VALUES('Coins', "
+                           "'int', 120), ('Name', 'string', 'Keeper');",
+         120},
+        {"no type column", "CREATE TABLE prefs(key TEXT PRIMARY KEY, value); INSERT INTO prefs VALUES('Coins', "
+                           "120), ('Name', 'Keeper');",
+         120},
+        {"a view", "CREATE TABLE saved(key TEXT PRIMARY KEY, type TEXT, value); INSERT INTO saved "
+                   "VALUES('Coins', 'int', 120), ('Name', 'string', 'Keeper'); CREATE VIEW prefs AS SELECT * "
+                   "FROM saved;",
+         120},
+        {"no key at all", "CREATE TABLE prefs(something_else TEXT); INSERT INTO prefs VALUES('x');", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Relaunch();  // closes the store so the file can be replaced
         fs::remove_all(dataDir());
         fs::create_directories(dataDir());
-        if (garbage) {
-            // With a log beside it, which must not stay beside the fresh file.
-            WriteFile(db(), "this is not a database, just bytes \x01\x02\x03" + std::string(5000, 'x'));
-            WriteFile(dataDir() / "prefs.db-wal", "stale log");
-        } else {
-            Sql("CREATE TABLE prefs(something_else TEXT);");
-        }
-        const std::string damagedBytes = ReadFile(db());
-        Debug::ClearCapture();
+        Sql(c.sql);
+        const std::string dump = "SELECT group_concat(sql, ';') FROM sqlite_master";
+        const std::string before = Query(dump) + "|" + Query("SELECT count(*) FROM prefs");
 
-        EXPECT_TRUE(PlayerPrefs::Entries().empty());
-        const auto copies = CorruptCopies();
-        ASSERT_EQ(copies.size(), 1u);
-        // Kept for a human to look at: the garbage byte for byte, the other table with its contents.
-        if (garbage) {
-            EXPECT_TRUE(ReadFile(copies[0]) == damagedBytes);
-            EXPECT_NE(ReadFile(dataDir() / "prefs.db-wal"), "stale log");
-        } else {
-            EXPECT_NE(ReadFile(copies[0]).find("something_else"), std::string::npos);
+        EXPECT_EQ(PlayerPrefs::GetInt("Coins", -1), c.coins);
+        if (c.coins > 0) {
+            EXPECT_EQ(PlayerPrefs::GetString("Name"), "Keeper");
         }
-
-        bool logged = false;
-        for (const LogLine& line : Debug::lines()) {
-            logged |=
-                line.level == LogLevel::Error && line.text.find(copies[0].string()) != std::string::npos;
-        }
-        EXPECT_TRUE(logged) << "no error line naming " << copies[0];
-
+        PrefsStore& store = app().Get<PrefsStore>();
         PlayerPrefs::SetInt("Coins", 5);
-        Relaunch();
         EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 5);
-        EXPECT_EQ(CorruptCopies().size(), 1u);
+        Seconds(2.0);
+        EXPECT_TRUE(store.savingBlocked());
+        EXPECT_EQ(store.pendingCount(), 1u);
+        EXPECT_TRUE(CorruptCopies().empty());
+
+        Relaunch();
+        EXPECT_EQ(PlayerPrefs::GetInt("Coins", -1), c.coins);
+        EXPECT_EQ(Query(dump) + "|" + Query("SELECT count(*) FROM prefs"), before);
+        if (c.coins > 0) {
+            EXPECT_EQ(Query("SELECT value FROM prefs WHERE key = 'Coins'"), "120");
+        }
     }
 }
 
@@ -259,6 +310,41 @@ TEST_F(PrefsStoreTest, UnreadableRowsReadAsDefaultAndTheRestLoads) {
     for (const LogLine& line : Debug::lines()) warnings += line.level == LogLevel::Warning;
     EXPECT_EQ(warnings, 4);
     EXPECT_TRUE(CorruptCopies().empty()) << "a readable file with odd rows is not damaged";
+}
+
+// Refused before SQLite opens them: a FIFO would hang the open, and a device or folder is no save.
+TEST_F(PrefsStoreTest, ASpecialFileInPlaceOfTheSaveIsRefusedAndLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        fs::file_type type;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, fs::file_type::fifo},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         fs::file_type::character},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Relaunch();
+        fs::remove_all(dataDir());
+        fs::create_directories(dataDir());
+        c.make(db());
+        Debug::ClearCapture();
+
+        PrefsStore& store = app().Get<PrefsStore>();
+        EXPECT_FALSE(store.persistent());
+        PlayerPrefs::SetInt("Coins", 3);
+        EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 3);
+        Seconds(1.5);
+        EXPECT_TRUE(store.savingBlocked());
+        bool said = false;
+        for (const LogLine& line : Debug::lines()) said |= line.text.find("not a plain file") != std::string::npos;
+        EXPECT_TRUE(said);
+        EXPECT_EQ(fs::status(db()).type(), c.type);
+        EXPECT_TRUE(CorruptCopies().empty());
+    }
 }
 
 TEST_F(PrefsStoreTest, AFolderThatCannotHoldTheFileKeepsValuesInMemory) {

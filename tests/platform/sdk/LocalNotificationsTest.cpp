@@ -2,53 +2,39 @@
 #include <fstream>
 #include <sstream>
 
+#include <signal.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include "ScopedEnv.h"
 #include "TestApp.h"
 #include "platform/engine/Debug.h"
 #include "platform/sdk/LocalNotifications.h"
 #include "platform/sdk/LocalNotificationsTimers.h"
+#include "platform/sdk/TimerStandIns.h"
+#include "services/Notification.h"
 
 namespace sh {
 namespace {
 
-// Stand-ins for the session's programs on PATH: each appends its argv, one entry per line and a
-// closing "--end--", to $STUB_LOG, prints $STUB_SAYS and exits with $STUB_EXIT.
+using namespace std::chrono_literals;
+
+// The session's programs are stand-ins on PATH (TimerStandIns.h).
 class LocalNotificationsTest : public test::AppTest {
   protected:
     void SetUp() override {
         AppTest::SetUp();
+        stubs_ = std::make_unique<test::TimerStandIns>(dataDir());
         bin_ = dataDir() / "bin";
-        runtime_ = dataDir() / "runtime";
-        std::filesystem::create_directories(bin_);
-        std::filesystem::create_directories(runtime_);
-        std::ofstream(runtime_ / "bus") << "";
-        for (const char* name : {"systemd-run", "systemctl", "notify-send"}) {
-            const auto file = bin_ / name;
-            std::ofstream(file) << "#!/bin/sh\n"
-                                   "printf '%s\\n' \"$(basename \"$0\")\" \"$@\" --end-- >> \"$STUB_LOG\"\n"
-                                   "[ -n \"$STUB_SAYS\" ] && echo \"$STUB_SAYS\" >&2\n"
-                                   "exit \"${STUB_EXIT:-0}\"\n";
-            std::filesystem::permissions(file, std::filesystem::perms::owner_all);
-        }
+        runtime_ = stubs_->runtime();
         LocalNotifications::deliverToSession = true;
     }
-    std::string Path() const {
-        const char* old = std::getenv("PATH");
-        return bin_.string() + ":" + (old ? old : "/usr/bin:/bin");
-    }
-    // Every run of a stub, as its argv.
-    std::vector<std::vector<std::string>> Runs() const {
-        std::ifstream in(dataDir() / "stub.log");
-        std::vector<std::vector<std::string>> runs(1);
-        for (std::string line; std::getline(in, line);) {
-            if (line == "--end--")
-                runs.emplace_back();
-            else
-                runs.back().push_back(line);
-        }
-        runs.pop_back();
-        return runs;
-    }
+    std::string Path() const { return stubs_->Path(); }
+    std::vector<std::vector<std::string>> Runs() const { return stubs_->Runs(); }
+    // The timer service answers on its own thread; a test waits for it (the game never does).
+    static void Settle() { ASSERT_TRUE(LocalNotifications::Current().WaitForDelivery(10s)); }
     static LocalNotificationParams Reminder(int id, std::string title) {
         LocalNotificationParams p;
         p.id = id;
@@ -68,6 +54,7 @@ class LocalNotificationsTest : public test::AppTest {
         return std::find(argv.begin(), argv.end(), arg) != argv.end();
     }
 
+    std::unique_ptr<test::TimerStandIns> stubs_;
     std::filesystem::path bin_, runtime_;
 };
 
@@ -81,6 +68,7 @@ TEST_F(LocalNotificationsTest, EachReminderBecomesASessionTimerWithItsTextsAsArg
     LocalNotifications& ln = LocalNotifications::Current();
     ln.Send(Reminder(1, title));
     ln.Send(Reminder(3, "Long Time No See"));
+    Settle();
 
     auto runs = Runs();
     ASSERT_EQ(runs.size(), 2u);
@@ -101,6 +89,7 @@ TEST_F(LocalNotificationsTest, EachReminderBecomesASessionTimerWithItsTextsAsArg
 
     // The next start cancels those very timers.
     ln.CancelAll();
+    Settle();
     runs = Runs();
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[2][0], "systemctl");
@@ -119,6 +108,7 @@ TEST_F(LocalNotificationsTest, ARefusingTimerServiceIsLoggedAndTheRemindersAreSt
     test::ScopedEnv says("STUB_SAYS", "Failed to connect to bus: No medium found");
     LocalNotifications& ln = LocalNotifications::Current();
     for (int id = 1; id <= 3; ++id) ln.Send(Reminder(id, "Come On"));
+    Settle();
     EXPECT_EQ(ErrorsWith("did not take reminder 1 (exit 1: Failed to connect to bus: No medium found)"), 1);
     EXPECT_EQ(ErrorsWith("LocalNotifications"), 1);
     const auto scheduled = ln.Scheduled(true);
@@ -127,6 +117,7 @@ TEST_F(LocalNotificationsTest, ARefusingTimerServiceIsLoggedAndTheRemindersAreSt
     EXPECT_EQ(Runs().size(), 1u) << "tried again after a refusal";
     const size_t runsBefore = Runs().size();
     ln.CancelAll();  // nothing was handed over, so nothing to stop
+    Settle();
     EXPECT_EQ(Runs().size(), runsBefore);
     EXPECT_TRUE(ln.Scheduled().empty());
 }
@@ -148,6 +139,7 @@ TEST_F(LocalNotificationsTest, WithoutATimerServiceItSaysOnceThatRemindersAreOnl
         Debug::ClearCapture();
         LocalNotifications& ln = LocalNotifications::Current();
         for (int id = 1; id <= 3; ++id) ln.Send(Reminder(id, "Come On"));
+        Settle();
         int said = 0;
         for (const LogLine& l : Debug::lines()) {
             if (l.text.find("reminders are only recorded") == std::string::npos) continue;
@@ -157,6 +149,46 @@ TEST_F(LocalNotificationsTest, WithoutATimerServiceItSaysOnceThatRemindersAreOnl
         EXPECT_EQ(said, 1) << c.what;
         EXPECT_EQ(ln.Scheduled().size(), 3u) << c.what;
         EXPECT_TRUE(Runs().empty()) << c.what;
+    }
+}
+
+// The timer service's programs run off the frame loop: frames go on while they are slow or hung,
+// and the end of the game cuts a hung one short instead of waiting for it.
+TEST_F(LocalNotificationsTest, ASlowOrHungTimerServiceHoldsUpNoFrame) {
+    for (const bool hangs : {false, true}) {
+        SCOPED_TRACE(hangs ? "hung" : "slow");
+        Relaunch();
+        LocalNotifications::deliverToSession = true;
+        const auto pids = dataDir() / "stub.pids", gate = dataDir() / "gate";
+        for (const auto& f : {stubs_->log(), pids, gate}) std::filesystem::remove(f);
+        test::ScopedEnv path("PATH", Path());
+        test::ScopedEnv xdg("XDG_RUNTIME_DIR", runtime_.string());
+        test::ScopedEnv log("STUB_LOG", stubs_->log().string());
+        test::ScopedEnv pidLog("STUB_PIDS", pids.string());
+        test::ScopedEnv wait(hangs ? "STUB_HANG" : "STUB_GATE", hangs ? "1" : gate.string());
+        Debug::ClearCapture();
+        world().CreateObject("Services").AddComponent<Notification>();
+        Frames(2);  // the start
+        pid_t first = 0;
+        for (int i = 0; i < 1000 && first == 0; ++i) {
+            std::ifstream(pids) >> first;
+            if (first == 0) std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_GT(first, 0) << "no program was started";
+        Frames(30);
+        EXPECT_EQ(kill(first, 0), 0) << "the frames waited until the program was given up on";
+        EXPECT_EQ(Runs().size(), 1u);
+        EXPECT_EQ(LocalNotifications::Current().Scheduled().size(), 3u) << "recorded at once";
+        if (!hangs) {
+            std::ofstream(gate) << "";
+            Settle();
+            for (const PendingNotification& n : LocalNotifications::Current().Scheduled())
+                EXPECT_FALSE(n.timerUnit.empty()) << n.params.id;
+            EXPECT_EQ(ErrorsWith("LocalNotifications"), 0);
+        } else {
+            Relaunch();  // the player quits with the program still hung
+            EXPECT_NE(kill(first, 0), 0) << "the program outlived the game";
+        }
     }
 }
 

@@ -42,14 +42,20 @@ inline uint32_t Crc32(const std::string& bytes) {
     return c ^ 0xFFFFFFFFu;
 }
 
+inline std::string BigEndian32(uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+}
+
+// One PNG chunk: length, type, data and checksum.
+inline std::string Chunk(const std::string& type, const std::string& data) {
+    return BigEndian32(static_cast<uint32_t>(data.size())) + type + data + BigEndian32(Crc32(type + data));
+}
+
 // A PNG signature and header that claim w x h pixels, with no pixels behind them.
 inline std::string PngHeaderClaiming(uint32_t w, uint32_t h) {
-    auto be = [](uint32_t v) {
-        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                           static_cast<char>(v)};
-    };
-    const std::string ihdr = "IHDR" + be(w) + be(h) + std::string("\x08\x06\x00\x00\x00", 5);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + be(13) + ihdr + be(Crc32(ihdr));
+    return std::string("\x89PNG\r\n\x1a\n", 8) +
+           Chunk("IHDR", BigEndian32(w) + BigEndian32(h) + std::string("\x08\x06\x00\x00\x00", 5));
 }
 
 }  // namespace sh::test

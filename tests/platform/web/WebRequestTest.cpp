@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
@@ -140,7 +143,7 @@ TEST(WebRequestTest, FileAddressesReadAsCurlReadsThem) {
         {"file://example.com" + escaped + "/a%20b/doc.json", "", "URL"},
         {"file://" + escaped + "/a%00b/doc.json", "", "URL"},
         {"file://" + escaped + "/big.txt", "", "larger than 262144 bytes"},
-        {"file://" + escaped + "/a%20b", "", ""},                            // a folder reads as nothing
+        {"file://" + escaped + "/a%20b", "", "is not a regular file"},
         {"file://" + escaped + "/nowhere/../a%20b/doc.json", "spaced", ""},  // dot segments by spelling
     };
     for (const Case& c : cases) {
@@ -151,6 +154,33 @@ TEST(WebRequestTest, FileAddressesReadAsCurlReadsThem) {
             EXPECT_NE(r.error().find(c.errorHas), std::string::npos) << c.url << ": " << r.error();
         EXPECT_EQ(r.text(), c.text) << c.url;
         EXPECT_EQ(r.responseCode(), 0) << c.url;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A FIFO or a device is refused from what it is, without opening it: opened, a FIFO holds the worker
+// until someone writes to it, and every later request (and the exit's join) waits behind it.
+TEST(WebRequestTest, ALocalFileThatIsNotARegularFileIsRefusedAtOnce) {
+    const auto dir = test::MakeTempDir("fifo");
+    const auto fifo = dir / "doc.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const WebRequest::Want want : {WebRequest::Want::Text, WebRequest::Want::Picture}) {
+        for (const std::string& path : {fifo.string(), std::string("/dev/zero")}) {
+            WebRequest r = WebRequest::Get("file://" + path, want);
+            const auto until = std::chrono::steady_clock::now() + 10s;
+            while (!r.isDone() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+            if (!r.isDone()) {
+                // Lets a worker caught in open() go, so the other cases can still run.
+                const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) ::close(fd);
+            }
+            ASSERT_TRUE(r.isDone()) << path;
+            EXPECT_EQ(r.error(), path + " is not a regular file");
+            EXPECT_EQ(r.text(), "");
+            if (want == WebRequest::Want::Picture) {
+                EXPECT_FALSE(r.pictureDecoded());
+            }
+        }
     }
     std::filesystem::remove_all(dir);
 }
@@ -245,7 +275,14 @@ TEST(PictureTest, DecodesPngAndJpegAndRefusesTheRestBeforeDecoding) {
         {test::PngHeaderClaiming(60000, 60000), "60000x60000 pixels"},
         {test::PngHeaderClaiming(8193, 10), "8193x10 pixels"},
         {test::PngHeaderClaiming(4097, 4096), "4097x4096 pixels"},
+        {test::PngHeaderClaiming(8000, 2000), "8000x2000 pixels"},  // fewer pixels than 4096 x 4096
+        {test::PngHeaderClaiming(4097, 1), "4097x1 pixels"},
         {png40.substr(0, png40.size() / 2), "does not decode"},
+        // A data chunk that claims 2 GiB after a few real bytes: the decoder would set aside the
+        // room before finding the bytes missing.
+        {test::PngHeaderClaiming(1, 1) + test::Chunk("IDAT", std::string(100, 'x')) +
+             std::string("\x7f\xff\xff\x00IDAT", 8) + std::string(16, '\0'),
+         "a chunk of 2147483392 bytes runs past the end"},
     };
     for (const Case& c : bad) {
         DecodedPicture p = DecodePicture(Bytes(c.bytes));
