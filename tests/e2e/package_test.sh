@@ -12,7 +12,8 @@ fail() { echo "package test: $*" >&2; exit 1; }
   { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 deb="$(ls "$work"/out/*.deb)"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for lib in libsdl2-2 libsdl2-ttf libsqlite3 libbullet libepoxy libcurl4 fonts-dejavu-core; do
+# SQLite and stb are linked in from their archives, so they are no dependency of the package.
+for lib in libsdl2-2 libsdl2-ttf libbullet libepoxy libcurl4 fonts-dejavu-core; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 
