@@ -21,7 +21,6 @@
 #include "app/Flow.h"
 #include "app/ScratchFolder.h"
 #include "ball/Soccer.h"
-#include "houseads/KVADPlugin.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Screen.h"
@@ -485,7 +484,6 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     }
     App app(appOptions);
     AdsSceneOptions::enabled = o.adverts;
-    KVADPlugin::fetchWanted = false;  // no one can open the house advert in a simulation
     if (o.level) {
         PlayerPrefs::SetInt("CurrentLevel", *o.level);
         PlayerPrefs::SetInt("CurrentEXP", 0);

@@ -21,8 +21,9 @@ app_id=io.github.safehands.SafeHands
   { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 deb="$(ls "$work"/out/*.deb)"
 depends="$(dpkg-deb -f "$deb" Depends)"
-# libGL and libEGL are opened at run time (libepoxy, SDL): no linked library names them.
-for pkg in libsdl2-2 libsdl2-ttf libsqlite3 libbullet libepoxy libcurl4 fonts-dejavu-core libgl1 libegl1; do
+# libGL and libEGL are opened at run time (libepoxy, SDL): no linked library names them. SQLite and
+# stb are linked in from their archives, so they are no dependency of the package.
+for pkg in libsdl2-2 libsdl2-ttf libbullet libepoxy libcurl4 fonts-dejavu-core libgl1 libegl1; do
   [[ "$depends" == *"$pkg"* ]] || fail "Depends lacks $pkg: $depends"
 done
 recommends="$(dpkg-deb -f "$deb" Recommends)"

@@ -146,6 +146,10 @@ bool Application::IsOpenableURL(std::string_view url) {
     return true;
 }
 
+bool Application::isBatchMode() {
+    return !App::HasCurrent() || App::Current().options().headless;
+}
+
 bool Application::OpenURL(const std::string& url) {
     // A link from a settings file or a server must not start whatever program claims its scheme.
     if (!IsOpenableURL(url)) {

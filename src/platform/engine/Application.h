@@ -22,6 +22,7 @@ class Application {
     static std::string version();  // the project's version
     static RuntimePlatform platform();
     static bool IsTouchPlatform();  // iOS or Android
+    static bool isBatchMode();      // headless: nothing is ever drawn or heard
     static bool isSimulation();     // the running App is a simulation (AppOptions::simulation)
     static SystemLanguage systemLanguage();
     static std::filesystem::path persistentDataPath();
