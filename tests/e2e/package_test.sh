@@ -109,6 +109,11 @@ for lang in en ko; do
     # The running window is tied to its launcher (StartupWMClass) and carries the game's icon.
     window="$(timeout 20 xdotool search --sync --classname "$app_id" 2>/dev/null | head -n1)" ||
       fail "no window of class $app_id"
+    # The icon is set just after the window appears: give it a moment on a busy machine.
+    for _ in $(seq 50); do
+      xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (64 x 64)' && break
+      sleep 0.2
+    done
     xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window has no icon"
   fi
   wait "$game" || { cat "$work/play-$lang.log" >&2; fail "the installed game did not play in a window ($lang)"; }
