@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/render/Texture.h"
@@ -86,7 +87,8 @@ inline uint64_t PngRowBytes(const PngShape& s) {
 }
 
 // `n` zero bytes (filter "none", every sample 0) deflated in pieces, so a stream that unpacks to
-// many MiB never sits in memory unpacked. `raw` leaves out zlib's header and checksum.
+// many MiB never sits in memory unpacked. `raw` leaves out zlib's header and checksum; four zero
+// bytes stand where the checksum was, as the decoder reads a little past a stream's end.
 inline std::string DeflatedZeros(uint64_t n, bool raw = false) {
     z_stream z{};
     deflateInit2(&z, 9, Z_DEFLATED, raw ? -MAX_WBITS : MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
@@ -108,7 +110,23 @@ inline std::string DeflatedZeros(uint64_t n, bool raw = false) {
         if (ret == Z_STREAM_END) break;
     }
     deflateEnd(&z);
-    return packed;
+    return raw ? packed + std::string(4, '\0') : packed;
+}
+
+// One zlib stream in two parts: `stored` zero bytes in stored (uncompressed) blocks flushed to a
+// byte boundary, then `packed` zero bytes compressed hard. The checksum is left as zeros.
+inline std::pair<std::string, std::string> DeflatedZerosStoredFirst(size_t stored, uint64_t packed) {
+    z_stream z{};
+    deflateInit(&z, 0);
+    std::vector<Bytef> zeros(stored, 0), out(deflateBound(&z, static_cast<uLong>(stored)) + 64);
+    z.next_in = zeros.data();
+    z.avail_in = static_cast<uInt>(stored);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FULL_FLUSH);
+    deflateEnd(&z);
+    // A full flush leaves the stream at a block boundary, where bare deflate can carry on.
+    return {std::string(reinterpret_cast<char*>(out.data()), out.size() - z.avail_out), DeflatedZeros(packed, true)};
 }
 
 // A PNG of the given shape whose data is `packed`, split into `pieces` data chunks. A "CgBI" chunk

@@ -347,6 +347,24 @@ TEST(PictureTest, PngDataThatUnpacksToMoreThanItsSizeNeedsIsRefused) {
         EXPECT_FALSE(p) << b.shape.w << (b.cgbi ? " CgBI" : "");
         EXPECT_NE(p.error.find("its data unpacks to more than its size needs"), std::string::npos) << p.error;
     }
+    // A first data chunk of 64 KiB stored bytes ends just as the counting buffer fills, so zlib asks
+    // for more input with nothing left to give: the count must go on into the next chunk.
+    {
+        const test::PngShape square{128, 128, 8, 6, 0};
+        const auto [stored, packed] = test::DeflatedZerosStoredFirst(64u << 10, 8u << 20);
+        const size_t flush = 5;  // the empty stored block that ends the stored part
+        std::string png = test::PngWithData(square, "");
+        png.resize(png.size() - 12);  // its end chunk, which comes again after the data
+        png += test::Chunk("IDAT", stored.substr(0, stored.size() - flush)) +
+               test::Chunk("IDAT", stored.substr(stored.size() - flush) + packed) + test::Chunk("IEND", "");
+        DecodedPicture p = DecodePicture(Bytes(png));
+        EXPECT_FALSE(p);
+        EXPECT_NE(p.error.find("its data unpacks to more than its size needs"), std::string::npos) << p.error;
+    }
+    const test::PngShape cgbi{8, 3, 8, 6, 0};
+    DecodedPicture bare = DecodePicture(
+        Bytes(test::PngWithData(cgbi, test::DeflatedZeros(test::PngRowBytes(cgbi), true), 2, true)));
+    EXPECT_TRUE(bare) << bare.error;
 
     // Data that ends short, or is no stream at all, is the decoder's to refuse, as before.
     const test::PngShape square{64, 64, 8, 6, 0};
