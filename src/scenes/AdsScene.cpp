@@ -10,6 +10,8 @@
 #include "ads/RewardButtons.h"
 #include "ads/SampleAdManager.h"
 #include "platform/engine/Statics.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/sdk/AdMediation.h"
 #include "platform/ui/UIBoxCollider.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICamera.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/UISprite.h"
 #include "scenes/ButtonArt.h"
 #include "scenes/MenuScene.h"
+#include "scenes/StoreScene.h"
 
 namespace sh {
 namespace {
@@ -79,6 +82,27 @@ void Take(GameObject* button) {
     button->AddComponent<T>();
 }
 
+bool Owned(const CatalogueItem& item) {
+    return item.price < 0.0f || PlayerPrefs::GetInt("Bought" + item.name, 0) == 1;
+}
+
+// The house network promotes the store's things the player has not got: new balls while a ball is
+// still for sale, the red gloves until they are bought, a kicker while one is for sale.
+std::vector<AdPromotion> StorePromotions() {
+    bool ballForSale = false, redGlovesForSale = false, kickerForSale = false;
+    for (const CatalogueItem& item : store::Catalogue()) {
+        if (Owned(item)) continue;
+        ballForSale = ballForSale || item.kind == ProductKind::Model;
+        redGlovesForSale = redGlovesForSale || item.name == "GlovesRed";
+        kickerForSale = kickerForSale || item.kind == ProductKind::Player;
+    }
+    std::vector<AdPromotion> out;
+    if (ballForSale) out.push_back({"Ads/Promo Ball", 0});
+    if (redGlovesForSale) out.push_back({"Ads/Promo Gloves", 1});
+    if (kickerForSale) out.push_back({"Ads/Promo Kicker", 2});
+    return out;
+}
+
 }  // namespace
 
 GameObject& BuildAdManager(World& world) {
@@ -86,6 +110,7 @@ GameObject& BuildAdManager(World& world) {
 }
 
 GameObject& BuildAdManager(World& world, bool debugMode) {
+    AdMediation::Current().promotions = &StorePromotions;
     world.BeginBuild();  // the adapters must be there when the manager looks for them
     GameObject& go = world.CreateObject("AD");
     go.AddComponent<MaxAdImpl>();

@@ -8,6 +8,7 @@
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/sdk/AdMediation.h"
 #include "platform/ui/UIBoxCollider.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UILabel.h"
@@ -160,6 +161,12 @@ void StoreLayout::Apply() {
     const Rect screen = root ? root->visibleRect() : Rect(-640.0f, -360.0f, 1280.0f, 720.0f);
     const float W = screen.width, H = screen.height, top = H * 0.5f;
     portrait_ = W < H;
+    // The lists end above the advert banner's strip along the bottom edge, so it never covers the
+    // last row's prices.
+    const float banner =
+        root ? AdMediation::BannerRect(Screen::width, Screen::height).height * root->pixelSizeAdjustment()
+             : 0.0f;
+    const float listBottom = -top + banner + 10.0f;
     // A tall screen has no room for the title between the back button and the balance.
     if (title)
         if (auto* label = title->GetComponent<UILabel>()) label->SetEnabled(!portrait_);
@@ -178,7 +185,7 @@ void StoreLayout::Apply() {
         place(buyRow, leftX, -top + 75.0f);
         const float rightL = -W * 0.5f + leftW + 10.0f, rightR = W * 0.5f - 10.0f;
         place(tabs, (rightL + rightR) * 0.5f, top - 125.0f);
-        if (scroll) scroll->view = Rect(rightL, -top + 10.0f, rightR - rightL, H - 180.0f);
+        if (scroll) scroll->view = Rect(rightL, listBottom, rightR - rightL, top - 170.0f - listBottom);
         // The preview fills the left column between the top bar and the description.
         if (previewCamera) previewCamera->rect = Rect(0.0f, 210.0f / H, leftW / W, (H - 310.0f) / H);
     } else {
@@ -192,8 +199,7 @@ void StoreLayout::Apply() {
         place(buyRow, 0.0f, previewBottom - 110.0f);
         const float tabsY = previewBottom - 190.0f;
         place(tabs, 0.0f, tabsY);
-        if (scroll)
-            scroll->view = Rect(-W * 0.5f + 6.0f, -top + 10.0f, W - 12.0f, tabsY - 45.0f + top - 10.0f);
+        if (scroll) scroll->view = Rect(-W * 0.5f + 6.0f, listBottom, W - 12.0f, tabsY - 45.0f - listBottom);
         if (previewCamera) previewCamera->rect = Rect(0.0f, (previewBottom + top) / H, 1.0f, previewH / H);
     }
 }

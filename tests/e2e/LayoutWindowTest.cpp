@@ -1,6 +1,6 @@
-// The real game in an upright phone-shaped window and a full-HD one: every button of the menus and
-// the round is on the screen with its caption, answers a real click, and the gloves reach their
-// clamp on both sides of the goal.
+// The real game in a desktop window, an upright phone-shaped one and a full-HD one: every button of
+// the menus and the round is on the screen with its caption, answers a real click, and the gloves
+// reach their clamp on both sides of the goal.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -209,7 +209,8 @@ TEST_P(LayoutWindowTest, TheGlovesReachTheirClampOnBothSides) {
     EXPECT_NEAR(right, size_.w / 2.0 + reach, 0.04 * size_.w) << "reach " << reach;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, LayoutWindowTest, ::testing::Values(Size{720, 1280}, Size{1920, 1080}),
+INSTANTIATE_TEST_SUITE_P(Screens, LayoutWindowTest,
+                         ::testing::Values(Size{1280, 720}, Size{720, 1280}, Size{1920, 1080}),
                          [](const auto& info) {
                              return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });

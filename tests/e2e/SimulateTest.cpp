@@ -16,11 +16,11 @@
 #include "ScopedEnv.h"
 #include "TestApp.h"
 #include "app/RunSafehands.h"
+#include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/sdk/LocalNotifications.h"
 #include "platform/sdk/TimerStandIns.h"
 #include "services/Notification.h"
-#include "platform/prefs/DataFolderLock.h"
 
 namespace {
 
@@ -119,7 +119,8 @@ TEST(SimulateTest, ASimulationOnThePlayersFolderIsNoStartOfTheGame) {
     const auto dir = sh::test::MakeTempDir("players");
     const sh::test::TimerStandIns stubs(dir);
     const auto data = dir / "data";
-    const std::vector<std::string> env = {"PATH=" + stubs.Path(), "XDG_RUNTIME_DIR=" + stubs.runtime().string(),
+    const std::vector<std::string> env = {"PATH=" + stubs.Path(),
+                                          "XDG_RUNTIME_DIR=" + stubs.runtime().string(),
                                           "STUB_LOG=" + stubs.log().string()};
     {
         // The player's second start, with reminders handed to the session's timers.
@@ -140,8 +141,8 @@ TEST(SimulateTest, ASimulationOnThePlayersFolderIsNoStartOfTheGame) {
     std::filesystem::remove(stubs.log());
 
     for (int run = 0; run < 2; ++run) {  // the third start and the fourth
-        const auto r = sh::test::RunSafehands(dir, {"--data-dir", data.string(), "simulate", "--seconds", "5"},
-                                              {.env = env});
+        const auto r = sh::test::RunSafehands(
+            dir, {"--data-dir", data.string(), "simulate", "--seconds", "5"}, {.env = env});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_GT(nlohmann::json::parse(r.out)["play_seconds"].get<double>(), 0.0);
     }

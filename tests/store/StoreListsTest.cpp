@@ -1,6 +1,7 @@
 // The item lists on a desktop and a phone screen: every product can be reached and tapped, and the
 // wheel, a drag and a finger scroll them without buying or selecting by accident.
 #include "StoreFixture.h"
+#include "platform/sdk/AdMediation.h"
 #include "platform/ui/UICamera.h"
 #include "store/ProductManager.h"
 
@@ -44,6 +45,32 @@ TEST_F(StoreListsTest, EveryProductFitsAndCanBeTappedOnDesktopAndPhoneScreens) {
             EXPECT_GE(ui.y, Scroll().view.y);
             EXPECT_LE(ui.y, Scroll().view.yMax());
         }
+    }
+    sh::Screen::width = 1920;
+    sh::Screen::height = 1080;
+}
+
+// At the end of the list the last price stands clear of the advert banner along the bottom edge.
+TEST_F(StoreListsTest, TheBannerLeavesTheLastPriceOfTheListInView) {
+    for (const auto& [w, h] :
+         {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{720, 1280}, std::pair{900, 700}}) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        sh::Screen::width = w;
+        sh::Screen::height = h;
+        OpenStore(0);
+        Scroll().ScrollTo(Scroll().maxOffset());
+        Frames(2);
+        const UILabel* price = EntryLabel("RemoveAD", "Price");
+        ASSERT_NE(price, nullptr);
+        ASSERT_TRUE(price->gameObject().activeInHierarchy()) << size;
+        Vector3 corners[4];
+        price->WorldCorners(corners);
+        float bottom = 1e9f;
+        for (const Vector3& c : corners)
+            bottom = std::min(bottom, UIRoot::For(*Object("Lists"))->WorldToScreen(c).y);
+        const Rect banner = AdMediation::BannerRect(w, h);  // from the top
+        const float bannerTop = static_cast<float>(h) - banner.y;
+        EXPECT_GE(bottom, bannerTop) << size << ": the banner covers the price of the removal of adverts";
     }
     sh::Screen::width = 1920;
     sh::Screen::height = 1080;

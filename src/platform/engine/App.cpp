@@ -84,6 +84,10 @@ void App::RunPhase(Subsystem::Phase phase, int index, Call call) {
     }
 }
 
+void App::SkipRealTimeGap() {
+    lastFrameReal_ = SteadySeconds();
+}
+
 void App::Frame() {
     double frame;
     if (realClock_) {

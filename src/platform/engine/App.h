@@ -97,6 +97,9 @@ class App {
     void RunSeconds(double seconds);  // frames of the virtual clock until `seconds` have passed
     // A real clock (window) instead of the virtual one; the frame measures its own length.
     void UseRealClock(bool real) { realClock_ = real; }
+    // After the process stood still a while (a hidden web page): the next frame counts from now, so
+    // the time away is no part of the game's time.
+    void SkipRealTimeGap();
     double NowSeconds() const;
 
   private:

@@ -62,8 +62,11 @@ class PrefsStore : public Subsystem {
     // Forgets the pending changes (they stay in memory but are no longer written).
     void DiscardPending() { dirty_.clear(), dirtyAll_ = false; }
     size_t pendingCount() const { return dirty_.size() + (dirtyAll_ ? 1 : 0); }
-    // Progress cannot be saved right now: changes are pending or the file cannot be written.
-    bool savingBlocked() const { return pendingCount() > 0 || !writable(); }
+    // Progress cannot be saved right now: changes are pending, the file cannot be written, or what
+    // was written cannot reach lasting storage.
+    bool savingBlocked() const {
+        return pendingCount() > 0 || !writable() || (SqliteFile::lastingCopyFails && SqliteFile::lastingCopyFails());
+    }
     // Why the last write did not land (SQLite's message); empty when none failed.
     const std::string& lastWriteError() const { return lastWriteError_; }
     // How long a write waits for another program's lock (the game: not at all, it retries).

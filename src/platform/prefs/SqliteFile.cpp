@@ -211,6 +211,7 @@ SqliteFile::OpenResult SqliteFile::TryOpen(std::string& why) {
     }
     db_ = db;
     sqlite3_busy_timeout(db_, busyMs_);
+    if (!scratch && onOpenedForWriting) onOpenedForWriting(db_);
     return OpenResult::Ok;
 }
 

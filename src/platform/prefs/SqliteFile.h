@@ -64,6 +64,11 @@ class SqliteFile {
     // fsync. Never the player's own folder.
     static void SetScratchFolder(std::filesystem::path folder) { scratchFolder_ = std::move(folder); }
 
+    // Where the file system is not lasting storage by itself (a browser's, copied to IndexedDB):
+    // told of every writable connection to a saved file, and asked whether copying it fails now.
+    static inline void (*onOpenedForWriting)(sqlite3* db) = nullptr;
+    static inline bool (*lastingCopyFails)() = nullptr;
+
   private:
     enum class OpenResult { Ok, ReadOnly, Damaged, CannotOpen };
     OpenResult TryOpen(std::string& why);

@@ -1,6 +1,10 @@
 #include "platform/render/GLRenderer.h"
 
 #include <epoxy/gl.h>
+// The shading language's version line; the browser's GL header names its own.
+#ifndef SAFEHANDS_GLSL_VERSION
+#define SAFEHANDS_GLSL_VERSION "#version 330 core\n"
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -194,7 +198,7 @@ void main() {
 
 uint32_t Compile(GLenum kind, const std::string& defines, const char* source, std::string& error) {
     GLuint s = glCreateShader(kind);
-    const std::string header = "#version 330 core\n" + defines;
+    const std::string header = SAFEHANDS_GLSL_VERSION + defines;
     const char* parts[] = {header.c_str(), source};
     glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);

@@ -259,6 +259,9 @@ void AdMediation::Show(const std::string& adUnit, AdFormat format) {
     shownUnit_ = adUnit;
     shownAt_ = Now();
     rewardGiven_ = false;
+    std::vector<AdPromotion> offered = promotions ? promotions() : std::vector<AdPromotion>{};
+    if (offered.empty()) offered.push_back({"Ads/Promo Thanks", 0});
+    shownPromotion_ = offered[static_cast<size_t>(fullScreenShown_ + videosShown_) % offered.size()];
     if (format == AdFormat::FullScreen)
         ++fullScreenShown_;
     else

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -35,6 +36,20 @@ struct AdMediationSettings {
 
 enum class AdFormat { Banner, FullScreen, Rewarded };
 enum class BannerPosition { BottomCenter, TopCenter };
+
+// What a card of the house network promotes: a localization term and its picture (0 a ball,
+// 1 gloves, 2 a kicker).
+struct AdPromotion {
+    std::string term;
+    int art = 0;
+};
+
+// A text the stand-in draws, localized and sized to its box (pixels from the top left).
+struct AdText {
+    Rect box;
+    std::string text;
+    int pixelSize = 0;
+};
 
 struct AdReward {
     std::string label = "coins";
@@ -113,6 +128,13 @@ class AdMediation : public Subsystem {
     int fullScreenShown() const { return fullScreenShown_; }
     int videosShown() const { return videosShown_; }
 
+    // What the cards may promote now; asked at every showing, so an item the player has bought is not
+    // promoted. Unset or empty, the card thanks the player instead.
+    std::function<std::vector<AdPromotion>()> promotions;
+    const AdPromotion& shownPromotion() const { return shownPromotion_; }
+    // The texts drawn now over a screen of this size (defined with the drawing, where fonts are).
+    std::vector<AdText> Texts(int width, int height) const;
+
     // Where the player sees them, in pixels from the top left of a screen of this size.
     static Rect BannerRect(int width, int height);
     Rect BannerRectOf(const std::string& adUnit, int width, int height) const;  // at its position
@@ -152,6 +174,7 @@ class AdMediation : public Subsystem {
     void TakeInput();
     void Draw(GLRenderer& gl, int width, int height);
     void Trace(const std::string& text) const;
+    int FittedSize(const std::string& text, float room, int wanted) const;
 
     App& app_;
     Window* window_ = nullptr;
@@ -172,6 +195,8 @@ class AdMediation : public Subsystem {
     float timeScaleBefore_ = 1.0f;
     int fullScreenShown_ = 0;
     int videosShown_ = 0;
+    AdPromotion shownPromotion_;
+    mutable std::map<std::pair<std::string, int>, int> fittedSizes_;  // (text, room) to pixel size
 };
 
 }  // namespace sh

@@ -5,23 +5,31 @@
 #include <iterator>
 #include <string>
 
+#include "platform/localization/LocalizationManager.h"
 #include "platform/render/GLRenderer.h"
+#include "platform/render/TextRasterizer.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/window/Window.h"
 
 namespace sh {
 namespace {
 
-// The promotion the house network runs: things of the game's own store.
-struct Promotion {
-    const char* text;
-    int art;  // 0 ball, 1 gloves, 2 kicker
-};
-constexpr Promotion kPromotions[] = {
-    {"New balls in the store: catch them in style!", 0},
-    {"Fire-red gloves are waiting in the store", 1},
-    {"A new kicker has joined: meet him in the store", 2},
-};
+std::string Translated(const char* term) {
+    return LocalizationManager::GetTranslation(term);
+}
+
+// The largest size up to `wanted` at which the text fits `room` pixels across.
+int FitSize(const std::string& text, float room, int wanted) {
+    int size = wanted;
+    for (int i = 0; i < 8 && size > 8; ++i) {
+        const TextRasterizer::Result& r = TextRasterizer::Shared().Render(text, size);
+        const float w = static_cast<float>(r.width - 2 * r.pad);
+        if (w <= room) break;
+        size = std::max(
+            8, std::min(size - 1, static_cast<int>(std::floor(static_cast<float>(size) * room / w))));
+    }
+    return size;
+}
 
 }  // namespace
 
@@ -61,36 +69,69 @@ void DrawArt(GLRenderer& gl, int art, const Rect& box) {
 
 }  // namespace
 
+int AdMediation::FittedSize(const std::string& text, float room, int wanted) const {
+    const auto key = std::make_pair(text, static_cast<int>(room) * 1000 + wanted);
+    auto it = fittedSizes_.find(key);
+    if (it == fittedSizes_.end()) it = fittedSizes_.emplace(key, FitSize(text, room, wanted)).first;
+    return it->second;
+}
+
+std::vector<AdText> AdMediation::Texts(int width, int height) const {
+    std::vector<AdText> out;
+    for (const auto& [name, u] : units_) {
+        if (u.format != AdFormat::Banner || !u.created || !u.visible) continue;
+        const Rect b = BannerRectOf(name, width, height);
+        const Rect room(b.x + b.height, b.y, b.width - b.height * 1.2f, b.height);
+        const std::string text = Translated("Ads/Banner");
+        out.push_back({room, text, FittedSize(text, room.width, static_cast<int>(b.height * 0.5f))});
+    }
+    if (!showing()) return out;
+    const Rect card = CardRect(width, height);
+    const int textSize = std::max(14, static_cast<int>(card.height * 0.05f));
+    // The card's text keeps a margin inside its edges, in any language and on an upright phone.
+    const Rect line(card.x + card.width * 0.05f, card.y + card.height * 0.64f, card.width * 0.9f,
+                    card.height * 0.12f);
+    const std::string promo = Translated(shownPromotion_.term.c_str());
+    out.push_back({line, promo, FittedSize(promo, line.width, textSize)});
+    if (showingFormat() == AdFormat::Rewarded) {
+        const double left = SecondsLeft();
+        std::string text = Translated(left > 0.0 ? "Ads/Reward In" : "Ads/Reward Earned");
+        if (const size_t at = text.find("{0}"); at != std::string::npos)
+            text.replace(at, 3, std::to_string(static_cast<int>(std::ceil(left))));
+        const Rect below(line.x, card.y + card.height * 0.77f, line.width, card.height * 0.1f);
+        out.push_back({below, text, FittedSize(text, below.width, textSize)});
+    }
+    return out;
+}
+
 void AdMediation::Draw(GLRenderer& gl, int width, int height) {
+    const std::vector<AdText> texts = Texts(width, height);
+    size_t next = 0;
     for (const auto& [name, u] : units_) {
         if (u.format != AdFormat::Banner || !u.created || !u.visible) continue;
         const Rect b = BannerRectOf(name, width, height);
         gl.DrawRect(b, Color(0.06f, 0.12f, 0.2f, 0.95f), 4.0f);
         gl.DrawRect(Rect(b.x + b.height * 0.15f, b.y + b.height * 0.15f, b.height * 0.7f, b.height * 0.7f),
                     Color(1, 1, 1, 1), b.height * 0.35f);
-        gl.DrawLabel(Rect(b.x + b.height, b.y, b.width - b.height * 1.2f, b.height),
-                     "Safe Hands store: new balls and gloves",
-                     static_cast<int>(std::min(b.height * 0.42f, (b.width - b.height * 1.2f) / 21.0f)),
-                     TextEffect::None, Color(1, 0.85f, 0.3f, 1), Color(0, 0, 0, 0));
+        const AdText& t = texts[next++];
+        gl.DrawLabel(t.box, t.text, t.pixelSize, TextEffect::None, Color(1, 0.85f, 0.3f, 1),
+                     Color(0, 0, 0, 0));
     }
     if (!showing()) return;
     const bool video = showingFormat() == AdFormat::Rewarded;
     gl.DrawRect(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)), Color(0, 0, 0, 0.78f));
     const Rect card = CardRect(width, height);
     gl.DrawRect(card, video ? Color(0.1f, 0.2f, 0.16f, 1) : Color(0.12f, 0.16f, 0.3f, 1), 18.0f);
-    const int shown = fullScreenShown_ + videosShown_;
-    const Promotion& promo = kPromotions[static_cast<size_t>(shown) % std::size(kPromotions)];
-    DrawArt(gl, promo.art, Rect(card.x, card.y + card.height * 0.12f, card.width, card.height * 0.5f));
-    const int textSize = std::max(14, static_cast<int>(card.height * 0.05f));
-    gl.DrawLabel(Rect(card.x, card.y + card.height * 0.64f, card.width, card.height * 0.12f), promo.text,
-                 textSize, TextEffect::Shadow, Color(1, 1, 1, 1), Color(0, 0, 0, 0.8f));
+    DrawArt(gl, shownPromotion_.art,
+            Rect(card.x, card.y + card.height * 0.12f, card.width, card.height * 0.5f));
+    const AdText& promo = texts[next++];
+    gl.DrawLabel(promo.box, promo.text, promo.pixelSize, TextEffect::Shadow, Color(1, 1, 1, 1),
+                 Color(0, 0, 0, 0.8f));
     if (video) {
+        const AdText& t = texts[next++];
+        gl.DrawLabel(t.box, t.text, t.pixelSize, TextEffect::Shadow, Color(1, 0.85f, 0.3f, 1),
+                     Color(0, 0, 0, 0.8f));
         const double left = SecondsLeft();
-        const std::string line = left > 0.0
-                                     ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s"
-                                     : "Reward earned! Close to collect";
-        gl.DrawLabel(Rect(card.x, card.y + card.height * 0.77f, card.width, card.height * 0.1f), line,
-                     textSize, TextEffect::Shadow, Color(1, 0.85f, 0.3f, 1), Color(0, 0, 0, 0.8f));
         const float done = static_cast<float>(1.0 - left / std::max(0.001, settings_.videoSeconds));
         const Rect bar(card.x + card.width * 0.1f, card.y + card.height * 0.9f, card.width * 0.8f,
                        card.height * 0.035f);

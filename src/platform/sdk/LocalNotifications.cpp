@@ -170,8 +170,8 @@ void LocalNotifications::Send(const LocalNotificationParams& p) {
             .Bind(12, p.largeIcon)
             .Bind(13, entry.timerUnit);
         if (!upsert_.Run()) {
-            Debug::LogError(std::string(kLabel) + ": cannot record reminder " + std::to_string(p.id) + " in " +
-                            db_.file().string() + ": " + db_.lastError());
+            Debug::LogError(std::string(kLabel) + ": cannot record reminder " + std::to_string(p.id) +
+                            " in " + db_.file().string() + ": " + db_.lastError());
         }
     }
     if (!EnsureDelivery()) return;
@@ -203,7 +203,8 @@ void LocalNotifications::ApplyAnswers() {
         if (!a.ok) {
             if (deliveryUsable_) {
                 Debug::LogError(std::string(kLabel) + ": the session's timer service did not take reminder " +
-                                std::to_string(a.id) + " (" + a.error + "); reminders are only recorded this run");
+                                std::to_string(a.id) + " (" + a.error +
+                                "); reminders are only recorded this run");
             }
             deliveryUsable_ = false;
             continue;
@@ -219,7 +220,8 @@ void LocalNotifications::MarkTimer(int id, const std::string& unit) {
         }
         return;
     }
-    if (!markTimer_) markTimer_ = SqliteStatement(db_.handle(), "UPDATE notifications SET timer_unit = ?2 WHERE id = ?1");
+    if (!markTimer_)
+        markTimer_ = SqliteStatement(db_.handle(), "UPDATE notifications SET timer_unit = ?2 WHERE id = ?1");
     if (!markTimer_ || !markTimer_.Bind(1, static_cast<int64_t>(id)).Bind(2, unit).Run()) {
         Debug::LogError(std::string(kLabel) + ": cannot record the timer of reminder " + std::to_string(id) +
                         " in " + db_.file().string() + ": " + db_.lastError());
@@ -240,7 +242,8 @@ void LocalNotifications::CancelAll() {
     }
     // Handed over but not answered yet: the worker stops them after it has made them.
     for (const auto& [id, handed] : handed_) {
-        if (std::find(units.begin(), units.end(), handed.second) == units.end()) units.push_back(handed.second);
+        if (std::find(units.begin(), units.end(), handed.second) == units.end())
+            units.push_back(handed.second);
     }
     handed_.clear();
     // Only the player's own game touches the session's timers; tests and tools only record.

@@ -54,9 +54,9 @@ class SessionTimers {
 class TimerWorker {
   public:
     struct Answer {
-        bool cancel = false;   // the answer to Cancel, not to Schedule
-        int id = 0;            // the reminder's id (Schedule)
-        uint64_t ticket = 0;   // what Schedule returned
+        bool cancel = false;  // the answer to Cancel, not to Schedule
+        int id = 0;           // the reminder's id (Schedule)
+        uint64_t ticket = 0;  // what Schedule returned
         bool ok = false;
         bool skipped = false;  // not tried: the service had already refused one this run
         std::string unit;
@@ -96,7 +96,7 @@ class TimerWorker {
     uint64_t nextTicket_ = 1;
     bool busy_ = false;
     bool stopping_ = false;
-    bool refused_ = false;  // worker thread only
+    bool refused_ = false;    // worker thread only
     int wake_[2] = {-1, -1};  // written once to stop a running program
     std::thread thread_;
 };

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
@@ -127,9 +126,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
         error = "no display to open a window on (SDL video driver \"" + driver + "\"; is DISPLAY set?)";
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SetContextAttributes();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -143,7 +140,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+        error = std::string("cannot create an OpenGL context: ") + SDL_GetError();
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         return false;
@@ -254,21 +251,6 @@ void Window::EndFrame() {
     timing_.present = SteadySeconds() - presentStart;
     PumpEvents();
     PaceFrame();
-}
-
-void Window::PaceFrame() {
-    if (Application::targetFrameRate <= 0) {
-        nextFrameDue_ = 0.0;
-        return;
-    }
-    const double period = 1.0 / Application::targetFrameRate;
-    double now = SteadySeconds();
-    if (nextFrameDue_ > now) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(nextFrameDue_ - now));
-        now = SteadySeconds();
-    }
-    // After a long frame start counting again from now rather than rushing to catch up.
-    nextFrameDue_ = std::max(nextFrameDue_, now - period) + period;
 }
 
 void Window::PumpEvents() {

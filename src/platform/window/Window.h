@@ -77,6 +77,8 @@ class Window : public Subsystem {
     void HandleEvent(const SDL_Event& e);
     void UpdateDrawableSize();
     void PaceFrame();
+    // The GL context asked for: OpenGL 3.3 core on a desktop, OpenGL ES 3.0 (WebGL 2) in a browser.
+    static void SetContextAttributes();
     void PublishTouches();
 
     App& app_;

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -198,15 +199,27 @@ TEST_F(LocalNotificationsTest, ASlowOrHungTimerServiceHoldsUpNoFrame) {
 namespace sh {
 namespace {
 
-// A timer service that hangs is given up on, so the start goes on.
+// A timer service that hangs is given up on, so the start goes on, also when it has closed its
+// output first; the game's end stops it at once.
 TEST(RunProgramTest, AProgramThatHangsIsStoppedAndReported) {
     const auto dir = test::MakeTempDir("hang");
     std::ofstream(dir / "systemd-run") << "#!/bin/sh\nexec sleep 30\n";
-    std::filesystem::permissions(dir / "systemd-run", std::filesystem::perms::owner_all);
+    std::ofstream(dir / "systemctl") << "#!/bin/sh\nexec >/dev/null 2>&1\nexec sleep 30\n";
+    for (const char* name : {"systemd-run", "systemctl"})
+        std::filesystem::permissions(dir / name, std::filesystem::perms::owner_all);
     test::ScopedEnv path("PATH", dir.string() + ":/usr/bin:/bin");
-    const ProgramResult r = RunProgram({"systemd-run", "--user"}, 300);
-    EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.output, "systemd-run: gave no answer within 300 ms");
+    for (const char* name : {"systemd-run", "systemctl"}) {
+        const ProgramResult r = RunProgram({name, "--user"}, 300);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.output, std::string(name) + ": gave no answer within 300 ms");
+    }
+    int stop[2];
+    ASSERT_EQ(pipe(stop), 0);
+    ASSERT_EQ(write(stop[1], "x", 1), 1);
+    const ProgramResult stopped = RunProgram({"systemd-run"}, 60000, stop[0]);
+    EXPECT_EQ(stopped.output, "systemd-run: stopped, the game is closing");
+    close(stop[0]);
+    close(stop[1]);
     EXPECT_EQ(RunProgram({"no-such-program-here"}).output, "no-such-program-here: cannot be started");
     std::filesystem::remove_all(dir);
 }

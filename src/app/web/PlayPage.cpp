@@ -1,0 +1,237 @@
+// The game in a web page: the same App, scenes and window as `safehands play`, driven by the page's
+// animation frames (emscripten_set_main_loop) instead of a loop of its own. The page's address
+// carries the flags: ?lang=ko ?seed=7 ?autostart=arcade|endless|store ?verbose=1.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Cli.h"
+#include "menus/FlowButtons.h"
+#include "menus/MenuManager.h"
+#include "platform/engine/App.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/render/Camera.h"
+#include "platform/window/Window.h"
+#include "round/DataManager.h"
+#include "round/GameManager.h"
+#include "menus/UIElementControl.h"
+#include "platform/ui/UIRoot.h"
+#include "services/RatingPanel.h"
+
+namespace sh {
+namespace {
+
+// clang-format off
+EM_JS(char*, PageParameter, (const char* name), {
+    var value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+    return value === null ? 0 : allocateUTF8(value);
+});
+EM_JS(int, PageIsTouch, (), {
+    return (window.matchMedia && matchMedia("(pointer: coarse)").matches) || navigator.maxTouchPoints > 0 ? 1 : 0;
+});
+EM_JS(int, PageWidth, (), { return Math.max(64, Math.round(window.innerWidth)); });
+EM_JS(int, PageHeight, (), { return Math.max(64, Math.round(window.innerHeight)); });
+EM_JS(void, PageFirstFrame, (double ms), {
+    Module.safehandsFirstFrame = performance.now();
+    if (Module.safehandsOnFirstFrame) Module.safehandsOnFirstFrame(ms);
+});
+EM_JS(void, PageCannotStart, (const char* why), {
+    if (Module.safehandsCannotStart) Module.safehandsCannotStart(UTF8ToString(why));
+});
+// clang-format on
+
+std::string Parameter(const char* name) {
+    char* v = PageParameter(name);
+    if (!v) return {};
+    std::string s(v);
+    std::free(v);
+    return s;
+}
+
+struct Page {
+    std::unique_ptr<App> app;
+    std::string autostart;
+    double autostartAt = 1e300;  // set once the first frame is drawn
+    int framesDrawn = 0;
+    double frameSeconds = 0.0;  // this thread's time in App::Frame, summed since the last reading
+    int framesTimed = 0;
+};
+
+// The loop's state lives on the heap: the browser calls back long after main has returned.
+Page* g_page = nullptr;
+
+double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+template <class T>
+T* FindComponent(bool activeOnly = true) {
+    for (const auto& go : World::Current().objects()) {
+        if (activeOnly && !go->activeInHierarchy()) continue;
+        if (T* c = go->GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+template <class Button>
+void Click() {
+    if (Button* b = FindComponent<Button>())
+        b->OnClick();
+    else
+        Debug::LogError("No such button to press in this scene");
+}
+
+void Frame(void*) {
+    Page& p = *g_page;
+    const double start = Now();
+    p.app->Frame();
+    p.frameSeconds += Now() - start;
+    ++p.framesTimed;
+    ++p.framesDrawn;
+    // ?autostart= presses the button once the main menu has flown in, as the player's tap would,
+    // without holding up the page's frames meanwhile.
+    if (!p.autostart.empty() && Time::realtimeSinceStartup >= p.autostartAt) {
+        const std::string which = std::move(p.autostart);
+        p.autostart.clear();
+        if (which == "arcade") Click<BtnArcade>();
+        if (which == "endless") Click<BtnEndless>();
+        if (which == "store") Click<BtnStore>();
+    }
+}
+
+}  // namespace
+}  // namespace sh
+
+using namespace sh;
+
+extern "C" {
+
+// The page was hidden (another tab, the phone locked): a round in progress goes to its pause screen,
+// as the pause button takes it there.
+EMSCRIPTEN_KEEPALIVE void SafeHandsPageHidden() {
+    if (!g_page || GameManager::currentState != GameState::Playing) return;
+    if (BtnPause* pause = FindComponent<BtnPause>()) pause->OnClick();
+}
+
+// Back on screen: the time away is no part of the game's time.
+EMSCRIPTEN_KEEPALIVE void SafeHandsPageShown() {
+    if (g_page) g_page->app->SkipRealTimeGap();
+}
+
+// What the page's tests and the benchmark read: the game's state, and where things are on the canvas
+// (CSS pixels from the top left).
+EMSCRIPTEN_KEEPALIVE const char* SafeHandsState() {
+    static std::string text;
+    nlohmann::json j;
+    j["frames"] = g_page ? g_page->framesDrawn : 0;
+    j["state"] = static_cast<int>(GameManager::currentState);
+    j["menu"] = static_cast<int>(MenuManager::currentState);
+    j["coins"] = DataManager::totalCoins;
+    j["collected"] = DataManager::collectedCoins;
+    j["lives"] = DataManager::lives;
+    j["score"] = DataManager::score;
+    if (g_page) {
+        j["pixels"] = {Screen::width, Screen::height};
+        j["frame_ms"] = g_page->framesTimed ? g_page->frameSeconds * 1000.0 / g_page->framesTimed : 0.0;
+        g_page->frameSeconds = 0.0;
+        g_page->framesTimed = 0;
+    }
+    auto onScreen = [&](const char* tag, const char* key) {
+        GameObject* go = GameObject::FindWithTag(tag);
+        Camera* cam = Camera::main();
+        if (!go || !cam) return;
+        const Vector3 s = cam->WorldToScreenPoint(go->transform().position());
+        j[key] = {s.x, static_cast<float>(Screen::height) - s.y, go->transform().position().x,
+                  go->transform().position().y, go->transform().position().z};
+    };
+    onScreen("Gloves", "gloves");
+    onScreen("Soccer", "ball");
+    // The ball's height and side on the goal line's plane: where the gloves must be as it arrives.
+    GameObject* ball = GameObject::FindWithTag("Soccer");
+    GameObject* gloves = GameObject::FindWithTag("Gloves");
+    if (ball && gloves && Camera::main()) {
+        Vector3 at = ball->transform().position();
+        at.z = gloves->transform().position().z;
+        const Vector3 s = Camera::main()->WorldToScreenPoint(at);
+        j["ball_on_goal"] = {s.x, static_cast<float>(Screen::height) - s.y};
+    }
+    // The Arcade button where it rests once the menu has flown in.
+    if (BtnArcade* arcade = FindComponent<BtnArcade>()) {
+        GameObject& button = arcade->gameObject();
+        if (UIRoot* root = UIRoot::For(button)) {
+            const auto* element = button.GetComponent<UIElementControl>();
+            const Vector2 at = root->WorldToScreen(element ? element->originalPos() : button.transform().position());
+            j["arcade"] = {at.x, static_cast<float>(Screen::height) - at.y};
+        }
+    }
+    RatingPanel* rating = FindComponent<RatingPanel>(false);
+    j["rating"] = rating && rating->panel && rating->panel->activeInHierarchy();
+    text = j.dump();
+    return text.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    const std::string lang = Parameter("lang");
+    const std::string seed = Parameter("seed");
+    const std::string autostart = Parameter("autostart");
+    const bool verbose = Parameter("verbose") == "1";
+
+    AppOptions options;
+    std::filesystem::path dataDir = "/data/safehands";
+    if (auto status = PrepareDataFolder(dataDir)) {
+        PageCannotStart("the data folder cannot be made");
+        return *status;
+    }
+    options.dataDir = dataDir;
+    options.language = lang;
+    if (!seed.empty()) {
+        if (auto s = ParseInt(seed)) options.seed = *s;
+        else std::fprintf(stderr, "safehands: ?seed= wants a whole number, not '%s'; ignored\n", seed.c_str());
+    }
+    if (!autostart.empty() && autostart != "arcade" && autostart != "endless" && autostart != "store") {
+        std::fprintf(stderr, "safehands: ?autostart= must be arcade, endless or store, not '%s'; ignored\n",
+                     autostart.c_str());
+    }
+    options.headless = false;
+    options.width = PageWidth();
+    options.height = PageHeight();
+    options.consoleLog = verbose;
+    options.logFile = false;
+    if (PageIsTouch()) options.platform = RuntimePlatform::Android;
+
+    g_page = new Page;
+    if (autostart == "arcade" || autostart == "endless" || autostart == "store") g_page->autostart = autostart;
+    g_page->app = std::make_unique<App>(options);
+    App& app = *g_page->app;
+    app.UseRealClock(true);
+
+    WindowOptions windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    std::string error;
+    if (!app.Get<Window>().Open(windowOptions, error)) {
+        PageCannotStart(error.c_str());
+        return 1;
+    }
+    const bool logo = autostart.empty() && SceneManager::IsRegistered("Logo");
+    SceneManager::LoadScene(logo ? "Logo" : "Game");
+    const double started = emscripten_get_now();
+    Frame(nullptr);
+    g_page->autostartAt = Time::realtimeSinceStartup + 0.8;
+    PageFirstFrame(emscripten_get_now() - started);
+    emscripten_set_main_loop_arg(&Frame, nullptr, 0, 0);
+    return 0;
+}

@@ -1,0 +1,43 @@
+// The data folder of a page lives in memory and is copied to IndexedDB (IDBFS): after every commit
+// of a saved file, and again when the page is hidden or closed (site/safehands-page.js). A copy that
+// fails (a private window, a full quota) shows the "Progress cannot be saved right now" notice and the
+// values stay in memory.
+#include <emscripten.h>
+#include <sqlite3.h>
+
+#include "platform/prefs/SqliteFile.h"
+
+namespace sh {
+namespace {
+
+// clang-format off
+EM_JS(void, CopyToLastingStorage, (), {
+    if (Module.safehandsPersist) Module.safehandsPersist();
+});
+
+EM_JS(int, LastingCopyFailing, (), {
+    return Module.safehandsPersistFailing ? 1 : 0;
+});
+// clang-format on
+
+int AfterCommit(void*) {
+    CopyToLastingStorage();  // queued: it runs once this frame's work is done
+    return 0;
+}
+
+void Watch(sqlite3* db) {
+    sqlite3_commit_hook(db, &AfterCommit, nullptr);
+}
+
+bool Failing() {
+    return LastingCopyFailing() != 0;
+}
+
+const bool registered = [] {
+    SqliteFile::onOpenedForWriting = &Watch;
+    SqliteFile::lastingCopyFails = &Failing;
+    return true;
+}();
+
+}  // namespace
+}  // namespace sh

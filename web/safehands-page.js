@@ -1,0 +1,141 @@
+// Starts the game in the page: checks for WebGL 2, keeps one game per browser profile, mounts the
+// data folder from IndexedDB, copies it back after every commit and when the page is hidden or
+// closed, and does what a phone's browser allows only after a tap (full screen, landscape, sound).
+(function () {
+  'use strict';
+  var params = new URLSearchParams(window.location.search);
+  var message = document.getElementById('message');
+  var canvas = document.getElementById('canvas');
+
+  function say(text) {
+    message.textContent = text;
+    message.style.display = 'flex';
+    canvas.style.display = 'none';
+  }
+
+  var probe = document.createElement('canvas').getContext('webgl2');
+  if (!probe) {
+    say('Safe Hands needs WebGL 2, which this browser does not offer (or has turned off). ' +
+        'Try a current Chrome, Firefox, Safari or Edge, or turn hardware acceleration on.');
+    return;
+  }
+  probe.getExtension('WEBGL_lose_context') && probe.getExtension('WEBGL_lose_context').loseContext();
+
+  if ('serviceWorker' in navigator && window.location.protocol !== 'file:') {
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.warn('Safe Hands: no offline copy (' + e + ')');
+    });
+  }
+
+  var lang = (params.get('lang') || navigator.language || '').toLowerCase();
+  var wantsCjk = /^(zh|ko)/.test(lang);
+  var CJK_FONT = '/usr/share/fonts/truetype/wqy/wqy-microhei.ttc';
+  var DATA = '/data';
+
+  // Saved data: IndexedDB copies of the data folder, one whole copy per sync (one IndexedDB
+  // transaction, so a tab closed mid-copy keeps the previous whole state).
+  var syncing = false, again = false;
+  function persist() {
+    if (!Module.FS || !Module.safehandsMounted) return;
+    if (syncing) { again = true; return; }
+    syncing = true;
+    Module.FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) {
+        if (!Module.safehandsPersistFailing) console.warn('Safe Hands: progress cannot be saved right now (' + err + ')');
+        Module.safehandsPersistFailing = true;
+      } else {
+        Module.safehandsPersistFailing = false;
+      }
+      if (again) { again = false; setTimeout(persist, 0); }
+    });
+  }
+
+  var printLine = function (text) { console.log(text); };
+  window.Module = {
+    canvas: canvas,
+    print: printLine,
+    // The developer log (?verbose=1), one console line per log line; failures also come as page errors.
+    printErr: printLine,
+    safehandsPersist: function () { setTimeout(persist, 0); },
+    safehandsPersistFailing: false,
+    safehandsCannotStart: function (why) { say('Safe Hands cannot start: ' + why); },
+    preRun: [function () {
+      Module.ENV.SAFEHANDS_ASSETS = '/assets';
+      Module.ENV.HOME = '/data';
+      var FS = Module.FS;
+      FS.mkdir(DATA);
+      FS.mount(Module.IDBFS, {}, DATA);
+      Module.addRunDependency('safehands-data');
+      FS.syncfs(true, function (err) {
+        if (err) {
+          console.warn('Safe Hands: saved progress cannot be read (' + err + '); playing from memory');
+          Module.safehandsPersistFailing = true;
+        }
+        Module.safehandsMounted = true;
+        Module.removeRunDependency('safehands-data');
+      });
+      // Chinese and Korean need a font of their own, fetched only for them (and kept offline after).
+      if (wantsCjk) {
+        Module.addRunDependency('safehands-cjk');
+        fetch('fonts/wqy-microhei.ttc').then(function (r) {
+          if (!r.ok) throw new Error('HTTP ' + r.status);
+          return r.arrayBuffer();
+        }).then(function (bytes) {
+          FS.mkdirTree('/usr/share/fonts/truetype/wqy');
+          FS.writeFile(CJK_FONT, new Uint8Array(bytes));
+        }).catch(function (e) {
+          console.warn('Safe Hands: the Chinese and Korean font did not load (' + e + ')');
+        }).finally(function () { Module.removeRunDependency('safehands-cjk'); });
+      }
+    }],
+  };
+
+  document.addEventListener('visibilitychange', function () {
+    if (!Module.calledRun) return;
+    if (document.hidden) {
+      Module._SafeHandsPageHidden();
+      persist();
+    } else {
+      Module._SafeHandsPageShown();
+    }
+  });
+  window.addEventListener('pagehide', persist);
+
+  // What a browser grants only after a tap: full screen, the landscape lock, sound.
+  var tapped = false;
+  function firstTap() {
+    if (tapped) return;
+    tapped = true;
+    var el = document.documentElement;
+    var full = el.requestFullscreen ? el.requestFullscreen({navigationUI: 'hide'}) : null;
+    Promise.resolve(full).then(function () {
+      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+    }).catch(function () { /* not allowed here: the page plays as it is */ });
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state === 'suspended') ctx.resume();
+  }
+  canvas.addEventListener('pointerup', firstTap);
+  canvas.addEventListener('touchend', firstTap);
+
+  function start() {
+    var s = document.createElement('script');
+    s.src = 'safehands-web.js';
+    s.onerror = function () { say('Safe Hands could not be loaded. Check the connection and reload.'); };
+    document.body.appendChild(s);
+  }
+
+  // One game per saved data: a second tab would write its own coins over the first one's.
+  if (navigator.locks && navigator.locks.request) {
+    navigator.locks.request('safehands-data', {ifAvailable: true}, function (lock) {
+      if (!lock) {
+        say('Safe Hands is already open in another tab or window. Close it there, then reload this page.');
+        return;
+      }
+      start();
+      return new Promise(function () {});  // held for the life of the page
+    });
+  } else {
+    start();
+  }
+})();
