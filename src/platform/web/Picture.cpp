@@ -131,8 +131,8 @@ bool PngDataFitsItsSize(std::span<const uint8_t> b, std::string& error) {
     });
     inflateEnd(&z);
     if (!fits) {
-        error = "the picture cannot be used: its data unpacks to more than its size needs (" + std::to_string(w) +
-                "x" + std::to_string(h) + " pixels take " + std::to_string(need) + " bytes)";
+        error = "the picture's data unpacks to more than its size needs (" + std::to_string(w) + "x" +
+                std::to_string(h) + " pixels take " + std::to_string(need) + " bytes)";
     }
     return fits;
 }

@@ -322,7 +322,7 @@ TEST(PictureTest, PngDataThatUnpacksToMoreThanItsSizeNeedsIsRefused) {
         EXPECT_EQ(exact.texture->height, static_cast<int>(s.h)) << label;
         DecodedPicture over = DecodePicture(Bytes(test::PngWithData(s, test::DeflatedZeros(need + 1))));
         EXPECT_FALSE(over) << label;
-        EXPECT_NE(over.error.find("its data unpacks to more than its size needs"), std::string::npos)
+        EXPECT_NE(over.error.find("data unpacks to more than its size needs"), std::string::npos)
             << label << ": " << over.error;
     }
 
@@ -345,7 +345,7 @@ TEST(PictureTest, PngDataThatUnpacksToMoreThanItsSizeNeedsIsRefused) {
         EXPECT_LT(png.size(), 20u << 10);
         DecodedPicture p = DecodePicture(Bytes(png));
         EXPECT_FALSE(p) << b.shape.w << (b.cgbi ? " CgBI" : "");
-        EXPECT_NE(p.error.find("its data unpacks to more than its size needs"), std::string::npos) << p.error;
+        EXPECT_NE(p.error.find("data unpacks to more than its size needs"), std::string::npos) << p.error;
     }
     // A first data chunk of 64 KiB stored bytes ends just as the counting buffer fills, so zlib asks
     // for more input with nothing left to give: the count must go on into the next chunk.
@@ -359,7 +359,7 @@ TEST(PictureTest, PngDataThatUnpacksToMoreThanItsSizeNeedsIsRefused) {
                test::Chunk("IDAT", stored.substr(stored.size() - flush) + packed) + test::Chunk("IEND", "");
         DecodedPicture p = DecodePicture(Bytes(png));
         EXPECT_FALSE(p);
-        EXPECT_NE(p.error.find("its data unpacks to more than its size needs"), std::string::npos) << p.error;
+        EXPECT_NE(p.error.find("data unpacks to more than its size needs"), std::string::npos) << p.error;
     }
     const test::PngShape cgbi{8, 3, 8, 6, 0};
     DecodedPicture bare = DecodePicture(
