@@ -28,17 +28,22 @@
   }
 
   var lang = (params.get('lang') || navigator.language || '').toLowerCase();
-  var wantsCjk = /^(zh|ko)/.test(lang);
+  var remembered = false;
+  try { remembered = localStorage.getItem('safehands-cjk-font') === '1'; } catch (e) {}
+  // Chinese and Korean by the address or the browser's language, or chosen in the game before.
+  var wantsCjk = /^(zh|ko)/.test(lang) || remembered;
   var CJK_FONT = '/usr/share/fonts/truetype/wqy/wqy-microhei.ttc';
   var DATA = '/data';
 
   // Saved data: IndexedDB copies of the data folder, one whole copy per sync (one IndexedDB
   // transaction, so a tab closed mid-copy keeps the previous whole state).
-  var syncing = false, again = false;
+  var syncing = false, again = false, queued = false;
   function persist() {
+    queued = false;
     if (!Module.FS || !Module.safehandsMounted) return;
     if (syncing) { again = true; return; }
     syncing = true;
+    if (params.get('verbose') === '1') console.log('Safe Hands: copying the data folder to IndexedDB');
     Module.FS.syncfs(false, function (err) {
       syncing = false;
       if (err) {
@@ -57,7 +62,12 @@
     print: printLine,
     // The developer log (?verbose=1), one console line per log line; failures also come as page errors.
     printErr: printLine,
-    safehandsPersist: function () { setTimeout(persist, 0); },
+    safehandsPersist: function () {
+      if (!queued) setTimeout(persist, 0);
+      queued = true;
+    },
+    // Whether every commit so far has reached IndexedDB (tests wait for it before a reload).
+    safehandsSaved: function () { return !queued && !syncing && !again; },
     safehandsPersistFailing: false,
     safehandsCannotStart: function (why) { say('Safe Hands cannot start: ' + why); },
     preRun: [function () {

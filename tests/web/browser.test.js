@@ -68,8 +68,9 @@ for (const {name, viewport, touch, reload} of VIEWPORTS) {
       while (Date.now() < end) {
         s = await h.state(page);
         if (s.collected > 0) break;
-        if (s.ball_on_goal) {
-          at = await h.css(page, s.ball_on_goal);
+        const aim = s.ball_cross || s.ball_on_goal;
+        if (aim) {
+          at = await h.css(page, aim);
           await p.move(at[0], at[1]);
         }
         await h.sleep(30);
@@ -87,9 +88,11 @@ for (const {name, viewport, touch, reload} of VIEWPORTS) {
 
       // The coins of the catch are saved: a reload finds them.
       if (reload) {
-        await h.sleep(1000);  // the copy to IndexedDB runs after the commit
+        // The copy to IndexedDB runs after the commit, in the background.
+        await page.waitForFunction(() => Module.safehandsSaved(), {timeout: 30000});
         await page.reload({waitUntil: 'load'});
-        const again = await h.waitFor(page, 'the game after the reload', (t) => t.frames > 5);
+        // The coins are read when the Game scene loads, after the logo.
+        const again = await h.waitFor(page, 'the main menu after the reload', (t) => t.arcade && t.menu === MAIN_MENU);
         assert.equal(again.coins, after.coins);
         assert.ok(again.coins > 0);
         assert.deepEqual(page.errors, [], 'console errors after the reload');

@@ -29,8 +29,8 @@ function freshProfile() {
   return fs.mkdtempSync(path.join(os.tmpdir(), 'safehands-chromium-'));
 }
 
-function launch(profile) {
-  const args = ['--headless=new', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+function launch(profile, extra = []) {
+  const args = [...extra, '--headless=new', '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--no-first-run', '--enable-unsafe-swiftshader', '--mute-audio'];
   // Chromium's sandbox cannot start as root (CI runs as root).
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');

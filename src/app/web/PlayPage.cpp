@@ -20,6 +20,10 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "platform/localization/LocalizationManager.h"
+#include "platform/physics/Physics.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/window/Window.h"
 #include "round/DataManager.h"
@@ -45,6 +49,11 @@ EM_JS(void, PageFirstFrame, (double ms), {
     Module.safehandsFirstFrame = performance.now();
     if (Module.safehandsOnFirstFrame) Module.safehandsOnFirstFrame(ms);
 });
+// Chinese or Korean chosen in the game: the page fetches their font from the next load on (the text
+// of this one keeps the faces it started with).
+EM_JS(void, PageWantsCjkFont, (), {
+    try { localStorage.setItem("safehands-cjk-font", "1"); } catch (e) {}
+});
 EM_JS(void, PageCannotStart, (const char* why), {
     if (Module.safehandsCannotStart) Module.safehandsCannotStart(UTF8ToString(why));
 });
@@ -61,6 +70,7 @@ std::string Parameter(const char* name) {
 struct Page {
     std::unique_ptr<App> app;
     std::string autostart;
+    bool cjkAsked = false;
     double autostartAt = 1e300;  // set once the first frame is drawn
     int framesDrawn = 0;
     double frameSeconds = 0.0;  // this thread's time in App::Frame, summed since the last reading
@@ -99,6 +109,13 @@ void Frame(void*) {
     p.frameSeconds += Now() - start;
     ++p.framesTimed;
     ++p.framesDrawn;
+    if (!p.cjkAsked && p.framesDrawn % 30 == 1) {
+        const std::string language = LocalizationManager::CurrentLanguage();
+        if (language == "Chinese" || language == "Korean") {
+            PageWantsCjkFont();
+            p.cjkAsked = true;
+        }
+    }
     // ?autostart= presses the button once the main menu has flown in, as the player's tap would,
     // without holding up the page's frames meanwhile.
     if (!p.autostart.empty() && Time::realtimeSinceStartup >= p.autostartAt) {
@@ -143,6 +160,7 @@ EMSCRIPTEN_KEEPALIVE const char* SafeHandsState() {
     j["score"] = DataManager::score;
     if (g_page) {
         j["pixels"] = {Screen::width, Screen::height};
+        j["save_notice"] = g_page->app->Get<PrefsStore>().savingBlocked();
         j["frame_ms"] = g_page->framesTimed ? g_page->frameSeconds * 1000.0 / g_page->framesTimed : 0.0;
         g_page->frameSeconds = 0.0;
         g_page->framesTimed = 0;
@@ -165,6 +183,25 @@ EMSCRIPTEN_KEEPALIVE const char* SafeHandsState() {
         at.z = gloves->transform().position().z;
         const Vector3 s = Camera::main()->WorldToScreenPoint(at);
         j["ball_on_goal"] = {s.x, static_cast<float>(Screen::height) - s.y};
+    }
+    // Where the soonest ball in flight will cross the gloves' plane, by its speed and gravity.
+    if (gloves && Camera::main()) {
+        const float zg = gloves->transform().position().z;
+        float soonest = 1e9f;
+        for (const auto& go : World::Current().objects()) {
+            if (!go->activeInHierarchy() || !go->CompareTag("Soccer")) continue;
+            const Rigidbody* body = go->GetComponent<Rigidbody>();
+            if (!body || body->isKinematic) continue;
+            const Vector3 p = go->transform().position(), v = body->velocity();
+            if (v.z > -0.1f || p.z <= zg) continue;
+            const float t = (zg - p.z) / v.z;
+            if (t >= soonest) continue;
+            soonest = t;
+            const float g = body->useGravity ? Physics::gravity.y : 0.0f;
+            const Vector3 at(p.x + v.x * t, p.y + v.y * t + 0.5f * g * t * t, zg);
+            const Vector3 s = Camera::main()->WorldToScreenPoint(at);
+            j["ball_cross"] = {s.x, static_cast<float>(Screen::height) - s.y};
+        }
     }
     // The Arcade button where it rests once the menu has flown in.
     if (BtnArcade* arcade = FindComponent<BtnArcade>()) {

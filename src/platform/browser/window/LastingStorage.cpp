@@ -26,6 +26,10 @@ int AfterCommit(void*) {
 }
 
 void Watch(sqlite3* db) {
+    // No write-ahead log here: its index lives in a shared-memory file that the page's file system
+    // maps as a private copy, so the copy in IndexedDB would hold an index that misses the last
+    // commits. A rollback journal leaves each commit whole in the database file itself.
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_commit_hook(db, &AfterCommit, nullptr);
 }
 
