@@ -33,8 +33,10 @@ struct BatchOptions {
     bool perRun = false;
     double runTimeout = 0.0;  // 0: from the round's length
     int32_t seed = 1;
-    std::vector<std::string> passThrough;        // flags each worker gets as they are
-    std::optional<int32_t> crashSeed, hangSeed;  // test-only: that seed's worker aborts or hangs
+    std::vector<std::string> passThrough;  // flags each worker gets as they are
+#ifdef SAFEHANDS_TEST_HOOKS
+    std::optional<int32_t> crashSeed, hangSeed;  // that seed's worker aborts or hangs
+#endif
 };
 
 struct Worker {
@@ -73,13 +75,16 @@ std::optional<int> ParseBatchFlags(const GlobalOptions& global, const std::vecto
             auto f = hasValue ? ParseFloat(args[++i]) : std::nullopt;
             if (!f || *f <= 0.0f) return UsageError("--run-timeout must be a positive number of seconds");
             o.runTimeout = *f;
-        } else if (a == "--seed" || a == "--test-crash-seed" || a == "--test-hang-seed") {
+        } else if (a == "--seed") {
             auto n = hasValue ? ParseInt(args[++i]) : std::nullopt;
             if (!n) return UsageError(a + " must be a whole number");
-            if (a == "--seed")
-                o.seed = *n;
-            else
-                (a == "--test-crash-seed" ? o.crashSeed : o.hangSeed) = *n;
+            o.seed = *n;
+#ifdef SAFEHANDS_TEST_HOOKS
+        } else if (a == "--test-crash-seed" || a == "--test-hang-seed") {
+            auto n = hasValue ? ParseInt(args[++i]) : std::nullopt;
+            if (!n) return UsageError(a + " must be a whole number");
+            (a == "--test-crash-seed" ? o.crashSeed : o.hangSeed) = *n;
+#endif
         } else if (a == "--data-dir" || a == "--trace") {
             return UsageError("simulate --runs cannot take " + a +
                               ": every round has a scratch folder of its own");
@@ -111,8 +116,10 @@ bool Launch(const std::filesystem::path& self, const GlobalOptions& global, cons
     argv.push_back("simulate");
     argv.insert(argv.end(), o.passThrough.begin(), o.passThrough.end());
     argv.insert(argv.end(), {"--seed", std::to_string(seed)});
+#ifdef SAFEHANDS_TEST_HOOKS
     if (o.crashSeed == seed) argv.push_back("--test-abort");
     if (o.hangSeed == seed) argv.push_back("--test-hang");
+#endif
     std::vector<char*> cargv;
     for (auto& s : argv) cargv.push_back(s.data());
     cargv.push_back(nullptr);
@@ -299,11 +306,14 @@ nlohmann::json Summary(const BatchOptions& o, const std::vector<Outcome>& outcom
 }  // namespace
 
 std::optional<int> RunBatchIfAsked(const GlobalOptions& global, const std::vector<std::string>& args) {
-    // Test-only faults, so the batch's handling of a crashed or stuck worker can be shown.
+#ifdef SAFEHANDS_TEST_HOOKS
+    // Faults on demand, so the tests can show how a batch handles a crashed or stuck worker; only the
+    // tests' own build of the command has them.
     if (std::find(args.begin(), args.end(), "--test-abort") != args.end()) std::abort();
     if (std::find(args.begin(), args.end(), "--test-hang") != args.end()) {
         for (;;) pause();
     }
+#endif
     if (std::find(args.begin(), args.end(), "--runs") == args.end()) return std::nullopt;
     BatchOptions o;
     if (auto status = ParseBatchFlags(global, args, o)) return status;

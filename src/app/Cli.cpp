@@ -11,13 +11,20 @@
 namespace sh {
 namespace {
 
+void PrintCommandHelp(const Command& command) {
+    std::cout << "Usage: safehands [global flags] " << command.name;
+    if (*command.usage) std::cout << " " << command.usage;
+    std::cout << "\n\n" << command.summary << "\n";
+    if (*command.flags) std::cout << "\n" << command.flags;
+}
+
 void PrintHelp() {
     std::cout << "Usage: safehands [global flags] [command [arguments]]\n"
                  "\n"
                  "A goalkeeper game: drag the gloves across the goal mouth and catch the balls.\n"
                  "\n"
                  "Global flags (before the command):\n"
-                 "  --help              show this help\n"
+                 "  -h, --help          show this help (after a command: that command's help)\n"
                  "  --version           print the version\n"
                  "  --data-dir DIR      keep saved data in DIR instead of the default folder\n"
                  "                      ($XDG_DATA_HOME/safehands or ~/.local/share/safehands)\n"
@@ -32,6 +39,10 @@ void PrintHelp() {
         if (*command.usage) line += std::string(" ") + command.usage;
         std::cout << line << "\n      " << command.summary << "\n";
     }
+    for (const Command& command : CommandTable()) {
+        if (*command.flags) std::cout << "\n" << command.name << ":\n" << command.flags;
+    }
+    std::cout << "\nSee safehands(6) for the files and environment variables.\n";
 }
 
 // "--flag=value" or "--flag value"; false when the value is missing.
@@ -144,7 +155,13 @@ std::optional<int> ParseGlobalOptions(const std::vector<std::string>& argv, Glob
             out.dataDir = value;
         } else if (IsFlag(arg, "--lang")) {
             if (!TakeValue(argv, i, "--lang", value) || value.empty()) {
-                return UsageError("--lang needs a language code such as en, zh or ko");
+                return UsageError("--lang needs a language code: en, zh or ko");
+            }
+            // A code the game has no text for would quietly play in English.
+            const SystemLanguage language = Application::LanguageFromCode(value);
+            if (language != SystemLanguage::English && language != SystemLanguage::Chinese &&
+                language != SystemLanguage::Korean) {
+                return UsageError("--lang must be en, zh or ko, not \"" + value + "\"");
             }
             out.language = value;
         } else if (IsFlag(arg, "--seed")) {
@@ -178,7 +195,12 @@ int RunCli(int argc, char** argv) {
         if (std::optional<int> status = ParseGlobalOptions(args, options)) return *status;
         const std::string name = options.command.empty() ? "play" : options.command;
         for (const Command& command : CommandTable()) {
-            if (name == command.name) return command.run(options, std::move(options.args));
+            if (name != command.name) continue;
+            if (!options.args.empty() && (options.args[0] == "--help" || options.args[0] == "-h")) {
+                PrintCommandHelp(command);
+                return 0;
+            }
+            return command.run(options, std::move(options.args));
         }
         return UsageError("unknown command \"" + name + "\"");
     } catch (const std::exception& e) {

@@ -14,6 +14,7 @@ struct Command {
     const char* usage;    // the arguments, for --help
     const char* summary;  // one line, for --help
     CommandFunction run;
+    const char* flags;  // its flags, one per line, for --help and `safehands COMMAND --help`
 };
 
 // Every command of `safehands`; a new command is one declaration here and one row in Commands.cpp.

@@ -10,10 +10,17 @@
 #include "app/StoreFlow.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
+#include "platform/localization/AssetPath.h"
+#include "platform/localization/LocalizationManager.h"
 #include "platform/prefs/DataFolderLock.h"
+#include "platform/render/GUI.h"
+#include "platform/render/TextRasterizer.h"
 #include "platform/sdk/LocalNotifications.h"
+#include "platform/ui/Localization.h"
 #include "platform/window/Window.h"
+#include "scenes/AppIcon.h"
 #include "scenes/LogoScene.h"
 #include "scenes/Sounds.h"
 #include "startup/CheatMaster.h"
@@ -76,12 +83,62 @@ std::optional<int> ParsePlayFlags(const std::vector<std::string>& args, PlayOpti
     return std::nullopt;
 }
 
+std::string DataMissingMessage() {
+    std::string where;
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    for (const auto& dir : DataDirCandidates(ec ? std::filesystem::path() : self.parent_path())) {
+        where += (where.empty() ? "" : ", ") + dir.string();
+    }
+    return "the game's data is missing (looked in " + where +
+           "); reinstall the game, or point SAFEHANDS_ASSETS at its data folder";
+}
+
+// Without its data the game would show raw keys for every text: it says why on screen instead,
+// until the window is closed (or --quit-after), and then exits 1.
+class DataMissingNotice : public Component {
+  public:
+    std::string text;
+    void OnGUI() override {
+        GUI::color = Color(1.0f, 0.85f, 0.3f, 1.0f);
+        GUI::fontSize = 22;
+        const float w = static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
+        GUI::Label(Rect(w * 0.05f, h * 0.4f, w * 0.9f, 30.0f),
+                   "Safe Hands cannot start: its data is missing.");
+        GUI::fontSize = 16;
+        GUI::Label(Rect(w * 0.05f, h * 0.4f + 40.0f, w * 0.9f, 24.0f), text);
+    }
+};
+
+int ShowDataMissing(App& app, Window& window, const PlayOptions& o, const std::string& message) {
+    World& world = app.world();
+    world.BeginBuild();
+    world.CreateObject("DataMissing").AddComponent<DataMissingNotice>().text = message;
+    world.EndBuild();
+    bool shotTaken = false;
+    while (!Application::quitRequested()) {
+        app.Frame();
+        if (o.quitAfter && Time::realtimeSinceStartup >= *o.quitAfter) {
+            if (o.screenshot.empty() || shotTaken) break;
+            window.SaveScreenshot(o.screenshot);
+            shotTaken = true;
+        }
+    }
+    return 1;
+}
+
+bool ShowsChineseOrKorean() {
+    return Localization::language() != "english" || LocalizationManager::CurrentLanguageCode() != "en";
+}
+
 }  // namespace
 
 int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
     PlayOptions o;
     if (auto status = ParsePlayFlags(args, o)) return *status;
     WindowOptions windowOptions = WindowOptions::FromArgs(args);
+    windowOptions.windowClass = Application::kAppId;
+    const bool dataFound = !FindDataDir().empty();
 
     const auto started = std::chrono::steady_clock::now();
     std::filesystem::path dataDir = global.dataDir;
@@ -109,13 +166,32 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
     Window& window = app.Get<Window>();
     std::string error;
     if (!window.Open(windowOptions, error)) {
-        std::fprintf(
-            stderr,
-            "safehands: cannot open a window: %s\n"
-            "To play a round without a display, run `safehands simulate` (see `safehands --help`).\n",
-            error.c_str());
+        if (window.failure() == Window::Failure::NoOpenGL) {
+            std::fprintf(stderr,
+                         "safehands: the display is there, but OpenGL 3.3 is not: %s\n"
+                         "Install the OpenGL driver (on Debian: apt install libgl1 libegl1 "
+                         "libgl1-mesa-dri).\n",
+                         error.c_str());
+        } else {
+            std::fprintf(
+                stderr,
+                "safehands: cannot open a window: %s\n"
+                "To play a round without a display, run `safehands simulate` (see `safehands --help`).\n",
+                error.c_str());
+        }
         return 1;
     }
+    window.SetIcon(icons::AppIcon(64), 64);
+    if (!dataFound) {
+        const std::string message = DataMissingMessage();
+        std::fprintf(stderr, "safehands: %s\n", message.c_str());
+        return ShowDataMissing(app, window, o, message);
+    }
+    // Chinese and Korean need their own font: without it, English rather than empty boxes.
+    std::error_code fontError;
+    const std::filesystem::path cjkFont = TextRasterizer::CjkFontPath();
+    const bool cjkDrawable = std::filesystem::is_regular_file(cjkFont, fontError);
+    if (!cjkDrawable) Localization::ShowOnlyEnglish(true);
     // Make the sounds while the first scene starts; each clip is made once whoever asks first. A quit
     // stops it between clips: the ones not made are never needed.
     std::atomic<bool> quitting{false};
@@ -134,6 +210,12 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
         std::to_string(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count()) +
         " ms");
+    if (!cjkDrawable && ShowsChineseOrKorean()) {
+        std::fprintf(stderr,
+                     "safehands: no font for Chinese and Korean (%s is missing), so the game is in English; "
+                     "install the %s package for them\n",
+                     cjkFont.c_str(), TextRasterizer::kCjkFontPackage);
+    }
     if (o.autostart) PressModeButton(app, *o.autostart);
     if (o.autostartStore) PressStoreButton(app);
     bool shotTaken = false;

@@ -11,12 +11,19 @@
 
 #include "app/Commands.h"
 
+#ifndef SAFEHANDS_BIN_TO_HELPER
+#define SAFEHANDS_BIN_TO_HELPER "../libexec/safehands"
+#endif
+
 namespace sh {
 
 int RunPlay(const GlobalOptions& options, std::vector<std::string> args) {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const std::string player = (ec ? std::filesystem::path(".") : self.parent_path()) / "safehands-play";
+    const std::filesystem::path dir = ec ? std::filesystem::path(".") : self.parent_path();
+    // Installed, it lives in the helpers' folder (off the PATH); in the build folder, beside this one.
+    std::string player = (dir / SAFEHANDS_BIN_TO_HELPER / "safehands-play").lexically_normal();
+    if (!std::filesystem::is_regular_file(player, ec)) player = dir / "safehands-play";
     std::vector<std::string> argv{player};
     if (!options.dataDir.empty()) argv.insert(argv.end(), {"--data-dir", options.dataDir.string()});
     if (!options.language.empty()) argv.insert(argv.end(), {"--lang", options.language});

@@ -21,12 +21,12 @@
 #include "app/Flow.h"
 #include "app/ScratchFolder.h"
 #include "ball/Soccer.h"
-#include "houseads/KVADPlugin.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
+#include "platform/localization/AssetPath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/ConstantForce.h"
@@ -433,6 +433,13 @@ int SavedStatus(PrefsStore& prefs, std::ofstream& trace, const std::string& trac
 }  // namespace
 
 int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
+    if (FindDataDir().empty()) {
+        std::fprintf(
+            stderr,
+            "safehands: the game's data is missing; reinstall the game, or point SAFEHANDS_ASSETS at "
+            "its data folder\n");
+        return 1;
+    }
     if (auto status = RunBatchIfAsked(global, args)) return *status;
     SimOptions o;
     if (auto status = ParseSimFlags(args, o)) return *status;
@@ -477,7 +484,6 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     }
     App app(appOptions);
     AdsSceneOptions::enabled = o.adverts;
-    KVADPlugin::fetchWanted = false;  // no one can open the house advert in a simulation
     if (o.level) {
         PlayerPrefs::SetInt("CurrentLevel", *o.level);
         PlayerPrefs::SetInt("CurrentEXP", 0);

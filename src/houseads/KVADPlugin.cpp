@@ -71,7 +71,8 @@ bool ValidDocumentURL(std::string_view url) {
 }
 
 std::filesystem::path CachePath() {
-    return Application::persistentDataPath() / KVADPlugin::kCacheFile;
+    return (App::HasCurrent() ? App::Current().cacheDir() : Application::persistentDataPath()) /
+           KVADPlugin::kCacheFile;
 }
 
 // Written beside the old file and moved over it, so a crash never leaves half a picture.
@@ -141,7 +142,8 @@ void KVADPlugin::OnEnable() {
         if (adImage) adImage->SetSprite(imagestore);
         hyperlink = urlstore;
     }
-    if (!dlsuccess && fetchWanted) {
+    // No one can open the advert in a simulation: its document and picture are left alone.
+    if (!dlsuccess && !Application::isSimulation()) {
         fetching_ = true;
         outcome_.clear();
         StartCoroutine(DownloadJson());
@@ -375,7 +377,6 @@ bool KVADPlugin::ByteArrayIsSame(std::span<const uint8_t> lhs, std::span<const u
 
 void KVADPlugin::ResetState() {
     dlsuccess = false;
-    fetchWanted = true;
     imagestore.reset();
     urlstore.clear();
     instance_ = nullptr;

@@ -29,9 +29,6 @@ class KVADPlugin : public Component {
 
     // Process-wide: once an advert is ready it stays so, with its picture and link.
     static inline bool dlsuccess = false;
-    // False when nothing in this run can ever show the advert (a simulation): then its document and
-    // picture are never fetched, nor the picture decoded.
-    static inline bool fetchWanted = true;
     static inline SpriteRef imagestore;
     static inline std::string urlstore;
 

@@ -18,7 +18,7 @@ Material Glow(const Color& c) {
     return m;
 }
 
-GameObject& Ring(GameObject& parent, const char* name, const MeshRef& mesh, const Color& c) {
+GameObject& Ring(GameObject& parent, const char* name, const LazyMesh& mesh, const Color& c) {
     GameObject& go = World::Current().CreateObject(name, &parent.transform());
     go.AddComponent<MeshRenderer>(mesh, Glow(c));
     return go;
@@ -37,8 +37,8 @@ EffectPulse& Pulse(GameObject& go, float life, float from, float to, float alpha
 }  // namespace
 
 PrefabRef CatchRing() {
-    const MeshRef halo = Mesh::Ring(0.24f, 0.32f, 40);
-    const MeshRef flash = Mesh::Ring(0.0f, 0.3f, 32);
+    const LazyMesh halo = LazyMesh::Of([] { return Mesh::Ring(0.24f, 0.32f, 40); });
+    const LazyMesh flash = LazyMesh::Of([] { return Mesh::Ring(0.0f, 0.3f, 32); });
     return MakePrefab("CatchRing", [halo, flash](GameObject& root) {
         root.tag = "Effect";
         // The halo round the gloves, and a soft disc that flashes and is gone first.
@@ -51,7 +51,7 @@ PrefabRef CatchRing() {
 }
 
 PrefabRef BlockSpark() {
-    const MeshRef star = Mesh::Ring(0.0f, 0.12f, 16);
+    const LazyMesh star = LazyMesh::Of([] { return Mesh::Ring(0.0f, 0.12f, 16); });
     return MakePrefab("BlockSpark", [star](GameObject& root) {
         root.tag = "Effect";
         Material mat = Glow(Color(1.0f, 0.75f, 0.3f, 1.0f));
@@ -76,7 +76,8 @@ PrefabRef BlockSpark() {
 }
 
 PrefabRef GoalRipple() {
-    const MeshRef wave1 = Mesh::Ring(0.16f, 0.22f, 40), wave2 = Mesh::Ring(0.16f, 0.2f, 40);
+    const LazyMesh wave1 = LazyMesh::Of([] { return Mesh::Ring(0.16f, 0.22f, 40); });
+    const LazyMesh wave2 = LazyMesh::Of([] { return Mesh::Ring(0.16f, 0.2f, 40); });
     return MakePrefab("GoalRipple", [wave1, wave2](GameObject& root) {
         root.tag = "Effect";
         // Two rings spreading from where the ball went in, the second a moment after the first;

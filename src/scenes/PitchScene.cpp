@@ -15,6 +15,7 @@
 #include "keeper/GlovesRotate.h"
 #include "keeper/TouchManager.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/engine/Application.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -310,7 +311,9 @@ void BuildPitchAndKeeper(World& world, GameSceneRefs& refs) {
     ground.friction = 0.8f;
     GameObject& lines = Child(world, "Lines", pitchGo, Unit(0.0f, 0.0f, 0.0f));
     AddMesh(lines, LazyMesh::Of(&LinesMesh), Material(Color(1.0f)));
-    BuildStadium(world);
+    // Scenery only (no body, no draw from the game's random stream): a run that draws nothing goes
+    // without it, its art and its crowd's motion.
+    if (!Application::isBatchMode()) BuildStadium(world);
 
     // Goal frame.
     Material netMat(kNetColor, ShaderKind::Transparent);

@@ -16,7 +16,7 @@ struct LinkRow {
 
 constexpr LinkRow kLinks[] = {
     {ServiceLink::RatingStore, "services.ratingStorePage",
-     "appstream://com.korvanegames.safehands?referrer=utm_source%3DratingPanel"},
+     "appstream://io.github.safehands.SafeHands?referrer=utm_source%3DratingPanel"},
     {ServiceLink::ShareStore, "services.shareStorePage",
      "https://play.google.com/store/apps/details?id=com.korvanegames.safehands"},
     {ServiceLink::Facebook, "services.facebookPage", "https://www.facebook.com/korvanegames"},

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,15 +43,65 @@ class CliTest : public ::testing::Test {
     fs::path dir_;
 };
 
-TEST_F(CliTest, VersionAndHelp) {
+// Every "--flag" a text names, once each.
+std::set<std::string> FlagsIn(const std::string& text) {
+    std::set<std::string> flags;
+    static const std::regex flag(R"(--[a-z][a-z-]*[a-z])");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), flag); it != std::sregex_iterator(); ++it) {
+        flags.insert(it->str());
+    }
+    return flags;
+}
+
+TEST_F(CliTest, VersionAndHelpAndTheManPageNameTheSameFlags) {
     const Result version = Safehands({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "safehands " + Application::version() + "\n");
 
     const Result help = Safehands({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* word : {"--data-dir", "--lang", "--seed", "--developer", "prefs"}) {
+    EXPECT_EQ(Safehands({"-h"}).out, help.out);
+    for (const char* word :
+         {"houseads check URL", "notifications", "arcade|endless|store", "-h, --help", "--developer"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    }
+    // Each command answers its own --help (and -h) with its flags, which the overall help lists too.
+    std::set<std::string> commandFlags;
+    for (const char* command : {"play", "simulate", "prefs", "houseads", "notifications"}) {
+        for (const char* ask : {"--help", "-h"}) {
+            const Result r = Safehands({command, ask});
+            EXPECT_EQ(r.status, 0) << command << " " << ask << ": " << r.err;
+            EXPECT_NE(r.out.find(std::string("safehands [global flags] ") + command), std::string::npos)
+                << r.out;
+            for (const std::string& f : FlagsIn(r.out)) {
+                commandFlags.insert(f);
+                EXPECT_NE(help.out.find(f), std::string::npos) << f << " of " << command;
+            }
+        }
+    }
+    EXPECT_TRUE(commandFlags.count("--run-timeout") && commandFlags.count("--no-adverts")) << help.out;
+
+    // The man page names exactly the flags --help names.
+    std::string man =
+        test::ReadWhole(std::filesystem::path(SAFEHANDS_SOURCE_DIR) / "packaging/safehands.6.in");
+    man = std::regex_replace(man, std::regex(R"(\\-)"), "-");
+    EXPECT_EQ(FlagsIn(man), FlagsIn(help.out));
+    for (const char* section :
+         {".SH ENVIRONMENT", ".SH FILES", ".SH SEE ALSO", "SAFEHANDS_ASSETS", "SAFEHANDS_DEPLOYMENT",
+          "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+        EXPECT_NE(man.find(section), std::string::npos) << section;
+    }
+}
+
+TEST_F(CliTest, OnlyTheGamesLanguagesAreTaken) {
+    for (const char* code : {"en", "zh", "ko", "zh_CN.UTF-8", "ko-KR"}) {
+        EXPECT_EQ(Safehands({"--data-dir", data().string(), "--lang", code, "prefs", "list"}).status, 0)
+            << code;
+    }
+    for (const char* code : {"xx", "de", "ja"}) {
+        const Result r = Safehands({"--lang", code, "prefs", "list"});
+        EXPECT_EQ(r.status, 2) << code;
+        EXPECT_NE(r.err.find("en, zh or ko"), std::string::npos) << r.err;
     }
 }
 
@@ -149,10 +201,16 @@ TEST_F(CliTest, ARelativeXdgDataHomeIsIgnored) {
 }
 
 TEST_F(CliTest, SavedDataLivesUnderXdgDataHomeAndDamageIsReported) {
-    const fs::path xdg = dir_ / "xdg";
-    ASSERT_EQ(Safehands({"prefs", "set", "Coins", "7"}, {"XDG_DATA_HOME=" + xdg.string()}).status, 0);
+    const fs::path xdg = dir_ / "xdg", home = dir_ / "home";
+    ASSERT_EQ(
+        Safehands({"prefs", "set", "Coins", "7"}, {"XDG_DATA_HOME=" + xdg.string(), "HOME=" + home.string(),
+                                                   "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+            .status,
+        0);
     EXPECT_TRUE(fs::exists(xdg / "safehands" / "prefs.db"));
-    EXPECT_TRUE(fs::exists(xdg / "safehands" / "safehands.log"));
+    // The log is state, not data: ~/.local/state without XDG_STATE_HOME.
+    EXPECT_TRUE(fs::exists(home / ".local/state/safehands/safehands.log"));
+    EXPECT_FALSE(fs::exists(xdg / "safehands" / "safehands.log"));
 
     fs::create_directories(data());
     std::ofstream(data() / "prefs.db") << "not a database at all, not even close";
@@ -160,6 +218,33 @@ TEST_F(CliTest, SavedDataLivesUnderXdgDataHomeAndDamageIsReported) {
     EXPECT_EQ(list.status, 0);
     EXPECT_EQ(list.out, "");
     EXPECT_NE(list.err.find("prefs.db.corrupt-"), std::string::npos) << list.err;
+}
+
+TEST_F(CliTest, AnOlderLogAndPictureCacheMoveToTheXdgFoldersOnceAndNothingIsOverwritten) {
+    const fs::path data = dir_ / "xdg-data" / "safehands", state = dir_ / "xdg-state" / "safehands",
+                   cache = dir_ / "xdg-cache" / "safehands";
+    const std::vector<std::string> env = {"XDG_DATA_HOME=" + (dir_ / "xdg-data").string(),
+                                          "XDG_STATE_HOME=" + (dir_ / "xdg-state").string(),
+                                          "XDG_CACHE_HOME=" + (dir_ / "xdg-cache").string()};
+    fs::create_directories(data);
+    std::ofstream(data / "safehands.log") << "a line from an older version\n";
+    std::ofstream(data / "kvad.png") << "the advert picture";
+    ASSERT_EQ(Safehands({"prefs", "list"}, env).status, 0);
+    EXPECT_FALSE(fs::exists(data / "safehands.log"));
+    EXPECT_FALSE(fs::exists(data / "kvad.png"));
+    EXPECT_EQ(test::ReadWhole(cache / "kvad.png"), "the advert picture");
+    const std::string log = test::ReadWhole(state / "safehands.log");
+    EXPECT_EQ(log.rfind("a line from an older version\n", 0), 0u) << log;
+
+    // A file already in the new place wins; the old one stays where it was.
+    std::ofstream(data / "kvad.png") << "another picture";
+    ASSERT_EQ(Safehands({"prefs", "list"}, env).status, 0);
+    EXPECT_EQ(test::ReadWhole(cache / "kvad.png"), "the advert picture");
+    EXPECT_EQ(test::ReadWhole(data / "kvad.png"), "another picture");
+
+    // A data folder given by hand keeps its own log and cache (tests, simulations, portable installs).
+    ASSERT_EQ(Safehands({"--data-dir", this->data().string(), "prefs", "list"}, env).status, 0);
+    EXPECT_TRUE(fs::exists(this->data() / "safehands.log"));
 }
 
 }  // namespace

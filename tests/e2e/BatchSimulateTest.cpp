@@ -17,8 +17,8 @@ struct BatchRun {
     nlohmann::json json;
 };
 
-BatchRun Safehands(const std::string& args) {
-    const std::string cmd = std::string(SAFEHANDS_BINARY) + " " + args + " 2>/dev/null";
+BatchRun Safehands(const std::string& args, const char* binary = SAFEHANDS_BINARY) {
+    const std::string cmd = std::string(binary) + " " + args + " 2>/dev/null";
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
     std::array<char, 4096> buf{};
@@ -81,7 +81,8 @@ TEST(BatchSimulateTest, PlaysConsecutiveSeedsAndSumsThemUp) {
 
 TEST(BatchSimulateTest, ACrashedOrStuckWorkerIsReportedWithItsSeedAndTheOthersFinish) {
     const BatchRun batch = Safehands(
-        "simulate --runs 5 --jobs 3 --seconds 10 --test-crash-seed 2 --test-hang-seed 4 --run-timeout 2");
+        "simulate --runs 5 --jobs 3 --seconds 10 --test-crash-seed 2 --test-hang-seed 4 --run-timeout 2",
+        SAFEHANDS_HOOKED_BINARY);
     EXPECT_EQ(batch.status, 1);
     ASSERT_TRUE(batch.json.is_object());
     EXPECT_EQ(batch.json["completed"], 3);
@@ -97,7 +98,9 @@ TEST(BatchSimulateTest, ACrashedOrStuckWorkerIsReportedWithItsSeedAndTheOthersFi
 TEST(BatchSimulateTest, BadBatchFlagsExitWithStatusTwo) {
     for (const char* args :
          {"simulate --runs 0", "simulate --runs 3 --jobs x", "simulate --runs 2 --trace t.jsonl",
-          "--data-dir /tmp/x simulate --runs 2", "simulate --runs 2 --keeper robot"}) {
+          "--data-dir /tmp/x simulate --runs 2", "simulate --runs 2 --keeper robot",
+          // the fault hooks exist only in the tests' own build
+          "simulate --runs 2 --test-crash-seed 1", "simulate --seconds 1 --test-abort"}) {
         EXPECT_EQ(Safehands(args).status, 2) << args;
     }
 }

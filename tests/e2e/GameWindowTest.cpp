@@ -3,12 +3,15 @@
 #include <stb_image.h>
 
 #include <sys/wait.h>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Shell.h"
 #include "TestApp.h"
 #include "e2e/window/Xvfb.h"
 
@@ -57,7 +60,7 @@ class GameWindowTest : public ::testing::Test {
         if (!pointer.empty()) {
             std::string drive = env + "xdotool search --sync --onlyvisible --name 'Safe Hands' " + pointer +
                                 " >/dev/null 2>&1";
-            driver = std::thread([drive] { (void)std::system(drive.c_str()); });
+            driver = std::thread([drive] { test::Shell(drive); });
         }
         int raw = std::system(cmd.c_str());
         if (driver.joinable()) driver.join();
@@ -70,6 +73,39 @@ class GameWindowTest : public ::testing::Test {
         Shot s;
         EXPECT_TRUE(s.Load(file)) << "no screenshot " << file;
         return s;
+    }
+
+    struct Run {
+        int status = -1;
+        std::vector<std::string> err;  // the lines on stderr
+    };
+    // `binary` with `args` on the private display; `env` goes before it ("A=1 B=2 ").
+    Run RunGame(const std::string& env, const std::string& binary, const std::string& args) {
+        const auto err = dir_ / "stderr";
+        const std::string cmd = "env -u SAFEHANDS_ASSETS " + env + "DISPLAY=" + xvfb_->display() + " " +
+                                binary + " " + args + " >/dev/null 2>" + err.string();
+        const int raw = test::Shell(cmd);
+        Run r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream in(err);
+        for (std::string line; std::getline(in, line);) r.err.push_back(line);
+        return r;
+    }
+    static std::string Joined(const std::vector<std::string>& lines) {
+        std::string all;
+        for (const auto& l : lines) all += l + "\n";
+        return all;
+    }
+    // Pixels whose colour is far apart in the two shots, within x0..x1, y0..y1.
+    static long Differ(const Shot& a, const Shot& b, int x0, int y0, int x1, int y1) {
+        long differ = 0;
+        for (int y = y0; y < std::min({y1, a.h, b.h}); ++y) {
+            for (int x = x0; x < std::min({x1, a.w, b.w}); ++x) {
+                const unsigned char *p = a.At(x, y), *q = b.At(x, y);
+                differ += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 90 ? 1 : 0;
+            }
+        }
+        return differ;
     }
 
     static inline test::Xvfb* xvfb_ = nullptr;
@@ -151,10 +187,73 @@ TEST_F(GameWindowTest, KoreanMenusAreDrawnInKorean) {
     EXPECT_LT(differ, static_cast<long>(kW) * kH / 4);
 }
 
+TEST_F(GameWindowTest, AStartSaysOnlyTheGamesOwnLinesAndKoreanWithoutItsFontFallsBackToEnglish) {
+    const std::string data = " --data-dir " + (dir_ / "data").string();
+    const std::string play = " play --size 1280x720 --quit-after 7 --screenshot ";
+    // The sound driver left to SDL: without a sound card ALSA complains about every device it tries.
+    const Run english = RunGame("-u SDL_AUDIODRIVER ", SAFEHANDS_BINARY,
+                                data + " --lang en" + play + (dir_ / "en.png").string());
+    ASSERT_EQ(english.status, 0) << Joined(english.err);
+    for (const std::string& line : english.err) {
+        EXPECT_EQ(line, "safehands: no sound device; playing without sound") << Joined(english.err);
+    }
+
+    const Run korean =
+        RunGame("SDL_AUDIODRIVER=dummy SAFEHANDS_CJK_FONT=" + (dir_ / "no-such-font.ttc").string() + " ",
+                SAFEHANDS_BINARY, data + ".ko --lang ko" + play + (dir_ / "ko.png").string());
+    ASSERT_EQ(korean.status, 0) << Joined(korean.err);
+    ASSERT_EQ(korean.err.size(), 1u) << Joined(korean.err);
+    EXPECT_NE(korean.err[0].find("fonts-wqy-microhei"), std::string::npos) << korean.err[0];
+    Shot en, ko;
+    ASSERT_TRUE(en.Load(dir_ / "en.png"));
+    ASSERT_TRUE(ko.Load(dir_ / "ko.png"));
+    // The English menu, not boxes: the mode and store buttons read the same (a few hundred pixels
+    // of their shine may differ on a busy machine), where Korean text differs in about 9000.
+    EXPECT_LT(Differ(en, ko, 450, 250, 830, 550), 1500);
+}
+
+TEST_F(GameWindowTest, WithoutItsDataTheGameSaysSoOnScreenAndOnStderrAndExitsOne) {
+    // The two binaries alone, with no data folder where they would look for one.
+    const auto bin = dir_ / "games";
+    std::filesystem::create_directories(bin);
+    const std::filesystem::path self = SAFEHANDS_BINARY;
+    for (const char* name : {"safehands", "safehands-play"}) {
+        std::filesystem::copy_file(self.parent_path() / name, bin / name);
+    }
+    const auto shot = dir_ / "missing.png";
+    const Run r = RunGame(
+        "SDL_AUDIODRIVER=dummy ", (bin / "safehands").string(),
+        "--data-dir " + (dir_ / "data").string() + " play --quit-after 2 --screenshot " + shot.string());
+    EXPECT_EQ(r.status, 1);
+    ASSERT_EQ(r.err.size(), 1u) << Joined(r.err);
+    EXPECT_NE(r.err[0].find("data is missing"), std::string::npos) << r.err[0];
+    Shot s;
+    ASSERT_TRUE(s.Load(shot));
+    long notice = 0;  // the notice's yellow letters
+    for (size_t i = 0; i + 2 < s.rgb.size(); i += 3) {
+        notice += s.rgb[i] > 200 && s.rgb[i + 1] > 170 && s.rgb[i + 1] < 240 && s.rgb[i + 2] < 120 ? 1 : 0;
+    }
+    EXPECT_GT(notice, 300);
+    EXPECT_EQ(RunGame("", (bin / "safehands").string(), "simulate --seconds 1").status, 1);
+}
+
+TEST_F(GameWindowTest, AMissingOpenGlDriverIsNotTakenForAMissingDisplay) {
+    // As on a system without libGL: the display is there, OpenGL cannot be loaded.
+    const Run r =
+        RunGame("SDL_AUDIODRIVER=dummy SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1 ", SAFEHANDS_BINARY,
+                "--data-dir " + (dir_ / "data").string() + " play --quit-after 1");
+    EXPECT_EQ(r.status, 1);
+    const std::string err = Joined(r.err);
+    EXPECT_NE(err.find("the display is there"), std::string::npos) << err;
+    EXPECT_NE(err.find("libgl1"), std::string::npos) << err;
+    EXPECT_EQ(err.find("simulate"), std::string::npos) << err;
+}
+
 TEST(GameWindowNoDisplay, ExitsWithAClearMessage) {
     auto dir = test::MakeTempDir("nodisplay");
-    std::string cmd = std::string("DISPLAY=:9999 SDL_AUDIODRIVER=dummy ") + SAFEHANDS_BINARY +
-                      " --data-dir " + dir.string() + " play 2>&1";
+    // Without XDG_RUNTIME_DIR the display libraries complain on stderr: into the log with them.
+    std::string cmd = std::string("env -u XDG_RUNTIME_DIR DISPLAY=:9999 SDL_AUDIODRIVER=dummy ") +
+                      SAFEHANDS_BINARY + " --data-dir " + dir.string() + " play 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[512];
@@ -162,6 +261,8 @@ TEST(GameWindowNoDisplay, ExitsWithAClearMessage) {
     int raw = pclose(p);
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
     EXPECT_NE(out.find("safehands simulate"), std::string::npos) << out;
+    EXPECT_EQ(out.rfind("safehands: cannot open a window", 0), 0u) << out;  // nothing before the game's own
+    EXPECT_EQ(out.find("XDG_RUNTIME_DIR"), std::string::npos) << out;
     std::filesystem::remove_all(dir);
 }
 

@@ -30,7 +30,7 @@ std::string RunListingLibraries(const std::string& args) {
 
 TEST(HeadlessStartTest, AHeadlessRunLoadsNoWindowGlOrSoundLibraries) {
     const std::string out = RunListingLibraries("simulate --seconds 0.02");
-    ASSERT_NE(out.find("libsqlite3"), std::string::npos) << "no loader output to look at";
+    ASSERT_NE(out.find("libBulletDynamics"), std::string::npos) << "no loader output to look at";
     // curl (and the TLS libraries behind it) waits for the first web request; the shipped advert is a file.
     for (const char* lib : {"libSDL2", "libepoxy", "libGL", "libX11", "libasound", "libpulse", "libwayland",
                             "libcurl", "libssl"})

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "Shell.h"
 #include "TestApp.h"
 #include "e2e/window/Session.h"
 #include "e2e/window/Xvfb.h"
@@ -36,6 +37,7 @@ class HouseAdsWindowTest : public ::testing::Test {
     void SetUp() override {
         if (!xvfb_.Start(kW, kH, why_))
             GTEST_SKIP() << "Xvfb cannot start here, so no real-window test: " << why_;
+        xvfb_.HoldOpen();  // this test stops its game and starts it again on the same server
         dir_ = test::MakeTempDir("houseads-window");
         env_ = "DISPLAY=" + xvfb_.display() + " ";
         bin_ = dir_ / "bin";
@@ -89,16 +91,15 @@ class HouseAdsWindowTest : public ::testing::Test {
         return false;
     }
     void ClickUI(float ux, float uy) {
-        (void)std::system((env_ + "xdotool mousemove --window " + window_ + " " +
-                           std::to_string(static_cast<int>(kW / 2 + ux)) + " " +
-                           std::to_string(static_cast<int>(kH / 2 - uy)) +
-                           " mousedown 1 sleep 0.15 mouseup 1 >/dev/null 2>&1")
-                              .c_str());
+        test::Shell((env_ + "xdotool mousemove --window " + window_ + " " +
+                     std::to_string(static_cast<int>(kW / 2 + ux)) + " " +
+                     std::to_string(static_cast<int>(kH / 2 - uy)) +
+                     " mousedown 1 sleep 0.15 mouseup 1 >/dev/null 2>&1"));
     }
     // The colour under a UI point, from a dump of the window.
     std::array<int, 3> ColourAt(float ux, float uy, const char* name) {
         const std::string file = (dir_ / name).string();
-        (void)std::system((env_ + "xwd -silent -id " + window_ + " -out " + file).c_str());
+        test::Shell(env_ + "xwd -silent -id " + window_ + " -out " + file);
         Dump d;
         if (!d.Load(file)) return {-1, -1, -1};
         const int x = static_cast<int>(kW / 2 + ux), y = static_cast<int>(kH / 2 - uy);

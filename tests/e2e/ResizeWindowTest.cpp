@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Shell.h"
 #include "TestApp.h"
 #include "e2e/window/Xvfb.h"
 
@@ -68,7 +69,7 @@ TEST(ResizeWindowTest, TheGoalFrameAndTheGlovesReachFollowAWiderWindow) {
                               "xdotool search --sync --onlyvisible --name 'Safe Hands' sleep 1.5 "
                               "windowsize --sync %1 1800 720 sleep 1 mousemove --window %1 1799 710 "
                               "mousedown 1 >/dev/null 2>&1";
-    std::thread driver([drive] { (void)std::system(drive.c_str()); });
+    std::thread driver([drive] { test::Shell(drive); });
     const std::string cmd = env + SAFEHANDS_BINARY + " --data-dir " + (dir / "data").string() +
                             " play --autostart arcade --size 1280x720 --quit-after 5 --screenshot " +
                             shot.string() + " >/dev/null 2>&1";

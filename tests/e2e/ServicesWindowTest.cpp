@@ -16,8 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "Shell.h"
 #include "TestApp.h"
 #include "e2e/window/Xvfb.h"
+#include "platform/engine/Application.h"
 
 namespace sh {
 namespace {
@@ -114,16 +116,14 @@ class ServicesWindowTest : public ::testing::Test {
         return false;
     }
     void ClickUI(float ux, float uy) {
-        (void)std::system((env_ + "xdotool mousemove --window " + window_ + " " +
-                           std::to_string(static_cast<int>(kW / 2 + ux)) + " " +
-                           std::to_string(static_cast<int>(kH / 2 - uy)) +
-                           " mousedown 1 sleep 0.15 mouseup 1")
-                              .c_str());
+        test::Shell((env_ + "xdotool mousemove --window " + window_ + " " +
+                     std::to_string(static_cast<int>(kW / 2 + ux)) + " " +
+                     std::to_string(static_cast<int>(kH / 2 - uy)) + " mousedown 1 sleep 0.15 mouseup 1"));
     }
     // The window's pixels (xwd), without its header.
     std::vector<unsigned char> Shot(const std::string& name) {
         const std::string file = (dir_ / name).string();
-        (void)std::system((env_ + "xwd -silent -id " + window_ + " -out " + file).c_str());
+        test::Shell(env_ + "xwd -silent -id " + window_ + " -out " + file);
         const std::string all = Read(file);
         const size_t pixels = static_cast<size_t>(kW) * kH * 4;
         EXPECT_GE(all.size(), pixels) << "no window dump";
@@ -179,8 +179,8 @@ TEST_F(ServicesWindowTest, TheThirdStartAsksForARatingAndFiveStarsOpenTheStore) 
     EXPECT_EQ(Log().find("Url is opened"), std::string::npos);
     ClickUI(0, -60);  // submit
     ASSERT_TRUE(WaitFor("Url is opened", 5s)) << Log();
-    EXPECT_TRUE(
-        WaitForDesktop("xdg-open appstream://com.korvanegames.safehands?referrer=utm_source%3DratingPanel"))
+    EXPECT_TRUE(WaitForDesktop(std::string("xdg-open appstream://") + Application::kAppId +
+                               "?referrer=utm_source%3DratingPanel"))
         << Read(dir_ / "desktop.log");
     // Closes a second later (given a few more on a loaded machine).
     const long withDialog = Differing(second, third);

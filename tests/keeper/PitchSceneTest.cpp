@@ -11,6 +11,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace sh::test {
 namespace {
@@ -48,6 +49,23 @@ class PitchSceneTest : public KeeperTest {
         return ball;
     }
 };
+
+// Headless, nothing is drawn, so no art is made for it: the stadium is left out, and the gloves'
+// and the pitch's meshes wait for their first look, which makes each once.
+TEST_F(PitchSceneTest, AHeadlessSceneMakesNoArtUntilItIsLookedAt) {
+    Frames(3);
+    EXPECT_EQ(GameObject::Find("Stadium"), nullptr);
+    const MeshRenderer* glove = refs.gloves->GetComponentInChildren<MeshRenderer>();
+    const MeshRenderer* grass = GameObject::Find("Pitch")->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(glove && grass);
+    EXPECT_FALSE(glove->mesh.made());
+    EXPECT_FALSE(grass->mesh.made());
+    const Mesh* first = glove->mesh.get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_GT(first->triangleCount(), 0);
+    EXPECT_TRUE(glove->mesh.made());
+    EXPECT_EQ(glove->mesh.get(), first);
+}
 
 TEST_F(PitchSceneTest, CameraSeesTheGoalPlaneAsTheFormulasAssume) {
     ASSERT_TRUE(refs.mainCamera && refs.gloves && refs.spawnPoint);

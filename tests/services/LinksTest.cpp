@@ -18,7 +18,7 @@ TEST(OpenURLTest, OnlyWebAndStoreLinksAreOpened) {
     const Case cases[] = {
         {"https://www.facebook.com/korvanegames", true},
         {"http://example.org/a?b=c", true},
-        {"appstream://com.korvanegames.safehands?referrer=utm_source%3DratingPanel", true},
+        {"appstream://io.github.safehands.SafeHands?referrer=utm_source%3DratingPanel", true},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
         {"steam://run/1", false},

@@ -81,8 +81,8 @@ TEST_F(RatingPanelTest, SubmitsSendTheirStarsAndEndTheAsking) {
         EXPECT_EQ(PlayerPrefs::GetInt(kDone), 1) << what;
         if (c.opensStore) {
             ASSERT_EQ(Application::openedURLs().size(), 1u);
-            EXPECT_EQ(Application::openedURLs()[0],
-                      "appstream://com.korvanegames.safehands?referrer=utm_source%3DratingPanel");
+            EXPECT_EQ(Application::openedURLs()[0], std::string("appstream://") + Application::kAppId +
+                                                        "?referrer=utm_source%3DratingPanel");
             EXPECT_TRUE(Debug::Contains("Url is opened"));
             // Closes by itself a second later, in real time even while the game is paused.
             Time::timeScale = 1e-11f;

@@ -1,10 +1,14 @@
 // The SDL sound device behind the mixer; linked only into the binaries that open a window.
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/Debug.h"
+#include "platform/window/LibraryNoise.h"
 
 namespace sh {
 namespace {
@@ -37,6 +41,8 @@ uint32_t AudioDevice::TryOpen(AudioMixer& m) {
 }
 
 bool AudioDevice::Open(AudioMixer& m) {
+    // ALSA prints a line for every device it probes and cannot open: those go to the log.
+    std::optional<LibraryNoise> noise(std::in_place, "Audio");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         m.subsystemUp_ = true;
         m.device_ = TryOpen(m);
@@ -54,8 +60,17 @@ bool AudioDevice::Open(AudioMixer& m) {
     }
     const char* driver = m.subsystemUp_ ? SDL_GetCurrentAudioDriver() : nullptr;
     m.silent_ = m.device_ == 0 || !driver || std::string(driver) == "dummy";
+    noise.reset();
     if (m.silent_) {
         Debug::Log("Audio: no sound device, running silent");
+        // The one line a player sees about it (the libraries' own reasons are in the log); not when
+        // silence was asked for with SDL_AUDIODRIVER=dummy, and once per process.
+        static bool told = false;
+        const char* asked = std::getenv("SDL_AUDIODRIVER");
+        if (!told && !(asked && std::string(asked) == "dummy")) {
+            std::fprintf(stderr, "safehands: no sound device; playing without sound\n");
+        }
+        told = true;
     } else {
         Debug::Log(std::string("Audio: playing through ") + driver);
     }

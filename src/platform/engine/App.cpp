@@ -3,6 +3,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Screen.h"
@@ -28,7 +29,9 @@ App::App(AppOptions options) : options_(std::move(options)), previous_(g_app) {
     std::error_code ec;
     if (options_.makeDataDir) std::filesystem::create_directories(dataDir_, ec);
     if (ec) Debug::LogError("Cannot create the data folder " + dataDir_.string() + ": " + ec.message());
-    Debug::SetLogFile(options_.logFile && options_.makeDataDir && !ec ? dataDir_ / "safehands.log" : std::filesystem::path());
+    PlaceCacheAndState();
+    Debug::SetLogFile(options_.logFile && options_.makeDataDir && !ec ? stateDir_ / "safehands.log"
+                                                                      : std::filesystem::path());
     Random::InitState(
         options_.seed ? *options_.seed
                       : static_cast<int32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
@@ -39,6 +42,59 @@ App::App(AppOptions options) : options_(std::move(options)), previous_(g_app) {
     virtualNow_ = options_.clockStartSeconds;
     Time::realtimeSinceStartup = virtualNow_;
     world_ = std::make_unique<World>();
+}
+
+namespace {
+
+// Moves a file an older version kept in the data folder to its new folder, once. A file already at
+// the new place wins and the old one is left where it is: nothing is overwritten or lost.
+void MoveOnce(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(from, ec) || std::filesystem::exists(to, ec)) return;
+    std::filesystem::rename(from, to, ec);
+    if (!ec) return;
+    // Another file system: copy, and drop the old one only once the copy is whole.
+    std::filesystem::copy_file(from, to, ec);
+    if (!ec) {
+        std::filesystem::remove(from, ec);
+    } else {
+        std::filesystem::remove(to, ec);
+    }
+}
+
+}  // namespace
+
+void App::PlaceCacheAndState() {
+    std::error_code ec;
+    const bool defaultData =
+        options_.dataDir.empty() || std::filesystem::equivalent(dataDir_, Application::DefaultDataDir(), ec);
+    const std::filesystem::path xdgCache = defaultData ? Application::DefaultCacheDir() : std::filesystem::path();
+    const std::filesystem::path xdgState = defaultData ? Application::DefaultStateDir() : std::filesystem::path();
+    if (!options_.makeDataDir) {
+        // Only read (houseads check): the picture from wherever it is now, and no folder is made.
+        cacheDir_ = !options_.cacheDir.empty()                                                ? options_.cacheDir
+                    : !xdgCache.empty() && std::filesystem::exists(xdgCache / "kvad.png", ec) ? xdgCache
+                                                                                                : dataDir_;
+        stateDir_ = !options_.stateDir.empty() ? options_.stateDir : dataDir_;
+        return;
+    }
+    auto place = [&](const std::filesystem::path& given, const std::filesystem::path& xdg) {
+        std::filesystem::path dir = !given.empty() ? given : !xdg.empty() ? xdg : dataDir_;
+        std::error_code made;
+        std::filesystem::create_directories(dir, made);
+        if (made) {
+            Debug::LogError("Cannot create " + dir.string() + ": " + made.message() + "; using the data folder");
+            dir = dataDir_;
+        }
+        return dir;
+    };
+    cacheDir_ = place(options_.cacheDir, xdgCache);
+    stateDir_ = place(options_.stateDir, xdgState);
+    if (cacheDir_ != dataDir_) MoveOnce(dataDir_ / "kvad.png", cacheDir_ / "kvad.png");
+    if (stateDir_ != dataDir_) {
+        MoveOnce(dataDir_ / "safehands.log", stateDir_ / "safehands.log");
+        MoveOnce(dataDir_ / "safehands.log.1", stateDir_ / "safehands.log.1");
+    }
 }
 
 App::~App() {

@@ -36,7 +36,11 @@ class Subsystem {
 
 struct AppOptions {
     std::filesystem::path dataDir;  // empty: $XDG_DATA_HOME/safehands or ~/.local/share/safehands
-    bool headless = true;           // virtual clock, no window, no sound device
+    // Downloaded pictures and the log. Empty: the XDG cache and state folders for the default data
+    // folder, the data folder itself for any other (a test's or a simulation's stays self-contained).
+    std::filesystem::path cacheDir;
+    std::filesystem::path stateDir;
+    bool headless = true;  // virtual clock, no window, no sound device
     int width = 1920;
     int height = 1080;
     double frameSeconds = 1.0 / 60.0;  // the virtual clock's step per frame (headless)
@@ -66,6 +70,8 @@ class App {
     World& world() { return *world_; }
     const AppOptions& options() const { return options_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
+    const std::filesystem::path& cacheDir() const { return cacheDir_; }
+    const std::filesystem::path& stateDir() const { return stateDir_; }
 
     template <class T>
     T& Get() {
@@ -103,6 +109,7 @@ class App {
     double NowSeconds() const;
 
   private:
+    void PlaceCacheAndState();
     template <class T>
     static uintptr_t TypeKey() {
         static const char key = 0;
@@ -114,7 +121,7 @@ class App {
     };
 
     AppOptions options_;
-    std::filesystem::path dataDir_;
+    std::filesystem::path dataDir_, cacheDir_, stateDir_;
     std::unique_ptr<World> world_;
     std::vector<Entry> subsystems_;
     struct PhaseList {

@@ -111,6 +111,26 @@ std::filesystem::path Application::HomeFolder() {
     return found->pw_dir;
 }
 
+namespace {
+
+std::filesystem::path XdgDir(const char* variable, const char* underHome) {
+    // A relative value is invalid and ignored, as the XDG base directory rules say.
+    if (const char* xdg = std::getenv(variable); xdg && *xdg == '/')
+        return std::filesystem::path(xdg) / "safehands";
+    const std::filesystem::path home = Application::HomeFolder();
+    return home.empty() ? home : home / underHome / "safehands";
+}
+
+}  // namespace
+
+std::filesystem::path Application::DefaultCacheDir() {
+    return XdgDir("XDG_CACHE_HOME", ".cache");
+}
+
+std::filesystem::path Application::DefaultStateDir() {
+    return XdgDir("XDG_STATE_HOME", ".local/state");
+}
+
 std::filesystem::path Application::persistentDataPath() {
     return App::HasCurrent() ? App::Current().dataDir() : DefaultDataDir();
 }
@@ -124,6 +144,10 @@ bool Application::IsOpenableURL(std::string_view url) {
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
     }
     return true;
+}
+
+bool Application::isBatchMode() {
+    return !App::HasCurrent() || App::Current().options().headless;
 }
 
 bool Application::OpenURL(const std::string& url) {

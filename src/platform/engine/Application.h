@@ -13,11 +13,16 @@ enum class SystemLanguage { English, Chinese, Korean, German, French, Spanish, J
 // The running application as the game sees it.
 class Application {
   public:
+    // The game's id on the desktop: its AppStream component, desktop file, icon name and window
+    // class, so a software centre, a launcher and a running window all find each other.
+    static constexpr const char* kAppId = "io.github.safehands.SafeHands";
+
     static void Quit();
     static bool quitRequested();
     static std::string version();  // the project's version
     static RuntimePlatform platform();
     static bool IsTouchPlatform();  // iOS or Android
+    static bool isBatchMode();      // headless: nothing is ever drawn or heard
     static bool isSimulation();     // the running App is a simulation (AppOptions::simulation)
     static SystemLanguage systemLanguage();
     static std::filesystem::path persistentDataPath();
@@ -35,6 +40,11 @@ class Application {
     static SystemLanguage LanguageFromCode(const std::string& code);
     // The default data folder: $XDG_DATA_HOME/safehands or ~/.local/share/safehands.
     static std::filesystem::path DefaultDataDir();  // empty when there is no folder to use
+    // Where the default data folder's cache (downloaded pictures) and state (the log) go:
+    // $XDG_CACHE_HOME/safehands or ~/.cache/safehands, $XDG_STATE_HOME/safehands or
+    // ~/.local/state/safehands; empty without a home (then they stay in the data folder).
+    static std::filesystem::path DefaultCacheDir();
+    static std::filesystem::path DefaultStateDir();
     // $HOME, or the password database's home for this user when HOME is not set; empty without one.
     static std::filesystem::path HomeFolder();
 

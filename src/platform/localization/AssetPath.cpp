@@ -12,17 +12,47 @@
 
 namespace sh {
 
-std::filesystem::path AssetPath(std::string_view relative) {
-    std::vector<std::filesystem::path> candidates;
-    if (const char* env = std::getenv("SAFEHANDS_ASSETS"); env && *env) candidates.emplace_back(env);
-    // Found from the executable itself: installed (<prefix>/bin beside <prefix>/share/safehands) or
-    // in the build folder, which links "assets" to the source tree's.
+#ifndef SAFEHANDS_BIN_TO_DATA
+#define SAFEHANDS_BIN_TO_DATA "../share/games/safehands"
+#endif
+#ifndef SAFEHANDS_HELPER_TO_DATA
+#define SAFEHANDS_HELPER_TO_DATA "../../share/games/safehands"
+#endif
+
+namespace {
+
+std::filesystem::path ExeDir() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        candidates.push_back(exe.parent_path().parent_path() / "share" / "safehands");
-        candidates.push_back(exe.parent_path() / "assets");
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> DataDirCandidates(const std::filesystem::path& exeDir) {
+    std::vector<std::filesystem::path> candidates;
+    if (const char* env = std::getenv("SAFEHANDS_ASSETS"); env && *env) candidates.emplace_back(env);
+    if (!exeDir.empty()) {
+        // The command and the window binary sit in different install folders, each with its own way
+        // to the data; the build folder links "assets" to the source tree's.
+        candidates.push_back((exeDir / SAFEHANDS_BIN_TO_DATA).lexically_normal());
+        candidates.push_back((exeDir / SAFEHANDS_HELPER_TO_DATA).lexically_normal());
+        candidates.push_back(exeDir / "assets");
     }
+    return candidates;
+}
+
+std::filesystem::path FindDataDir() {
+    std::error_code ec;
+    for (const auto& dir : DataDirCandidates(ExeDir())) {
+        if (std::filesystem::is_regular_file(dir / "i18n" / "terms.csv", ec)) return dir;
+    }
+    return {};
+}
+
+std::filesystem::path AssetPath(std::string_view relative) {
+    const std::vector<std::filesystem::path> candidates = DataDirCandidates(ExeDir());
+    std::error_code ec;
     for (const auto& dir : candidates) {
         auto path = dir / relative;
         if (std::filesystem::exists(path, ec)) return path;

@@ -1,5 +1,7 @@
 #include "platform/localization/Csv.h"
 
+#include <algorithm>
+
 namespace sh {
 
 std::vector<CsvRow> ReadCsv(std::string_view text, std::string* error, size_t maxField) {
@@ -25,14 +27,16 @@ std::vector<CsvRow> ReadCsv(std::string_view text, std::string* error, size_t ma
         row.clear();
         recordBad = false;
     };
-    auto addChar = [&](char c) {
-        if (field.size() < maxField) {
-            field += c;
-        } else if (!recordBad) {
+    // Plain runs go in whole: the terms file is read at every start.
+    auto addSpan = [&](std::string_view run) {
+        const size_t room = maxField - std::min(field.size(), maxField);
+        field.append(run.substr(0, room));
+        if (run.size() > room && !recordBad) {
             recordBad = true;
             note("a field longer than " + std::to_string(maxField) + " bytes", line);
         }
     };
+    auto addChar = [&](char c) { addSpan(std::string_view(&c, 1)); };
     // Drops the record and goes on after the end of the line at `from`.
     auto skipLine = [&](size_t from, int lineOfFrom) {
         const size_t end = text.find('\n', from);
@@ -51,6 +55,10 @@ std::vector<CsvRow> ReadCsv(std::string_view text, std::string* error, size_t ma
             ++i;
             bool closed = false;
             while (i < text.size()) {
+                const size_t stop = std::min(text.find_first_of("\"\n", i), text.size());
+                addSpan(text.substr(i, stop - i));
+                i = stop;
+                if (i >= text.size()) break;
                 char q = text[i++];
                 if (q == '"') {
                     if (i < text.size() && text[i] == '"') {
@@ -84,7 +92,10 @@ std::vector<CsvRow> ReadCsv(std::string_view text, std::string* error, size_t ma
             endRecord();
             ++line;
         } else {
-            addChar(c);
+            const size_t end = std::min(text.find_first_of(",\r\n", i), text.size());
+            addSpan(text.substr(i, end - i));
+            i = end;
+            continue;
         }
         ++i;
     }

@@ -13,6 +13,7 @@
 #include "platform/engine/Statics.h"
 #include "platform/localization/AssetPath.h"
 #include "platform/localization/Csv.h"
+#include "platform/ui/Localization.h"
 
 namespace sh {
 
@@ -153,6 +154,7 @@ std::string LocalizationManager::GetTranslation(std::string_view term, bool /*fi
     if (!overrideLanguage.empty()) {
         if (auto index = IndexOf(overrideLanguage)) language = *index;
     }
+    if (Localization::onlyEnglish()) language = 0;  // no font for the others
     std::string text = Lookup(term, language);
     if (applyParameters) text = ApplyParameters(std::move(text), language, allowLocalizedParameters);
     return text;

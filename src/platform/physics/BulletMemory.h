@@ -1,5 +1,8 @@
 #pragma once
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+
+#include <vector>
 
 namespace sh {
 
@@ -24,6 +27,24 @@ class PresizedSolver : public btSequentialImpulseConstraintSolver {
         m_orderFrictionConstraintPool.reserve(2 * kContacts);
         m_tmpConstraintSizesPool.reserve(kBodies);
         m_kinematicBodyUniqueIdToSolverBodyTable.reserve(4 * kBodies);
+    }
+};
+
+// The broadphase's pair list, grown at once to more pairs than a round has at a time: it grows only
+// by adding, so it is filled with stand-in pairs and emptied again. Order and contents are as for a
+// fresh list; only the room differs.
+class PresizedPairCache : public btHashedOverlappingPairCache {
+  public:
+    static constexpr int kPairs = 256;
+    PresizedPairCache() {
+        std::vector<btBroadphaseProxy> stand(kPairs + 1);
+        for (int i = 0; i <= kPairs; ++i) {
+            stand[static_cast<size_t>(i)].m_uniqueId = -1 - i;
+            stand[static_cast<size_t>(i)].m_collisionFilterGroup = 1;
+            stand[static_cast<size_t>(i)].m_collisionFilterMask = -1;
+        }
+        for (int i = 1; i <= kPairs; ++i) addOverlappingPair(&stand[0], &stand[static_cast<size_t>(i)]);
+        for (int i = 1; i <= kPairs; ++i) removeOverlappingPair(&stand[0], &stand[static_cast<size_t>(i)], nullptr);
     }
 };
 

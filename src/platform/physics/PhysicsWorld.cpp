@@ -129,7 +129,8 @@ struct PhysicsWorldImpl {
     bool pooledMemory = InstallBulletMemory();  // first: the members below already allocate
     btDefaultCollisionConfiguration config{SmallPools()};
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    PresizedPairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     PresizedSolver solver;
     SimWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
@@ -172,8 +173,13 @@ struct PhysicsWorldImpl {
         dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
         // Static colliders keep their boxes until they move; SyncObject refreshes those one by one.
         world.setForceUpdateAllAabbs(false);
-        // Made once, so a step with more new contacts than any before still costs no heap.
+        // Made once, so a step with more contacts than any before still costs no heap.
         approaching.reserve(16);
+        hits.reserve(64);
+        touching.reserve(64);
+        touchingNext.reserve(64);
+        events.reserve(32);
+        ordered.reserve(32);
     }
 
     ~PhysicsWorldImpl() {

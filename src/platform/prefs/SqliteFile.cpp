@@ -177,13 +177,17 @@ SqliteFile::OpenResult SqliteFile::TryOpen(std::string& why) {
         return existed ? TryOpenReadOnly(why) : OpenResult::CannotOpen;
     };
 
-    std::string verdict, message;
-    rc = Check(db, verdict, message);
-    if (rc != SQLITE_OK) return fallBack(rc, message);
-    if (verdict != "ok") {
-        why = "integrity check: " + verdict;
-        sqlite3_close_v2(db);
-        return OpenResult::Damaged;
+    // A file made just now, with no journal of an old one beside it, holds nothing that could be
+    // damaged (every simulation makes three of them).
+    if (existed || Exists(fs::path(file_.string() + "-wal"))) {
+        std::string verdict, message;
+        rc = Check(db, verdict, message);
+        if (rc != SQLITE_OK) return fallBack(rc, message);
+        if (verdict != "ok") {
+            why = "integrity check: " + verdict;
+            sqlite3_close_v2(db);
+            return OpenResult::Damaged;
+        }
     }
     if (sqlite3_db_readonly(db, "main") == 1) {
         why = "the file is read-only";

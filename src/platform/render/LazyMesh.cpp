@@ -3,15 +3,14 @@
 namespace sh {
 
 const MeshRef& LazyMesh::ref() const {
-    static const MeshRef kNone;
-    if (!cell_) return kNone;
-    if (cell_->make) {
+    if (!recipe_) return mesh_;
+    if (recipe_->make) {
         // Taken out first: the recipe goes once it has run, with whatever it holds.
-        auto make = std::move(cell_->make);
-        cell_->make = nullptr;
-        cell_->mesh = make();
+        auto make = std::move(recipe_->make);
+        recipe_->make = nullptr;
+        recipe_->mesh = make();
     }
-    return cell_->mesh;
+    return recipe_->mesh;
 }
 
 }  // namespace sh

@@ -17,20 +17,18 @@ class LazyMesh {
   public:
     LazyMesh() = default;
     LazyMesh(std::nullptr_t) {}
+    // A mesh already made: held as it is, so a clone of an effect costs no allocation.
     template <class M>
         requires std::is_convertible_v<M, MeshRef>
-    LazyMesh(M&& built) : cell_(std::make_shared<Cell>()) {
-        cell_->mesh = MeshRef(std::forward<M>(built));
-        if (!cell_->mesh) cell_.reset();
-    }
+    LazyMesh(M&& built) : mesh_(std::forward<M>(built)) {}
 
     // `make` returns the mesh (anything that converts to a MeshRef); it runs at most once.
     template <class F>
         requires std::is_convertible_v<std::invoke_result_t<F&>, MeshRef>
     static LazyMesh Of(F make) {
         LazyMesh m;
-        m.cell_ = std::make_shared<Cell>();
-        m.cell_->make = [make = std::move(make)]() mutable -> MeshRef { return make(); };
+        m.recipe_ = std::make_shared<Recipe>();
+        m.recipe_->make = [make = std::move(make)]() mutable -> MeshRef { return make(); };
         return m;
     }
 
@@ -39,17 +37,18 @@ class LazyMesh {
     const Mesh& operator*() const { return *get(); }
     const MeshRef& ref() const;
     // A mesh or a recipe is set (a recipe is not run to answer).
-    explicit operator bool() const { return cell_ != nullptr; }
-    bool made() const { return cell_ && !cell_->make; }
+    explicit operator bool() const { return recipe_ || mesh_; }
+    bool made() const { return !recipe_ || !recipe_->make; }
 
     friend bool operator==(const LazyMesh& a, const LazyMesh& b) { return a.get() == b.get(); }
 
   private:
-    struct Cell {
+    struct Recipe {
         std::function<MeshRef()> make;  // emptied once it has run
         MeshRef mesh;
     };
-    std::shared_ptr<Cell> cell_;
+    MeshRef mesh_;                    // a mesh given made
+    std::shared_ptr<Recipe> recipe_;  // or the recipe shared by every copy
 };
 
 }  // namespace sh

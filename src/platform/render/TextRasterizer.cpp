@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/engine/Debug.h"
@@ -120,8 +121,13 @@ TextRasterizer::~TextRasterizer() {
     if (ttfStarted_) TTF_Quit();
 }
 
+std::filesystem::path TextRasterizer::CjkFontPath() {
+    const char* env = std::getenv("SAFEHANDS_CJK_FONT");
+    return env && *env ? std::filesystem::path(env) : std::filesystem::path(kCjkFont);
+}
+
 TextRasterizer& TextRasterizer::Shared() {
-    static TextRasterizer shared;
+    static TextRasterizer shared(kLatinFont, CjkFontPath());
     return shared;
 }
 

@@ -36,6 +36,10 @@ class TextRasterizer {
     TextRasterizer(const TextRasterizer&) = delete;
     TextRasterizer& operator=(const TextRasterizer&) = delete;
 
+    // The Chinese and Korean font in use: $SAFEHANDS_CJK_FONT when set, else kCjkFont.
+    static std::filesystem::path CjkFontPath();
+    static constexpr const char* kCjkFontPackage = "fonts-wqy-microhei";
+
     // The process-wide one that the window draws with.
     static TextRasterizer& Shared();
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Statics.h"
 #include "platform/sdk/LocalNotificationsTimers.h"
@@ -180,7 +181,8 @@ void LocalNotifications::Send(const LocalNotificationParams& p) {
     r.delaySeconds = p.delaySeconds;
     r.title = p.title;
     r.message = p.message;
-    r.icon = "applications-games";
+    // "app_icon" is the app's own icon: on the desktop, the one the package puts in the icon theme.
+    r.icon = p.largeIcon == "app_icon" ? Application::kAppId : p.largeIcon;
     r.sound = p.sound;
     const uint64_t ticket = Worker().Schedule(p.id, r);
     handed_[p.id] = {ticket, r.unit};

@@ -23,6 +23,7 @@ struct State {
     size_t column = 0;
     std::map<std::string, std::array<std::string, kLanguages>, std::less<>> terms;
     bool loadTried = false;
+    bool onlyEnglish = false;
     int version = 0;
 };
 State& S() {
@@ -54,6 +55,16 @@ void Localization::SetLanguage(const std::string& name) {
     Debug::LogError("Localization: unknown language \"" + name + "\", staying with " + s.language);
 }
 
+void Localization::ShowOnlyEnglish(bool on) {
+    if (S().onlyEnglish == on) return;
+    S().onlyEnglish = on;
+    Changed();
+}
+
+bool Localization::onlyEnglish() {
+    return S().onlyEnglish;
+}
+
 const std::string& Localization::language() {
     return S().language;
 }
@@ -63,7 +74,8 @@ std::string Localization::Get(std::string_view key) {
     const State& s = S();
     auto it = s.terms.find(key);
     if (it == s.terms.end()) return std::string(key);
-    if (!it->second[s.column].empty()) return it->second[s.column];
+    const size_t column = s.onlyEnglish ? 0 : s.column;
+    if (!it->second[column].empty()) return it->second[column];
     if (!it->second[0].empty()) return it->second[0];
     return std::string(key);
 }

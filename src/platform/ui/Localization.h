@@ -20,6 +20,10 @@ class Localization {
     // look-up loads the terms file when nothing was loaded.
     static std::string Get(std::string_view key);
     static bool Exists(std::string_view key);
+    // Without a font for Chinese and Korean every text comes out in English (both translation
+    // layers), while the chosen language stays what it is and is saved as it is.
+    static void ShowOnlyEnglish(bool on);
+    static bool onlyEnglish();
     // Goes up on every change of language or terms.
     static int version();
 

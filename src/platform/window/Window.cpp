@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Screen.h"
 #include "platform/render/GLRenderer.h"
+#include "platform/window/LibraryNoise.h"
 
 namespace sh {
 namespace {
@@ -115,6 +117,13 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
         // A touch build on a desktop: the mouse stands in for a finger.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
     }
+    failure_ = Failure::NoDisplay;
+    if (!options.windowClass.empty()) {
+        // Read by SDL when it makes the window; the launcher's StartupWMClass matches it.
+        setenv("SDL_VIDEO_X11_WMCLASS", options.windowClass.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.windowClass.c_str(), 0);
+    }
+    LibraryNoise noise("Window");  // the display libraries' own complaints go to the log
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return false;
@@ -126,6 +135,8 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
         error = "no display to open a window on (SDL video driver \"" + driver + "\"; is DISPLAY set?)";
         return false;
     }
+    // From here on the display is there: what fails is OpenGL (the library, the driver, its version).
+    failure_ = Failure::NoOpenGL;
     SetContextAttributes();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -159,6 +170,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
         window_ = nullptr;
         return false;
     }
+    failure_ = Failure::None;
     fullscreen_ = options.fullscreen;
     UpdateDrawableSize();
     Debug::Log("Window: " + std::to_string(drawW_) + "x" + std::to_string(drawH_) + " pixels on " +
@@ -167,6 +179,19 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
                reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ")");
     PumpEvents();
     return true;
+}
+
+void Window::SetIcon(const std::vector<uint8_t>& rgba, int size) {
+    if (!window_ || size <= 0 || rgba.size() != static_cast<size_t>(size) * static_cast<size_t>(size) * 4)
+        return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), size, size, 32,
+                                                           size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) {
+        Debug::Log(std::string("Window: no icon (") + SDL_GetError() + ")");
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 void Window::UpdateDrawableSize() {

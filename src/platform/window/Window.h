@@ -21,6 +21,7 @@ struct WindowOptions {
     bool vsync = true;
     bool resizable = true;
     std::string title = "Safe Hands";
+    std::string windowClass;  // the X11 class and Wayland app id; empty: the executable's name
 
     // Takes the window flags out of `args` (--size WxH, --fullscreen, --no-vsync) and leaves the rest.
     // A bad size is logged and the default kept.
@@ -36,9 +37,16 @@ class Window : public Subsystem {
     explicit Window(App& app);
     ~Window() override;
 
-    // Opens the window (once). On failure returns false with a reason in `error`; the app
-    // can then tell the player to use `safehands simulate` instead.
+    // Why a window could not be opened: no display at all (then `safehands simulate` still plays),
+    // or a display without a working OpenGL 3.3 driver (then a package is missing).
+    enum class Failure { None, NoDisplay, NoOpenGL };
+
+    // Opens the window (once). On failure returns false with a reason in `error`, and failure()
+    // tells which kind it was.
     bool Open(const WindowOptions& options, std::string& error);
+    Failure failure() const { return failure_; }
+    // The picture the desktop shows for the window (taskbar, switcher): RGBA, size x size.
+    void SetIcon(const std::vector<uint8_t>& rgba, int size);
     bool isOpen() const { return window_ != nullptr; }
 
     void SetFullscreen(bool on);
@@ -86,6 +94,7 @@ class Window : public Subsystem {
     void* context_ = nullptr;
     std::unique_ptr<GLRenderer> gl_;
     bool fullscreen_ = false;
+    Failure failure_ = Failure::None;
     int drawW_ = 0, drawH_ = 0;
     std::filesystem::path screenshotPath_;
     double nextFrameDue_ = 0.0;

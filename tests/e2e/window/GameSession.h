@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Shell.h"
 #include "TestApp.h"
 #include "e2e/window/Session.h"
 #include "e2e/window/Xvfb.h"
@@ -85,9 +86,7 @@ class GameSession {
         return WaitForLog(LogFile(), line, times, limit);
     }
 
-    void Xdo(const std::string& args) {
-        (void)std::system((env_ + "xdotool " + args + " >/dev/null 2>&1").c_str());
-    }
+    void Xdo(const std::string& args) { test::Shell(env_ + "xdotool " + args + " >/dev/null 2>&1"); }
     void ClickPixel(int x, int y) {
         Xdo("mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) +
             " mousedown 1 sleep 0.15 mouseup 1");
@@ -96,7 +95,7 @@ class GameSession {
     template <class D>
     D DumpWindow(const std::string& name) {
         const std::string file = (dir_ / name).string();
-        (void)std::system((env_ + "xwd -silent -id " + window_ + " -out " + file).c_str());
+        test::Shell(env_ + "xwd -silent -id " + window_ + " -out " + file);
         D d;
         EXPECT_TRUE(d.Load(file)) << "no window dump";
         return d;

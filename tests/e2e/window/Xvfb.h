@@ -62,7 +62,35 @@ class Xvfb {
         return true;
     }
 
+    // The server resets when its last client leaves, dropping whoever connects meanwhile: the next
+    // xdotool after a test stopped its game then fails with "Can't open display", now and then on a
+    // busy machine. A test that stops and starts games on one server keeps a quiet client connected
+    // from here on, so the server never resets under it (the pointer's state then carries over).
+    void HoldOpen() {
+        if (pid_ <= 0 || holder_ > 0) return;
+        holder_ = fork();
+        if (holder_ == 0) {
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            setenv("DISPLAY", display_.c_str(), 1);
+            execlp("xdotool", "xdotool", "sleep", "86400", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Connected once it answers: one more client that comes and goes while the holder stays.
+        for (int i = 0; i < 100; ++i) {
+            const std::string probe = "DISPLAY=" + display_ + " xdotool getmouselocation >/dev/null 2>&1";
+            if (std::system(probe.c_str()) == 0) break;
+            usleep(50000);
+        }
+    }
+
     void Stop() {
+        if (holder_ > 0) {
+            kill(holder_, SIGKILL);
+            waitpid(holder_, nullptr, 0);
+        }
+        holder_ = -1;
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
@@ -75,6 +103,7 @@ class Xvfb {
 
   private:
     pid_t pid_ = -1;
+    pid_t holder_ = -1;
     std::string display_;
 };
 

@@ -191,6 +191,26 @@ TEST_F(PhysicsTest, FastBallCrossingTriggerEntersOnceWithoutBounce) {
 }
 
 // The gloves turn passable after a catch and solid again for the next kick.
+// A trigger pair that neither side hears is not tested at all; a listener that joins either side
+// later, before the two meet, hears them meet.
+TEST_F(PhysicsTest, ATriggerIsHeardByAListenerThatJoinsLater) {
+    GameObject& zone = world().CreateObject("zone");
+    auto& box = zone.AddComponent<BoxCollider>();
+    box.size = Vector3(1.0f);
+    box.isTrigger = true;
+    GameObject& ball = world().CreateObject("ball");
+    ball.transform().localPosition = Vector3(0.0f, 0.0f, -3.0f);
+    ball.AddComponent<SphereCollider>().radius = kBallRadius;
+    auto& rb = ball.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    Step(2);
+    auto& heard = zone.AddComponent<Recorder>();
+    rb.SetVelocity(Vector3(0.0f, 0.0f, 10.0f));
+    Step(30);
+    EXPECT_EQ(heard.triggers, 1);
+    EXPECT_EQ(heard.others, std::vector<std::string>{"ball"});
+}
+
 TEST_F(PhysicsTest, SwitchingIsTriggerAtRunTime) {
     BoxCollider& gloves = Box("gloves", Vector3(0, 1, 0), Vector3(0.5f, 0.5f, 0.15f));
     const auto kick = [&](const std::string& name) -> Rigidbody& {

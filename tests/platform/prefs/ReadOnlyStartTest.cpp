@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 
+#include "Shell.h"
 #include "TestApp.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
@@ -116,7 +117,7 @@ TEST_F(ReadOnlyStartTest, PrefsSetWorksAgainOnceTheFileCanBeWritten) {
                                "simulate --seconds 5 --keeper perfect >/dev/null 2>&1; echo sim=$?; chmod 0644 " +
                                db().string() + "; " + bin + "prefs set Coins 300; echo writable=$?; " + bin +
                                "prefs get Coins";
-    std::system(("(" + script + ") > " + out + " 2>&1").c_str());
+    test::Shell("(" + script + ") > " + out + " 2>&1");
     std::ifstream in(out);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
               "first=0\nread-only=1\nsim=1\nwritable=0\n300\n");

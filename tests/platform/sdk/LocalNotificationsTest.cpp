@@ -11,6 +11,7 @@
 
 #include "ScopedEnv.h"
 #include "TestApp.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/sdk/LocalNotifications.h"
 #include "platform/sdk/LocalNotificationsTimers.h"
@@ -81,6 +82,8 @@ TEST_F(LocalNotificationsTest, EachReminderBecomesASessionTimerWithItsTextsAsArg
     EXPECT_TRUE(Has(first, "notify-send"));
     EXPECT_TRUE(Has(first, title));
     EXPECT_TRUE(Has(first, "Come on, the game will start now!"));
+    // The game's own icon, by the name the package installs it under.
+    EXPECT_TRUE(Has(first, std::string("--icon=") + Application::kAppId));
     EXPECT_FALSE(std::filesystem::exists(pwned));
 
     const auto scheduled = ln.Scheduled();
