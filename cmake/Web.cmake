@@ -11,7 +11,7 @@ add_library(web_libs INTERFACE)
 target_include_directories(web_libs SYSTEM INTERFACE ${L}/include ${L}/include/SDL2 ${L}/include/bullet
   ${L}/include/stb)
 target_link_libraries(web_libs INTERFACE ${L}/lib/libBulletDynamics.a ${L}/lib/libBulletCollision.a
-  ${L}/lib/libLinearMath.a ${L}/lib/libsqlite3.a)
+  ${L}/lib/libLinearMath.a ${L}/lib/libsqlite3.a ${L}/lib/libz.a)
 # Debian ships stb's code compiled into its own library; here it is compiled once from its headers.
 file(WRITE ${CMAKE_BINARY_DIR}/stb.cpp "#define STB_IMAGE_IMPLEMENTATION\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image.h>\n#include <stb_image_write.h>\n")
 add_library(web_stb STATIC ${CMAKE_BINARY_DIR}/stb.cpp)
@@ -46,7 +46,7 @@ target_compile_definitions(safehands_platform PUBLIC
   SAFEHANDS_VERSION="${PROJECT_VERSION}"
   SAFEHANDS_EDITION="${SAFEHANDS_EDITION}"
   SAFEHANDS_EDITION_ID=${SAFEHANDS_EDITION}
-  GLM_FORCE_RADIANS GLM_ENABLE_EXPERIMENTAL)
+  GLM_FORCE_RADIANS GLM_ENABLE_EXPERIMENTAL SAFEHANDS_HAVE_ZLIB=1)
 target_link_libraries(safehands_platform PUBLIC web_libs)
 target_link_options(safehands_platform PUBLIC ${WEB_LINK})
 

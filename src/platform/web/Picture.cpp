@@ -5,6 +5,11 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
+
+#ifdef SAFEHANDS_HAVE_ZLIB
+#include <zlib.h>
+#endif
 
 namespace sh {
 namespace {
@@ -45,6 +50,98 @@ bool PngChunksFit(std::span<const uint8_t> b, std::string& error) {
     }
     return true;
 }
+
+#ifdef SAFEHANDS_HAVE_ZLIB
+// The exact size of a PNG's filtered rows: every row of every pass starts with its filter byte.
+// Zero when the header is one the decoder refuses anyway.
+uint64_t PngFilteredSize(uint32_t w, uint32_t h, int depth, int colour, int interlace) {
+    int channels = 0;
+    switch (colour) {
+        case 0: channels = 1; break;
+        case 2: channels = 3; break;
+        case 3: channels = 1; break;
+        case 4: channels = 2; break;
+        case 6: channels = 4; break;
+        default: return 0;
+    }
+    if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16) return 0;
+    const uint64_t bits = static_cast<uint64_t>(channels) * static_cast<uint64_t>(depth);
+    auto rows = [bits](uint64_t pw, uint64_t ph) {
+        return pw == 0 || ph == 0 ? 0 : ph * (1 + (pw * bits + 7) / 8);
+    };
+    if (interlace == 0) return rows(w, h);
+    if (interlace != 1) return 0;
+    static const uint32_t kPass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                         {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    uint64_t total = 0;
+    for (const auto& p : kPass) {
+        const uint64_t pw = w > p[0] ? (w - p[0] + p[2] - 1) / p[2] : 0;
+        const uint64_t ph = h > p[1] ? (h - p[1] + p[3] - 1) / p[3] : 0;
+        total += rows(pw, ph);
+    }
+    return total;
+}
+
+// Calls `each(type, data)` for the chunks up to the end chunk, while it returns true. The chunks are
+// known to lie within the bytes (PngChunksFit).
+template <typename Each>
+void ForEachPngChunk(std::span<const uint8_t> b, Each each) {
+    for (size_t at = 8; at + 12 <= b.size();) {
+        const size_t length = BigEndian(b, at);
+        if (length > b.size() - at - 12) return;
+        const uint8_t* type = b.data() + at + 4;
+        if (std::memcmp(type, "IEND", 4) == 0 || !each(type, b.subspan(at + 8, length))) return;
+        at += 12 + length;
+    }
+}
+
+// The decoder inflates a PNG's data into a buffer that grows for as long as the stream goes on, so a
+// few KiB that unpack to gigabytes would take that much memory. Inflate it first into a small buffer
+// that is only counted, and refuse the picture once it passes what the header's size needs. A stream
+// that is broken or ends short is left to the decoder, which says why.
+bool PngDataFitsItsSize(std::span<const uint8_t> b, std::string& error) {
+    if (b.size() < 33 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return true;
+    const uint32_t w = BigEndian(b, 16), h = BigEndian(b, 20);
+    const uint64_t need = PngFilteredSize(w, h, b[24], b[25], b[28]);
+    if (need == 0) return true;
+    bool raw = false;  // the decoder reads the data of a picture with a "CgBI" chunk as bare deflate
+    ForEachPngChunk(b, [&](const uint8_t* type, std::span<const uint8_t>) {
+        raw = std::memcmp(type, "CgBI", 4) == 0;
+        return !raw;
+    });
+    z_stream z{};
+    if ((raw ? inflateInit2(&z, -MAX_WBITS) : inflateInit(&z)) != Z_OK) return true;
+    Bytef out[16384];
+    uint64_t produced = 0;
+    bool fits = true;
+    ForEachPngChunk(b, [&](const uint8_t* type, std::span<const uint8_t> data) {
+        if (std::memcmp(type, "IDAT", 4) != 0) return true;
+        z.next_in = const_cast<Bytef*>(data.data());
+        z.avail_in = static_cast<uInt>(data.size());
+        do {
+            z.next_out = out;
+            z.avail_out = sizeof out;
+            const int ret = inflate(&z, Z_NO_FLUSH);
+            produced += sizeof out - z.avail_out;
+            if (produced > need) return fits = false;
+            if (ret == Z_BUF_ERROR) return true;  // this chunk is used up: on to the next
+            if (ret != Z_OK) return false;        // the end of the stream, or a fault the decoder reports
+        } while (z.avail_in > 0 || z.avail_out == 0);
+        return true;
+    });
+    inflateEnd(&z);
+    if (!fits) {
+        error = "the picture's data unpacks to more than its size needs (" + std::to_string(w) + "x" +
+                std::to_string(h) + " pixels take " + std::to_string(need) + " bytes)";
+    }
+    return fits;
+}
+#else
+// Without zlib the decoder alone judges the data.
+bool PngDataFitsItsSize(std::span<const uint8_t>, std::string&) {
+    return true;
+}
+#endif
 
 void AppendBytes(void* context, void* data, int size) {
     auto* out = static_cast<std::vector<uint8_t>*>(context);
@@ -97,6 +194,7 @@ DecodedPicture DecodePicture(std::span<const uint8_t> bytes, const std::string& 
                     " pixels, more than the game takes";
         return out;
     }
+    if (IsPNG(bytes) && !PngDataFitsItsSize(bytes, out.error)) return out;
     int dw = 0, dh = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, length, &dw, &dh, &channels, 4);
     if (!pixels) {

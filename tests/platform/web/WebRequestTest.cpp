@@ -302,6 +302,81 @@ TEST(PictureTest, PngEncodingRoundTripsAndTheNoPictureTextureNeverChanges) {
     EXPECT_NE(EncodePNG(*NoPictureTexture()), EncodePNG(*p.texture));
 }
 
+// A PNG's data may unpack to exactly what its header needs, for every colour type, depth and
+// interlace method; one byte more and it is refused before the decoder sees it.
+TEST(PictureTest, PngDataThatUnpacksToMoreThanItsSizeNeedsIsRefused) {
+    const test::PngShape shapes[] = {
+        {1, 1, 8, 6, 0},   {64, 64, 8, 6, 0}, {37, 5, 16, 6, 0}, {13, 7, 8, 2, 0},  {9, 4, 16, 2, 1},
+        {17, 3, 1, 0, 0},  {11, 9, 2, 0, 1},  {5, 5, 4, 0, 0},   {6, 6, 16, 0, 1},  {3, 10, 1, 3, 0},
+        {10, 10, 4, 3, 1}, {33, 2, 8, 3, 1},  {7, 7, 8, 4, 0},   {19, 12, 16, 4, 1}, {1, 1, 8, 6, 1},
+        {2, 3, 8, 6, 1},   {5, 1, 1, 0, 1},   {1, 9, 8, 2, 1},   {64, 64, 8, 6, 1},
+    };
+    for (const test::PngShape& s : shapes) {
+        const std::string label = std::to_string(s.w) + "x" + std::to_string(s.h) + " depth " +
+                                  std::to_string(s.depth) + " colour " + std::to_string(s.colour) +
+                                  " interlace " + std::to_string(s.interlace);
+        const uint64_t need = test::PngRowBytes(s);
+        DecodedPicture exact = DecodePicture(Bytes(test::PngWithData(s, test::DeflatedZeros(need), 3)));
+        ASSERT_TRUE(exact) << label << ": " << exact.error;
+        EXPECT_EQ(exact.texture->width, static_cast<int>(s.w)) << label;
+        EXPECT_EQ(exact.texture->height, static_cast<int>(s.h)) << label;
+        DecodedPicture over = DecodePicture(Bytes(test::PngWithData(s, test::DeflatedZeros(need + 1))));
+        EXPECT_FALSE(over) << label;
+        EXPECT_NE(over.error.find("data unpacks to more than its size needs"), std::string::npos)
+            << label << ": " << over.error;
+    }
+
+    // A few KiB that unpack to many MiB, in one data chunk or spread over many, or as the bare
+    // deflate a "CgBI" picture carries.
+    struct Bomb {
+        test::PngShape shape;
+        uint64_t unpacked;
+        int pieces;
+        bool cgbi;
+    };
+    const Bomb bombs[] = {
+        {{1, 1, 8, 6, 0}, 8u << 20, 1, false},
+        {{64, 64, 8, 6, 0}, 16u << 20, 1, false},
+        {{64, 64, 8, 6, 1}, 16u << 20, 40, false},
+        {{1, 1, 8, 6, 0}, 8u << 20, 1, true},
+    };
+    for (const Bomb& b : bombs) {
+        const std::string png = test::PngWithData(b.shape, test::DeflatedZeros(b.unpacked, b.cgbi), b.pieces, b.cgbi);
+        EXPECT_LT(png.size(), 20u << 10);
+        DecodedPicture p = DecodePicture(Bytes(png));
+        EXPECT_FALSE(p) << b.shape.w << (b.cgbi ? " CgBI" : "");
+        EXPECT_NE(p.error.find("data unpacks to more than its size needs"), std::string::npos) << p.error;
+    }
+    // A first data chunk of 64 KiB stored bytes ends just as the counting buffer fills, so zlib asks
+    // for more input with nothing left to give: the count must go on into the next chunk.
+    {
+        const test::PngShape square{128, 128, 8, 6, 0};
+        const auto [stored, packed] = test::DeflatedZerosStoredFirst(64u << 10, 8u << 20);
+        const size_t flush = 5;  // the empty stored block that ends the stored part
+        std::string png = test::PngWithData(square, "");
+        png.resize(png.size() - 12);  // its end chunk, which comes again after the data
+        png += test::Chunk("IDAT", stored.substr(0, stored.size() - flush)) +
+               test::Chunk("IDAT", stored.substr(stored.size() - flush) + packed) + test::Chunk("IEND", "");
+        DecodedPicture p = DecodePicture(Bytes(png));
+        EXPECT_FALSE(p);
+        EXPECT_NE(p.error.find("data unpacks to more than its size needs"), std::string::npos) << p.error;
+    }
+    const test::PngShape cgbi{8, 3, 8, 6, 0};
+    DecodedPicture bare = DecodePicture(
+        Bytes(test::PngWithData(cgbi, test::DeflatedZeros(test::PngRowBytes(cgbi), true), 2, true)));
+    EXPECT_TRUE(bare) << bare.error;
+
+    // Data that ends short, or is no stream at all, is the decoder's to refuse, as before.
+    const test::PngShape square{64, 64, 8, 6, 0};
+    const std::string whole = test::DeflatedZeros(test::PngRowBytes(square) + 4096);
+    for (const std::string& packed : {test::DeflatedZeros(test::PngRowBytes(square) - 1),
+                                      whole.substr(0, 10), std::string(200, 'x')}) {
+        DecodedPicture p = DecodePicture(Bytes(test::PngWithData(square, packed)));
+        EXPECT_FALSE(p);
+        EXPECT_NE(p.error.find("does not decode"), std::string::npos) << p.error;
+    }
+}
+
 // Picture requests yield the picture, or the one "no picture" texture with the reason.
 TEST(PictureTest, APictureRequestYieldsThePictureOrTheNoPictureTexture) {
     test::LoopbackServer server;
