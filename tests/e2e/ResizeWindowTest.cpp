@@ -71,7 +71,7 @@ TEST(ResizeWindowTest, TheGoalFrameAndTheGlovesReachFollowAWiderWindow) {
                               "mousedown 1 >/dev/null 2>&1";
     std::thread driver([drive] { test::Shell(drive); });
     const std::string cmd = env + SAFEHANDS_BINARY + " --data-dir " + (dir / "data").string() +
-                            " play --autostart arcade --size 1280x720 --quit-after 5 --screenshot " +
+                            " play --autostart arcade --size 1280x720 --quit-after 7 --screenshot " +
                             shot.string() + " >/dev/null 2>&1";
     const int raw = std::system(cmd.c_str());
     driver.join();
