@@ -249,23 +249,25 @@ void HudCaption(World& world, GameObject& readout, const char* term) {
     go.AddComponent<UILocalize>().key = term;
 }
 
+// A round sprite `diameter` across.
+void AddDisc(GameObject& go, float diameter, const Color& color, int depth) {
+    auto& sprite = go.AddComponent<UISprite>();
+    sprite.kind = UISpriteKind::Rounded;
+    sprite.color = color;
+    sprite.width = diameter;
+    sprite.height = diameter;
+    sprite.cornerRadius = diameter * 0.5f;
+    sprite.depth = depth;
+}
+
 // A gold coin: a rim, a face and a mark struck on it.
 void HudCoin(World& world, GameObject& parent, const Vector3& pos, float size) {
     GameObject& coin = world.CreateObject("Coin Icon", &parent.transform());
     coin.transform().localPosition = pos;
-    auto disc = [&](GameObject& go, float d, const Color& c, int depth) {
-        auto& sprite = go.AddComponent<UISprite>();
-        sprite.kind = UISpriteKind::Rounded;
-        sprite.color = c;
-        sprite.width = d;
-        sprite.height = d;
-        sprite.cornerRadius = d * 0.5f;
-        sprite.depth = depth;
-    };
     const Color rim(0.72f, 0.5f, 0.05f, 1.0f);
-    disc(coin, size, rim, kHudDepth);
+    AddDisc(coin, size, rim, kHudDepth);
     GameObject& face = world.CreateObject("Face", &coin.transform());
-    disc(face, size * 0.75f, kGold, kHudDepth + 1);
+    AddDisc(face, size * 0.75f, kGold, kHudDepth + 1);
     GameObject& mark = world.CreateObject("Mark", &coin.transform());
     auto& stroke = mark.AddComponent<UISprite>();
     stroke.kind = UISpriteKind::Rounded;
@@ -417,18 +419,9 @@ void BuildCoaching(World& world, GameObject& uiRoot) {
     // A fingertip pressing and sliding: a ring around a solid tip.
     GameObject& hand = world.CreateObject("Hand", &shown.transform());
     hand.transform().localPosition = Vector3(0.0f, -70.0f, 0.0f);
-    auto tip = [&](GameObject& go, float size, const Color& c, int depth) {
-        auto& d = go.AddComponent<UISprite>();
-        d.kind = UISpriteKind::Rounded;
-        d.color = c;
-        d.width = size;
-        d.height = size;
-        d.cornerRadius = size * 0.5f;
-        d.depth = depth;
-    };
-    tip(hand, 56.0f, Color(1.0f, 1.0f, 1.0f, 0.35f), kMessageDepth);
+    AddDisc(hand, 56.0f, Color(1.0f, 1.0f, 1.0f, 0.35f), kMessageDepth);
     GameObject& core = world.CreateObject("Tip", &hand.transform());
-    tip(core, 30.0f, Color(1.0f, 0.92f, 0.8f, 1.0f), kMessageDepth + 1);
+    AddDisc(core, 30.0f, Color(1.0f, 0.92f, 0.8f, 1.0f), kMessageDepth + 1);
     hint.hint = &shown;
     hint.hand = &hand;
     shown.SetActive(false);
