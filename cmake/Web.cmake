@@ -26,12 +26,7 @@ set(WEB_COMPILE -fexceptions -Uunix -Wno-deprecated-experimental-coroutine -Wno-
   "SHELL:-I ${CMAKE_SOURCE_DIR}/src/platform/browser/compat")
 set(WEB_LINK -fexceptions -sFETCH=1 -sALLOW_MEMORY_GROWTH=1)
 
-file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "src/platform/browser/")
-file(GLOB WINDOW_SOURCES CONFIGURE_DEPENDS src/platform/window/*.cpp src/platform/audio/AudioDevice.cpp
-  src/platform/render/GLRenderer.cpp src/platform/render/UIDrawer.cpp src/platform/render/TextRasterizer.cpp
-  src/platform/sdk/AdMediationDraw.cpp)
-list(REMOVE_ITEM PLATFORM_SOURCES ${WINDOW_SOURCES})
+include(cmake/Sources.cmake)
 # Desktop-only files and the browser files that stand for them.
 list(REMOVE_ITEM PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/web/WebRequest.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/sdk/LocalNotificationsTimers.cpp)
@@ -50,19 +45,13 @@ target_compile_definitions(safehands_platform PUBLIC
 target_link_libraries(safehands_platform PUBLIC web_libs)
 target_link_options(safehands_platform PUBLIC ${WEB_LINK})
 
-set(GAME_DIRS round ball keeper feedback menus store ads houseads services startup scenes)
-set(GAME_SOURCES)
-foreach(dir ${GAME_DIRS})
-  file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS src/${dir}/*.cpp)
-  list(APPEND GAME_SOURCES ${dir_sources})
-endforeach()
 add_library(safehands_game STATIC ${GAME_SOURCES})
 target_link_libraries(safehands_game PUBLIC safehands_platform)
 
 # The headless commands under node (simulate, prefs...), on the real file system.
-file(GLOB APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
-list(FILTER APP_SOURCES EXCLUDE REGEX "src/app/(Play|PlayLauncher)\\.cpp$")
-add_executable(safehands ${APP_SOURCES} src/app/web/PlayInPage.cpp)
+set(NODE_APP_SOURCES ${APP_SOURCES})
+list(FILTER NODE_APP_SOURCES EXCLUDE REGEX "src/app/(Play|PlayLauncher)\\.cpp$")
+add_executable(safehands ${NODE_APP_SOURCES} src/app/web/PlayInPage.cpp)
 target_link_libraries(safehands PRIVATE -Wl,--whole-archive safehands_game safehands_platform -Wl,--no-whole-archive)
 target_link_options(safehands PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/app/web/node-env.js")
@@ -72,7 +61,7 @@ list(REMOVE_ITEM WINDOW_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/window/WindowDe
 add_library(safehands_window STATIC ${WINDOW_SOURCES} ${BROWSER_WINDOW_SOURCES})
 target_include_directories(safehands_window PRIVATE src/platform/browser/glcompat)
 target_link_libraries(safehands_window PUBLIC safehands_platform web_window_libs)
-file(GLOB PAGE_APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
+set(PAGE_APP_SOURCES ${APP_SOURCES})
 list(FILTER PAGE_APP_SOURCES EXCLUDE REGEX "src/app/(Play|PlayLauncher|main|BatchSimulate)\\.cpp$")
 add_executable(safehands-web ${PAGE_APP_SOURCES} src/app/web/PlayPage.cpp)
 target_link_libraries(safehands-web PRIVATE
