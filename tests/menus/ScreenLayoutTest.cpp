@@ -208,6 +208,9 @@ TEST_F(ScreenLayoutTest, NoTwoTextsOverlapInAnyLanguage) {
 struct Message {
     const char* name;
     void (*show)();
+    // A message drawn by an object of the game scene's own rather than under the label parent: it is
+    // checked as it is slammed on, at its largest.
+    const char* ownObject = nullptr;
 };
 const Message kMessages[] = {
     {"slogan \"Clean Catching\" at -240", [] { Display::ShowSlogan("Clean Catching", -240); }},
@@ -236,6 +239,7 @@ const Message kMessages[] = {
      [] { Display::ShowLabel(MyI2Localize::Localize("NotEnough"), -450); }},
     {"purchase not saved at -260",
      [] { Display::ShowLabel(MyI2Localize::Localize("Store/Not Saved"), -260); }},
+    {"goal word", [] { GoalMoment::Play(); }, "GoalWord"},
 };
 
 class MessageLayoutTest : public ScreenLayoutTest {
@@ -267,7 +271,7 @@ class MessageLayoutTest : public ScreenLayoutTest {
             Frame();
         }
     }
-    void CheckMessages(const std::string& scene) {
+    void CheckMessages(const std::string& scene, bool inGame) {
         GameObject* anchor = GameObject::Find("LabelParent");
         ASSERT_NE(anchor, nullptr) << scene;
         for (const int* size : kMessageSizes) {
@@ -277,20 +281,29 @@ class MessageLayoutTest : public ScreenLayoutTest {
                   GameSettings::Language::Korean}) {
                 GameSettings::SetLanguage(language);
                 for (const Message& m : kMessages) {
+                    if (m.ownObject && !inGame) continue;
                     Clear(*anchor);
                     Combo::count = 99;  // the slogan and the combo at their largest
                     m.show();
-                    Seconds(0.35);  // past the pop
                     const std::string where = scene + " " + std::to_string(size[0]) + "x" +
                                               std::to_string(size[1]) + " " +
                                               GameSettings::LanguageName(language) + ": " + m.name;
-                    ASSERT_FALSE(anchor->transform().children().empty()) << where << " was not shown";
-                    for (Transform* t : anchor->transform().children()) {
-                        const Box b = Drawn(t->gameObject());
-                        EXPECT_TRUE(b.Inside()) << where << " (" << t->gameObject().name << ") spans x "
-                                                << b.x0 << ".." << b.x1 << ", y " << b.y0 << ".." << b.y1
-                                                << " of " << Screen::width << "x" << Screen::height;
+                    std::vector<const GameObject*> shown;
+                    if (m.ownObject) {
+                        Frame();
+                        if (const GameObject* own = GameObject::Find(m.ownObject)) shown.push_back(own);
+                    } else {
+                        Seconds(0.35);  // past the pop
+                        for (Transform* t : anchor->transform().children()) shown.push_back(&t->gameObject());
                     }
+                    ASSERT_FALSE(shown.empty()) << where << " was not shown";
+                    for (const GameObject* go : shown) {
+                        const Box b = Drawn(*go);
+                        EXPECT_TRUE(b.Inside())
+                            << where << " (" << go->name << ") spans x " << b.x0 << ".." << b.x1 << ", y "
+                            << b.y0 << ".." << b.y1 << " of " << Screen::width << "x" << Screen::height;
+                    }
+                    if (m.ownObject) Seconds(1.5);  // its moment ends before the next
                 }
                 Clear(*anchor);
             }
@@ -302,33 +315,10 @@ class MessageLayoutTest : public ScreenLayoutTest {
 
 TEST_F(MessageLayoutTest, EveryMessageAndBannerIsWhollyOnScreenAtEverySizeInTheGameAndTheStore) {
     LoadGame();
-    CheckMessages("game");
+    CheckMessages("game", true);
     SceneManager::LoadScene("Store");
     Seconds(1.0);
-    CheckMessages("store");
-}
-
-// The word of a goal, at its largest as it is slammed on, stays whole on screen at every size in
-// every language.
-TEST_F(MessageLayoutTest, TheGoalWordStaysOnScreenAsItIsSlammedOn) {
-    LoadGame();
-    for (const int* size : kMessageSizes) {
-        Resize(size[0], size[1]);
-        for (GameSettings::Language language :
-             {GameSettings::Language::English, GameSettings::Language::Chinese,
-              GameSettings::Language::Korean}) {
-            GameSettings::SetLanguage(language);
-            GoalMoment::Play();
-            Frame();
-            const GameObject* word = GameObject::Find("GoalWord");
-            ASSERT_NE(word, nullptr);
-            const Box b = Drawn(*word);
-            EXPECT_TRUE(b.Inside()) << size[0] << "x" << size[1] << " "
-                                    << GameSettings::LanguageName(language) << " spans x " << b.x0 << ".."
-                                    << b.x1;
-            Seconds(1.5);
-        }
-    }
+    CheckMessages("store", false);
 }
 
 // A menu that was laid out for one shape and shown again after a resize flies in to its new place.
