@@ -22,6 +22,7 @@
 #include "app/ScratchFolder.h"
 #include "ball/Soccer.h"
 #include "platform/engine/App.h"
+#include "platform/engine/DataFile.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
@@ -445,6 +446,11 @@ int RunSimulate(const GlobalOptions& global, std::vector<std::string> args) {
     if (auto status = ParseSimFlags(args, o)) return *status;
     std::ofstream trace;
     if (!o.trace.empty()) {
+        // Looked at before the open: a FIFO nobody reads would hold the open for ever.
+        if (std::string why; !DataFile::Usable(o.trace, why)) {
+            std::fprintf(stderr, "safehands: cannot write the trace file: %s\n", why.c_str());
+            return 1;
+        }
         trace.open(o.trace);
         if (!trace) {
             std::fprintf(stderr, "safehands: cannot write the trace file %s\n", o.trace.c_str());

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,18 +176,30 @@ TEST_F(CliTest, ABadSizeNamesTheAllowedRangeAndPlayFlagsWorkWithoutTheWordPlay) 
 TEST_F(CliTest, AnUnusableFolderOrTraceFileExitsOne) {
     std::ofstream(dir_ / "a-file") << "x";
     const std::string file = (dir_ / "a-file").string();
-    const std::vector<std::vector<std::string>> cases = {
-        {"--data-dir", file, "prefs", "list"},
-        {"--data-dir", file, "simulate", "--seconds", "1"},
-        {"simulate", "--data-dir", file, "--seconds", "1"},
-        {"--data-dir", data().string(), "simulate", "--seconds", "1", "--trace", dir_.string()},
-        {"--data-dir", data().string(), "simulate", "--seconds", "1", "--trace", file + "/kicks.jsonl"},
+    // Nobody reads it: opened for writing, it would wait for a reader for ever.
+    const std::string fifo = (dir_ / "kicks.fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--data-dir", file, "prefs", "list"}, ""},
+        {{"--data-dir", file, "simulate", "--seconds", "1"}, ""},
+        {{"simulate", "--data-dir", file, "--seconds", "1"}, ""},
+        {{"--data-dir", data().string(), "simulate", "--seconds", "1", "--trace", dir_.string()},
+         "is a folder"},
+        {{"--data-dir", data().string(), "simulate", "--seconds", "1", "--trace", file + "/kicks.jsonl"}, ""},
+        {{"--data-dir", data().string(), "simulate", "--seconds", "1", "--trace", fifo}, "is a FIFO"},
+        {{"--data-dir", data().string(), "simulate", "--seconds", "1", "--trace", "/dev/null"},
+         "is a character device"},
     };
-    for (const auto& args : cases) {
-        const Result run = Safehands(args);
-        EXPECT_EQ(run.status, 1) << args[1] << " " << args.back();
+    for (const auto& c : cases) {
+        const Result run = Safehands(c.args);
+        EXPECT_EQ(run.status, 1) << c.args[1] << " " << c.args.back();
         EXPECT_NE(run.err, "");
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     }
+    EXPECT_FALSE(fs::exists(data() / "prefs.db")) << "a refused trace is refused before the round";
 }
 
 TEST_F(CliTest, ARelativeXdgDataHomeIsIgnored) {
