@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -17,6 +18,8 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/render/GUI.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/CanvasButton.h"
 #include "platform/ui/UIBoxCollider.h"
@@ -53,6 +56,12 @@ class KVADClaimTest : public test::MenuSceneTest {
         ClickAt(UIRoot::For(go)->WorldToScreen(go.transform().position()));
     }
     bool panelShown() const { return plugin()->panel->activeSelf(); }
+    // This frame's "Progress cannot be saved right now" line.
+    static bool SaveNoticeShown() {
+        const auto& labels = GUI::labels();
+        return std::any_of(labels.begin(), labels.end(),
+                           [](const GUI::LabelCall& l) { return l.text == PrefsStore::kNotice; });
+    }
     void OpenWithMenuButton() {
         Seconds(0.8);
         ClickAt(ScreenPos(openControl()));
@@ -223,9 +232,13 @@ TEST_F(KVADClaimTest, AClaimThatCannotBeSavedPaysNothingAndTheAdvertStays) {
     EXPECT_EQ(Analytics::CountDesignEvents("KVAD:ClickedAD"), 0);
     EXPECT_FALSE(SoundManager::GetCoinsSound->isPlaying());
     EXPECT_TRUE(Debug::Contains("The house advert's reward could not be saved; try again later"));
+    EXPECT_TRUE(SaveNoticeShown()) << "the player is told, not only the log";
     Seconds(1.0);  // the lock is gone: nothing was left waiting to be written
     EXPECT_EQ(Coins(), before);
     EXPECT_FALSE(PlayerPrefs::HasKey("kvad_hyperlink_history"));
+    EXPECT_TRUE(SaveNoticeShown()) << "long enough to be read";
+    Seconds(PrefsStore::kRefusedNoticeSeconds);
+    EXPECT_FALSE(SaveNoticeShown()) << "nothing is left unsaved";
 
     OpenWithMenuButton();
     ClickPanel("Picture");

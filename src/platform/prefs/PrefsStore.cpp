@@ -329,7 +329,7 @@ void PrefsStore::AfterUpdate() {
             Flush();
         }
     }
-    if (!savingBlocked()) return;
+    if (!noticeShown()) return;
     const Color colour = GUI::color;
     const int size = GUI::fontSize;
     GUI::color = Color(1.0f, 0.85f, 0.3f, 1.0f);
@@ -338,6 +338,10 @@ void PrefsStore::AfterUpdate() {
     GUI::Label(Rect(w * 0.05f, h * 0.01f, w * 0.9f, 28.0f), kNotice);
     GUI::color = colour;
     GUI::fontSize = size;
+}
+
+bool PrefsStore::noticeShown() const {
+    return savingBlocked() || Time::realtimeSinceStartup < refusedNoticeUntil_;
 }
 
 bool PrefsStore::BeginTransaction() {
@@ -368,6 +372,7 @@ bool PrefsStore::CommitTransaction() {
         RollbackTransaction();
         Debug::LogError("PlayerPrefs: a set of values could not be saved together (" + why +
                         "); none of them was changed");
+        refusedNoticeUntil_ = Time::realtimeSinceStartup + kRefusedNoticeSeconds;
         return false;
     }
     inTransaction_ = false;

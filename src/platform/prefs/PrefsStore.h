@@ -72,8 +72,11 @@ class PrefsStore : public Subsystem {
     // How long a write waits for another program's lock (the game: not at all, it retries).
     void SetBusyTimeout(int milliseconds) { db_.SetBusyTimeout(milliseconds); }
 
-    // The line shown on screen while savingBlocked().
+    // The line shown on screen while savingBlocked(), and for a few seconds after a set of values
+    // could not be saved together: nothing of it waits to be written, but the player is told.
     static constexpr const char* kNotice = "Progress cannot be saved right now - the game keeps trying";
+    static constexpr double kRefusedNoticeSeconds = 4.0;
+    bool noticeShown() const;
 
     // Retries pending writes and shows the notice.
     void AfterUpdate() override;
@@ -111,6 +114,7 @@ class PrefsStore : public Subsystem {
     double nextReopen_ = 0.0;
     bool inTransaction_ = false;
     bool transactionFailed_ = false;
+    double refusedNoticeUntil_ = -1.0;  // realtime
     // Each key's value before the open transaction first touched it (none: it did not exist).
     std::map<std::string, std::optional<Value>, std::less<>> undo_;
 };
