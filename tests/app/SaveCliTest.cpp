@@ -266,10 +266,16 @@ TEST_F(SaveCliTest, ASimulationWhoseValuesDidNotLandExitsOneAndSaysWhy) {
 }
 
 TEST_F(SaveCliTest, ATraceThatFailsOnWriteExitsOne) {
+    // As on a disk that is nearly full: the round's first kicks outgrow it (the saves fail too).
+    test::RunSettings settings;
+    settings.fileSizeLimit = 512;
+    const std::string trace = (dir_ / "kicks.jsonl").string();
     const test::RunResult sim = Run({"--data-dir", data().string(), "simulate", "--seconds", "20", "--keeper",
-                                     "perfect", "--trace", "/dev/full"});
+                                     "perfect", "--trace", trace},
+                                    settings);
     EXPECT_EQ(sim.status, 1);
-    EXPECT_NE(sim.err.find("writing the trace file /dev/full failed"), std::string::npos) << sim.err;
+    EXPECT_NE(sim.err.find("writing the trace file " + trace + " failed: File too large"), std::string::npos)
+        << sim.err;
 }
 
 // Reading commands on a folder they cannot use say so and exit 1 instead of listing nothing.
