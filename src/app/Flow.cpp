@@ -7,22 +7,18 @@
 #include "platform/ui/UIRoot.h"
 
 namespace sh {
-namespace {
-template <class Button>
-GameObject* FindButton() {
-    for (const auto& go : World::Current().objects()) {
-        if (go->activeInHierarchy() && go->GetComponent<Button>()) return go.get();
-    }
-    return nullptr;
-}
-}  // namespace
 
 bool PressModeButton(App& app, GameMode mode) {
     app.RunSeconds(0.8);  // the main menu flies in
-    GameObject* button = mode == GameMode::Arcade ? FindButton<BtnArcade>() : FindButton<BtnEndless>();
+    GameObject* button =
+        mode == GameMode::Arcade ? FindActiveButton<BtnArcade>() : FindActiveButton<BtnEndless>();
+    return ClickThroughTheMouse(app, button, "mode button");
+}
+
+bool ClickThroughTheMouse(App& app, GameObject* button, const std::string& what) {
     UIRoot* root = button ? UIRoot::For(*button) : nullptr;
     if (!root) {
-        Debug::LogError("No mode button to press in this scene");
+        Debug::LogError("No " + what + " to press in this scene");
         return false;
     }
     const auto* element = button->GetComponent<UIElementControl>();
