@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "menus/GameSettings.h"
-#include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
+#include "platform/input/ReleasePoint.h"
 #include "platform/localization/LocalizationManager.h"
 #include "platform/ui/UIBoxCollider.h"
 #include "platform/ui/UICamera.h"
@@ -64,18 +64,7 @@ void LanguageSelect::Update() {
         gameObject().SetActive(false);
         return;
     }
-    if (Application::IsTouchPlatform()) {
-        for (int i = 0; i < Input::touchCount(); ++i) {
-            const Touch& t = Input::GetTouch(i);
-            if (t.phase == TouchPhase::Ended) {
-                Dispatch(t.position.x, t.position.y);
-                return;
-            }
-        }
-    } else if (Input::GetMouseButtonUp(0)) {
-        const Vector3 m = Input::mousePosition();
-        Dispatch(m.x, m.y);
-    }
+    if (const auto at = ReleasePoint()) Dispatch(at->x, at->y);
 }
 
 // The topmost of this selection's own click areas under the release point acts.

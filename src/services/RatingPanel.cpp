@@ -7,7 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/World.h"
-#include "platform/input/Input.h"
+#include "platform/input/ReleasePoint.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/UICamera.h"
@@ -154,18 +154,7 @@ void RatingPanel::SetUICameraEnabled(bool on) {
 
 void RatingPanel::Update() {
     if (!panel || !panel->activeInHierarchy()) return;
-    if (Application::IsTouchPlatform()) {
-        for (int i = 0; i < Input::touchCount(); ++i) {
-            const Touch& t = Input::GetTouch(i);
-            if (t.phase == TouchPhase::Ended) {
-                Dispatch(t.position.x, t.position.y);
-                return;
-            }
-        }
-    } else if (Input::GetMouseButtonUp(0)) {
-        const Vector3 m = Input::mousePosition();
-        Dispatch(m.x, m.y);
-    }
+    if (const auto at = ReleasePoint()) Dispatch(at->x, at->y);
 }
 
 // The topmost interactable button of the dialog under the release point acts.
