@@ -1,6 +1,5 @@
 // The real executable in a real window on a private X server, driven by the real pointer.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <sys/wait.h>
 #include <algorithm>
@@ -13,6 +12,7 @@
 
 #include "Shell.h"
 #include "TestApp.h"
+#include "e2e/window/Screenshot.h"
 #include "e2e/window/Xvfb.h"
 
 namespace sh {
@@ -20,19 +20,7 @@ namespace {
 
 constexpr int kW = 1280, kH = 720;
 
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    bool Load(const std::filesystem::path& p) {
-        int n = 0;
-        unsigned char* data = stbi_load(p.c_str(), &w, &h, &n, 3);
-        if (!data) return false;
-        rgb.assign(data, data + static_cast<size_t>(w) * h * 3);
-        stbi_image_free(data);
-        return true;
-    }
-    const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
-};
+using Shot = test::Screenshot;
 
 class GameWindowTest : public ::testing::Test {
   protected:

@@ -1,6 +1,5 @@
 // The real executable in a real window that is resized while a round runs.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <sys/wait.h>
 #include <cstdlib>
@@ -11,24 +10,13 @@
 
 #include "Shell.h"
 #include "TestApp.h"
+#include "e2e/window/Screenshot.h"
 #include "e2e/window/Xvfb.h"
 
 namespace sh {
 namespace {
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    bool Load(const std::filesystem::path& p) {
-        int n = 0;
-        unsigned char* data = stbi_load(p.c_str(), &w, &h, &n, 3);
-        if (!data) return false;
-        rgb.assign(data, data + static_cast<size_t>(w) * h * 3);
-        stbi_image_free(data);
-        return true;
-    }
-    const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
-};
+using Picture = test::Screenshot;
 
 // Where the white posts stand across the middle row, between two columns.
 double PostX(const Picture& s, int from, int to) {

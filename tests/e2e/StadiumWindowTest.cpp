@@ -1,7 +1,6 @@
 // The real executable in a real window: the stadium fills what used to be bare sky behind the
 // kicker, in the round and behind the main menu.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <sys/wait.h>
 
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "TestApp.h"
+#include "e2e/window/Screenshot.h"
 #include "e2e/window/Xvfb.h"
 
 namespace sh {
@@ -21,11 +21,7 @@ constexpr int kW = 1280, kH = 720;
 // The flat clear colour that stood behind the kicker before there was a stadium.
 constexpr int kOldSky[3] = {115, 166, 230};
 
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
-};
+using Shot = test::Screenshot;
 
 class StadiumWindowTest : public ::testing::Test {
   protected:
@@ -52,14 +48,7 @@ class StadiumWindowTest : public ::testing::Test {
         const int raw = std::system(cmd.c_str());
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << cmd;
         Shot s;
-        int n = 0;
-        unsigned char* data = stbi_load(file.c_str(), &s.w, &s.h, &n, 3);
-        if (!data) {
-            ADD_FAILURE() << "no screenshot " << file;
-            return s;
-        }
-        s.rgb.assign(data, data + static_cast<size_t>(s.w) * s.h * 3);
-        stbi_image_free(data);
+        EXPECT_TRUE(s.Load(file)) << "no screenshot " << file;
         return s;
     }
 
