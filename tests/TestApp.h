@@ -46,6 +46,13 @@ class AppTest : public ::testing::Test {
         app_.reset();
         app_ = std::make_unique<App>(TestOptions(dataDir_));
     }
+    // The same on another platform (a phone: touches instead of the mouse).
+    void RelaunchOn(RuntimePlatform platform) {
+        app_.reset();
+        AppOptions options = TestOptions(dataDir_);
+        options.platform = platform;
+        app_ = std::make_unique<App>(options);
+    }
 
     App& app() { return *app_; }
     World& world() { return app_->world(); }

@@ -65,6 +65,29 @@ TEST_F(RatingPanelTest, SubmitWaitsForAStarAndTheLastStarChosenCounts) {
     EXPECT_TRUE(r.submitButton->interactable());
 }
 
+// On a phone the dialog answers a finger as it is lifted over a star, then over the submit button.
+TEST_F(RatingPanelTest, OnAPhoneAFingerAnswersIt) {
+    RelaunchOn(RuntimePlatform::Android);
+    StartWithCount(2);
+    ASSERT_TRUE(DialogShown());
+    const auto finger = [&](const std::string& path, TouchPhase phase) {
+        const GameObject* go = Under(path);
+        ASSERT_NE(go, nullptr) << path;
+        Input::SetTouches({Touch{1, UIRoot::For(*go)->WorldToScreen(go->transform().position()), phase}});
+        Frame();
+        if (phase == TouchPhase::Ended) Input::ClearTouches();
+    };
+    finger("RatingDialog/Panel/Stars/Star4", TouchPhase::Began);
+    EXPECT_EQ(Rating()->howManyStar, 0) << "a finger put down has not chosen yet";
+    finger("RatingDialog/Panel/Stars/Star4", TouchPhase::Ended);
+    EXPECT_EQ(Rating()->howManyStar, 4);
+    finger("RatingDialog/Panel/Submit", TouchPhase::Began);
+    finger("RatingDialog/Panel/Submit", TouchPhase::Ended);
+    Frame();
+    EXPECT_EQ(Analytics::CountDesignEvents("rate:submit:4star"), 1);
+    EXPECT_FALSE(DialogShown());
+}
+
 struct SubmitCase {
     int stars;
     bool opensStore;
