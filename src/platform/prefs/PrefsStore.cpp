@@ -188,16 +188,7 @@ bool PrefsStore::TransactionHolds() {
 
 void PrefsStore::Set(std::string_view key, Value value) {
     const bool ok = TransactionHolds() && Write(key, value);
-    if (inTransaction_) {
-        if (!ok) transactionFailed_ = true;
-        if (undo_.find(key) == undo_.end()) {
-            auto old = values_.find(key);
-            undo_.emplace(std::string(key),
-                          old == values_.end() ? std::nullopt : std::optional<Value>(old->second));
-        }
-    } else {
-        MarkWritten(key, ok);
-    }
+    NoteWrite(key, ok);
     auto it = values_.find(key);
     if (it == values_.end()) {
         values_.emplace(std::string(key), std::move(value));
@@ -233,6 +224,20 @@ bool PrefsStore::Write(std::string_view key, const Value& value) {
     return ok;
 }
 
+// Called before memory takes the change: a transaction keeps the value it is about to replace.
+void PrefsStore::NoteWrite(std::string_view key, bool ok) {
+    if (inTransaction_) {
+        if (!ok) transactionFailed_ = true;
+        if (undo_.find(key) == undo_.end()) {
+            auto old = values_.find(key);
+            undo_.emplace(std::string(key),
+                          old == values_.end() ? std::nullopt : std::optional<Value>(old->second));
+        }
+    } else {
+        MarkWritten(key, ok);
+    }
+}
+
 void PrefsStore::MarkWritten(std::string_view key, bool ok) {
     if (ok) {
         if (auto it = dirty_.find(key); it != dirty_.end()) dirty_.erase(it);
@@ -245,16 +250,7 @@ void PrefsStore::MarkWritten(std::string_view key, bool ok) {
 void PrefsStore::DeleteKey(std::string_view key) {
     const bool ok = TransactionHolds() && erase_ && erase_.Bind(1, key).Run();
     if (!ok) lastWriteError_ = db_.isOpen() ? db_.lastError() : "the file cannot be opened";
-    if (inTransaction_) {
-        if (!ok) transactionFailed_ = true;
-        if (undo_.find(key) == undo_.end()) {
-            auto old = values_.find(key);
-            undo_.emplace(std::string(key),
-                          old == values_.end() ? std::nullopt : std::optional<Value>(old->second));
-        }
-    } else {
-        MarkWritten(key, ok);
-    }
+    NoteWrite(key, ok);
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
 }

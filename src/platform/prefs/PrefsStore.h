@@ -95,6 +95,7 @@ class PrefsStore : public Subsystem {
     void Set(std::string_view key, Value value);
     bool Write(std::string_view key, const Value& value);
     void ReportWrite(bool ok, std::string_view what);
+    void NoteWrite(std::string_view key, bool ok);
     void MarkWritten(std::string_view key, bool ok);
     bool WriteAllPending();
     bool Reopen();
