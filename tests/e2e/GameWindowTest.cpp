@@ -13,7 +13,7 @@
 #include "Shell.h"
 #include "TestApp.h"
 #include "e2e/window/Screenshot.h"
-#include "e2e/window/Xvfb.h"
+#include "e2e/window/XvfbSuite.h"
 
 namespace sh {
 namespace {
@@ -22,22 +22,9 @@ constexpr int kW = 1280, kH = 720;
 
 using Shot = test::Screenshot;
 
-class GameWindowTest : public ::testing::Test {
+class GameWindowTest : public test::XvfbSuite<kW, kH> {
   protected:
-    static void SetUpTestSuite() {
-        xvfb_ = new test::Xvfb();
-        if (!xvfb_->Start(kW, kH, why_)) xvfb_->Stop();
-    }
-    static void TearDownTestSuite() {
-        delete xvfb_;
-        xvfb_ = nullptr;
-    }
-    void SetUp() override {
-        if (xvfb_->display().empty())
-            GTEST_SKIP() << "Xvfb cannot start here, so no real-window test: " << why_;
-        dir_ = test::MakeTempDir("window");
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    GameWindowTest() : XvfbSuite("window") {}
 
     // Runs the game until it quits by itself; `pointer` (xdotool arguments) is sent to its window.
     int Play(const std::string& flags, const std::string& pointer = "", const std::string& save = "data") {
@@ -96,9 +83,6 @@ class GameWindowTest : public ::testing::Test {
         return differ;
     }
 
-    static inline test::Xvfb* xvfb_ = nullptr;
-    static inline std::string why_;
-    std::filesystem::path dir_;
 };
 
 // Glove pixels: saturated blue, unlike the pale sky.

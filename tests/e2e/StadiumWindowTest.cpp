@@ -12,7 +12,7 @@
 
 #include "TestApp.h"
 #include "e2e/window/Screenshot.h"
-#include "e2e/window/Xvfb.h"
+#include "e2e/window/XvfbSuite.h"
 
 namespace sh {
 namespace {
@@ -23,21 +23,9 @@ constexpr int kOldSky[3] = {115, 166, 230};
 
 using Shot = test::Screenshot;
 
-class StadiumWindowTest : public ::testing::Test {
+class StadiumWindowTest : public test::XvfbSuite<kW, kH> {
   protected:
-    static void SetUpTestSuite() {
-        xvfb_ = new test::Xvfb();
-        if (!xvfb_->Start(kW, kH, why_)) xvfb_->Stop();
-    }
-    static void TearDownTestSuite() {
-        delete xvfb_;
-        xvfb_ = nullptr;
-    }
-    void SetUp() override {
-        if (xvfb_->display().empty()) GTEST_SKIP() << "Xvfb cannot start here: " << why_;
-        dir_ = test::MakeTempDir("stadium-window");
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    StadiumWindowTest() : XvfbSuite("stadium-window") {}
 
     Shot Take(const std::string& name, const std::string& flags) {
         const auto file = dir_ / name;
@@ -73,9 +61,6 @@ class StadiumWindowTest : public ::testing::Test {
         return {static_cast<int>(seen.size()), n ? static_cast<double>(sky) / static_cast<double>(n) : 1.0};
     }
 
-    static inline test::Xvfb* xvfb_ = nullptr;
-    static inline std::string why_;
-    std::filesystem::path dir_;
 };
 
 TEST_F(StadiumWindowTest, StandsFillTheViewBehindTheKickerInTheRoundAndTheMenu) {
