@@ -16,6 +16,7 @@
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
+#include "scenes/SceneParts.h"
 #include "services/ServicesBackKey.h"
 
 namespace sh {
@@ -29,12 +30,6 @@ const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const Color kClose{0.85f, 0.2f, 0.2f, 1.0f};
 const Color kGift{0.9f, 0.3f, 0.55f, 1.0f};
 
-GameObject& Node(World& world, GameObject& parent, const char* name, Vector3 pos) {
-    GameObject& go = world.CreateObject(name, &parent.transform());
-    go.transform().localPosition = pos;
-    return go;
-}
-
 UISprite& AddSprite(GameObject& go, float w, float h, const Color& color, int depth, UISpriteKind kind) {
     auto& s = go.AddComponent<UISprite>();
     s.kind = kind;
@@ -44,17 +39,6 @@ UISprite& AddSprite(GameObject& go, float w, float h, const Color& color, int de
     s.depth = depth;
     s.cornerRadius = 18.0f;
     return s;
-}
-
-UILabel& Label(GameObject& go, int fontSize, const Color& color, int depth, float width) {
-    auto& l = go.AddComponent<UILabel>();
-    l.fontSize = fontSize;
-    l.color = color;
-    l.depth = depth;
-    l.width = width;
-    l.height = static_cast<float>(fontSize) * 1.3f;
-    l.effect = UILabelEffect::Shadow;
-    return l;
 }
 
 }  // namespace
@@ -94,7 +78,7 @@ KVADPlugin& BuildHouseAds(World& world, GameSceneRefs& refs) {
     });
 
     GameObject& reward = Node(world, panel, "Reward", {0.0f, -265.0f, 0.0f});
-    Label(reward, 48, kGold, L::kDepth + 3, 400.0f);
+    ShadowLabel(reward, 48, kGold, L::kDepth + 3, 400.0f);
     reward.AddComponent<UpdateTextKVADRewardAmt>();
 
     GameObject& close = Node(world, panel, "Close", {L::kCloseX, L::kCloseY, 0.0f});
@@ -104,7 +88,7 @@ KVADPlugin& BuildHouseAds(World& world, GameSceneRefs& refs) {
     close.AddComponent<CanvasButton>().AddListener([handle] {
         if (handle) handle->DoClose();
     });
-    Label(Node(world, close, "X", {0.0f, 0.0f, 0.0f}), 44, kWhite, L::kDepth + 5, 70.0f).text = "X";
+    ShadowLabel(Node(world, close, "X", {0.0f, 0.0f, 0.0f}), 44, kWhite, L::kDepth + 5, 70.0f).text = "X";
 
     // The back key closes only the panel, never the menus' quit dialog beneath it.
     panel.AddComponent<ServicesBackKey>().close = [handle] {
@@ -124,10 +108,10 @@ GameObject& AddHouseAdsButton(World& world, GameObject& mainMenu, PanelControl& 
     area.size = Vector2(240.0f, 120.0f);
     GameObject& visible = Node(world, control, "Button", {0.0f, 0.0f, 0.0f});
     AddSprite(visible, 240.0f, 120.0f, kGift, 60, UISpriteKind::Rounded);
-    Label(Node(world, visible, "Caption", {0.0f, 25.0f, 0.0f}), 30, kWhite, 61, 220.0f);
+    ShadowLabel(Node(world, visible, "Caption", {0.0f, 25.0f, 0.0f}), 30, kWhite, 61, 220.0f);
     visible.transform().Find("Caption")->gameObject().AddComponent<UILocalize>().key = "Menu/Free Gift";
     GameObject& amount = Node(world, visible, "Amount", {0.0f, -25.0f, 0.0f});
-    Label(amount, 36, kGold, 61, 220.0f);
+    ShadowLabel(amount, 36, kGold, 61, 220.0f);
     amount.AddComponent<UpdateTextKVADRewardAmtNGUI>();
     control.AddComponent<KVADButtonNGUI>().theTargetButton = &visible;
 

@@ -31,6 +31,7 @@
 #include "scenes/GameScene.h"
 #include "scenes/HouseAdsScene.h"
 #include "scenes/Icons.h"
+#include "scenes/SceneParts.h"
 #include "scenes/Sounds.h"
 #include "startup/StartupObjects.h"
 
@@ -173,21 +174,8 @@ UIAnchor& Anchor(GameObject& go, Vector2 anchor, Vector2 offset) {
     return a;
 }
 
-GameObject& Node(World& world, GameObject& parent, const std::string& name, Vector3 pos) {
-    GameObject& go = world.CreateObject(name, &parent.transform());
-    go.transform().localPosition = pos;
-    return go;
-}
-
 UILabel& AddLabel(GameObject& go, int fontSize, const Color& color, int depth, float width = 600.0f) {
-    auto& l = go.AddComponent<UILabel>();
-    l.fontSize = fontSize;
-    l.color = color;
-    l.depth = depth;
-    l.width = width;
-    l.height = static_cast<float>(fontSize) * 1.3f;
-    l.effect = UILabelEffect::Shadow;
-    return l;
+    return ShadowLabel(go, fontSize, color, depth, width);
 }
 
 GameObject& Text(World& world, GameObject& parent, const std::string& name, Vector3 pos,

@@ -14,6 +14,7 @@
 #include "platform/ui/UISpriteAtlas.h"
 #include "scenes/ButtonArt.h"
 #include "scenes/MenuScene.h"
+#include "scenes/SceneParts.h"
 #include "services/NativeShareImpl.h"
 #include "services/Notification.h"
 #include "services/RatingPanel.h"
@@ -43,12 +44,6 @@ const Color kTwitter{0.11f, 0.63f, 0.95f, 1.0f};
 const Color kWarm{0.95f, 0.55f, 0.15f, 1.0f};
 const char* kStarSprite = "Services/Star";
 
-GameObject& Node(World& world, GameObject& parent, const std::string& name, Vector3 pos) {
-    GameObject& go = world.CreateObject(name, &parent.transform());
-    go.transform().localPosition = pos;
-    return go;
-}
-
 UISprite& Sprite(GameObject& go, Vector2 size, const Color& color, int depth,
                  UISpriteKind kind = UISpriteKind::Rounded) {
     auto& s = go.AddComponent<UISprite>();
@@ -64,13 +59,7 @@ UISprite& Sprite(GameObject& go, Vector2 size, const Color& color, int depth,
 UILabel& Text(World& world, GameObject& parent, const std::string& name, Vector3 pos, const std::string& term,
               int fontSize, int depth, float width = kColumn) {
     GameObject& go = Node(world, parent, name, pos);
-    auto& l = go.AddComponent<UILabel>();
-    l.fontSize = fontSize;
-    l.color = kWhite;
-    l.depth = depth;
-    l.width = width;
-    l.height = static_cast<float>(fontSize) * 1.3f;
-    l.effect = UILabelEffect::Shadow;
+    UILabel& l = ShadowLabel(go, fontSize, kWhite, depth, width);
     if (!term.empty()) go.AddComponent<UILocalize>().key = term;
     return l;
 }

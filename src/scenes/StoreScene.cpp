@@ -31,6 +31,7 @@
 #include "scenes/FeedbackScene.h"
 #include "scenes/GameScene.h"
 #include "scenes/PitchScene.h"
+#include "scenes/SceneParts.h"
 #include "scenes/Sounds.h"
 #include "scenes/StoreIcons.h"
 #include "scenes/StoreWidgets.h"
@@ -86,27 +87,10 @@ const Color kButtonBuy{0.2f, 0.7f, 0.35f, 1.0f};
 const Color kBackdrop{0.06f, 0.09f, 0.2f, 1.0f};
 const Vector2 kCell{132.0f, 164.0f};
 
-GameObject& Node(World& world, GameObject& parent, const std::string& name, Vector3 pos = Vector3(0.0f)) {
-    GameObject& go = world.CreateObject(name, &parent.transform());
-    go.transform().localPosition = pos;
-    return go;
-}
-
-UILabel& Label(GameObject& go, int fontSize, const Color& color, int depth, float width) {
-    auto& l = go.AddComponent<UILabel>();
-    l.fontSize = fontSize;
-    l.color = color;
-    l.depth = depth;
-    l.width = width;
-    l.height = static_cast<float>(fontSize) * 1.3f;
-    l.effect = UILabelEffect::Shadow;
-    return l;
-}
-
 UILabel& Text(World& world, GameObject& parent, const std::string& name, Vector3 pos, const std::string& term,
               int fontSize, int depth, float width, const Color& color = kWhite) {
     GameObject& go = Node(world, parent, name, pos);
-    UILabel& l = Label(go, fontSize, color, depth, width);
+    UILabel& l = ShadowLabel(go, fontSize, color, depth, width);
     if (!term.empty()) go.AddComponent<UILocalize>().key = term;
     return l;
 }
@@ -300,7 +284,7 @@ P& Entry(Entries& e, GameObject& section, const std::string& name, ProductKind k
     p.priceLabel = &priceLabel;
     p.coinSprite = &CoinIcon(world, go, {-38.0f, -52.0f, 0.0f}, 26.0f, kDepth + 2).gameObject();
     GameObject& owned = Node(world, go, "Owned", {0.0f, -52.0f, 0.0f});
-    Label(owned, 22, kGreen, kDepth + 2, kCell.x - 24.0f);
+    ShadowLabel(owned, 22, kGreen, kDepth + 2, kCell.x - 24.0f);
     owned.AddComponent<OtherTextLabel>();
     go.AddComponent<BtnSelectProduct>();
     go.AddComponent<EquippedMark>();
@@ -338,7 +322,7 @@ void BuildStoreScene(World& world) {
     // one element is the title (an on-off element switches its whole tree, owned tags included).
     GameObject& ui = Node(world, panelGo, "Store");
     GameObject& title = Node(world, ui, "Title");
-    Label(title, 40, kWhite, kDepth + 2, 300.0f);
+    ShadowLabel(title, 40, kWhite, kDepth + 2, 300.0f);
     title.AddComponent<UILocalize>().key = "Menu/Store";
     auto& element = title.AddComponent<UIElementControl>();
     element.moveStyle = UIMoveStyle::OnOff;
@@ -403,7 +387,7 @@ void BuildStoreScene(World& world) {
 
     // Description, price and buy button under the preview.
     GameObject& description = Node(world, ui, "Description");
-    UILabel& intro = Label(description, 26, kWhite, kDepth + 2, 520.0f);
+    UILabel& intro = ShadowLabel(description, 26, kWhite, kDepth + 2, 520.0f);
     intro.height = 60.0f;
     GameObject& buyRow = Node(world, ui, "BuyRow");
     GameObject& priceGroup = Node(world, buyRow, "PriceGroup", {-95.0f, 0.0f, 0.0f});
