@@ -182,6 +182,14 @@ class GLRenderer {
         Vector2 screenSent{0.0f};
         Color effect{0.0f};
     };
+    // A program sent to the driver whose result is not asked for yet; `locate` finds its uniforms.
+    struct ProgramBuild {
+        uint32_t program = 0, vs = 0, fs = 0;
+        std::function<void()> locate;
+    };
+    static ProgramBuild Submit(const char* vs, const char* fs, const std::string& defines = "");
+    static void FinishProgram(ProgramBuild& build);
+    std::vector<ProgramBuild> building_;  // checked and located when first used
     LitProgram lit_[3];  // untextured, textured, untextured with one colour per triangle
     DynProgram dyn_;
     UiProgram ui_[3];  // texture, text, rounded rectangle
