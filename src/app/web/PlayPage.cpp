@@ -26,6 +26,7 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GLRenderer.h"
 #include "platform/window/Window.h"
 #include "round/DataManager.h"
 #include "round/GameManager.h"
@@ -122,7 +123,11 @@ void Click() {
 
 void Frame(void*) {
     Page& p = *g_page;
-    if (p.framesDrawn == 1) OpenHeldSound();
+    if (p.framesDrawn == 1) {
+        // What the first frame did not need, now that it shows: the sound, the 3D programs.
+        OpenHeldSound();
+        if (GLRenderer* gl = p.app->Get<Window>().renderer()) gl->SubmitPrograms();
+    }
     const double start = Now();
     p.app->Frame();
     p.frameSeconds += Now() - start;

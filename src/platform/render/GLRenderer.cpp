@@ -215,18 +215,22 @@ std::string ShaderLog(GLuint shader) {
 
 // Compiled and linked without waiting: asking for the result waits for the driver (in a browser, for
 // another process), so it is asked for only when the program is first used.
-GLRenderer::ProgramBuild GLRenderer::Submit(const char* vs, const char* fs, const std::string& defines) {
-    ProgramBuild b;
-    b.vs = Compile(GL_VERTEX_SHADER, defines, vs);
-    b.fs = Compile(GL_FRAGMENT_SHADER, defines, fs);
-    b.program = glCreateProgram();
+void GLRenderer::Submit(ProgramBuild& b) {
+    if (b.submitted) return;
+    b.submitted = true;
+    b.vs = Compile(GL_VERTEX_SHADER, b.defines, b.vsSource);
+    b.fs = Compile(GL_FRAGMENT_SHADER, b.defines, b.fsSource);
     glAttachShader(b.program, b.vs);
     glAttachShader(b.program, b.fs);
     glLinkProgram(b.program);
-    return b;
+}
+
+void GLRenderer::SubmitPrograms() {
+    for (ProgramBuild& b : building_) Submit(b);
 }
 
 void GLRenderer::FinishProgram(ProgramBuild& b) {
+    Submit(b);
     GLint ok = 0;
     glGetProgramiv(b.program, GL_LINK_STATUS, &ok);
     if (!ok) {
@@ -293,42 +297,46 @@ bool GLRenderer::Init(std::string& error) {
                 std::to_string(epoxy_gl_version() % 10);
         return false;
     }
-    // The UI's programs first: they draw the first frame, and the driver builds them in this order.
+    // Only the UI's programs go to the driver now: they draw the first frame (a logo); the others when
+    // SubmitPrograms is called or when first used.
+    auto add = [this](const char* vs, const char* fs, std::string defines, std::function<void()> locate) {
+        ProgramBuild b;
+        b.program = glCreateProgram();
+        b.vsSource = vs;
+        b.fsSource = fs;
+        b.defines = std::move(defines);
+        b.locate = std::move(locate);
+        building_.push_back(std::move(b));
+        return building_.back().program;
+    };
     for (int mode = 0; mode < 3; ++mode) {
         UiProgram& p = ui_[mode];
-        ProgramBuild b = Submit(kUiVs, kUiFs, "#define MODE " + std::to_string(mode) + "\n");
-        p.id = b.program;
-        b.locate = [&p] {
+        p.id = add(kUiVs, kUiFs, "#define MODE " + std::to_string(mode) + "\n", [&p] {
             p.screen = U(p.id, "uScreen");
             p.effectColor = U(p.id, "uEffectColor");
-        };
-        building_.push_back(std::move(b));
+        });
+        Submit(building_.back());
     }
-    ProgramBuild dyn = Submit(kDynVs, kDynFs);
-    dyn_.id = dyn.program;
-    dyn.locate = [this] {
+    dyn_.id = add(kDynVs, kDynFs, "", [this] {
         dyn_.viewProj = U(dyn_.id, "uViewProj");
         dyn_.color = U(dyn_.id, "uColor");
         dyn_.veil = U(dyn_.id, "uVeil");
-    };
-    building_.push_back(std::move(dyn));
+    });
     for (int t = 0; t < 3; ++t) {
         LitProgram& p = lit_[t];
-        ProgramBuild b = Submit(kLitVs, kLitFs,
-                                std::string("#define TEXTURED ") + (t == 1 ? "1" : "0") + "\n#define FLAT " +
-                                    (t == 2 ? "1" : "0") + "\n");
-        p.id = b.program;
-        b.locate = [&p] {
-            p.mvp = U(p.id, "uMvp");
-            p.normalMatrix = U(p.id, "uNormalMatrix");
-            p.color = U(p.id, "uColor");
-            p.lit = U(p.id, "uLit");
-            p.toLight = U(p.id, "uToLight");
-            p.lightColor = U(p.id, "uLightColor");
-            p.ambient = U(p.id, "uAmbient");
-            p.veil = U(p.id, "uVeil");
-        };
-        building_.push_back(std::move(b));
+        p.id = add(kLitVs, kLitFs,
+                   std::string("#define TEXTURED ") + (t == 1 ? "1" : "0") + "\n#define FLAT " + (t == 2 ? "1" : "0") +
+                       "\n",
+                   [&p] {
+                       p.mvp = U(p.id, "uMvp");
+                       p.normalMatrix = U(p.id, "uNormalMatrix");
+                       p.color = U(p.id, "uColor");
+                       p.lit = U(p.id, "uLit");
+                       p.toLight = U(p.id, "uToLight");
+                       p.lightColor = U(p.id, "uLightColor");
+                       p.ambient = U(p.id, "uAmbient");
+                       p.veil = U(p.id, "uVeil");
+                   });
     }
     ForgetState();
 
