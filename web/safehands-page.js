@@ -67,7 +67,26 @@
   var wantsCjk = /^(zh|ko)/.test(lang) || remembered;
   var CJK_FONT = '/usr/share/fonts/truetype/wqy/wqy-microhei.ttc';
   var cjkFont = wantsCjk ? fetchOk('fonts/wqy-microhei.ttc').then(function (r) { return r.arrayBuffer(); }) : null;
+  if (cjkFont) cjkFont.catch(function () {});  // told once the game's files are in (below)
   var DATA = '/data';
+
+  // The saves' database is opened from the first moment, as the runtime's IndexedDB file system
+  // opens it (same name, version and store), and handed to it: reading the saves then waits less.
+  var SAVES_VERSION = 21, savesDb = null, savesRead = false;
+  try {
+    var opening = indexedDB.open(DATA, SAVES_VERSION);
+    opening.onupgradeneeded = function () {
+      var db = opening.result;
+      var store = db.objectStoreNames.contains('FILE_DATA') ? opening.transaction.objectStore('FILE_DATA')
+                                                             : db.createObjectStore('FILE_DATA');
+      if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
+    };
+    opening.onsuccess = function () {
+      if (savesRead) opening.result.close();  // too late: the runtime opened its own
+      else savesDb = opening.result;
+    };
+    opening.onerror = function (e) { if (e && e.preventDefault) e.preventDefault(); };  // the runtime says so
+  } catch (e) { /* the runtime meets the same refusal, and says so */ }
 
   // Saved data: IndexedDB copies of the data folder, one whole copy per sync (one IndexedDB
   // transaction, so a tab closed mid-copy keeps the previous whole state).
@@ -106,7 +125,11 @@
       return {};
     },
     // The data package fetched since the page started (the script is added once it is here).
-    getPreloadedPackage: function () { return Module.safehandsData || null; },
+    getPreloadedPackage: function () {
+      var bytes = Module.safehandsData || null;
+      Module.safehandsData = null;  // the runtime copies it into its files
+      return bytes;
+    },
     print: printLine,
     // The developer log (?verbose=1), one console line per log line; failures also come as page errors.
     printErr: printLine,
@@ -130,6 +153,10 @@
       var FS = Module.FS;
       FS.mkdir(DATA);
       FS.mount(Module.IDBFS, {}, DATA);
+      savesRead = true;
+      if (savesDb && Module.IDBFS.DB_VERSION === SAVES_VERSION && Module.IDBFS.dbs && !Module.IDBFS.dbs[DATA]) {
+        Module.IDBFS.dbs[DATA] = savesDb;
+      }
       Module.addRunDependency('safehands-data');
       FS.syncfs(true, function (err) {
         if (err) {

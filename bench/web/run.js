@@ -85,12 +85,12 @@ async function game(browser, url) {
   for (const k of Object.keys(results)) {
     summary[k] = {first_frame_ms: median(results[k].map((r) => r.first)), frame_cpu_ms: median(results[k].map((r) => r.frame))};
   }
-  const game = results.game;
-  summary.game.menu_ms = median(game.map((r) => r.menu));
-  summary.game.menu_after_first_frame_ms = median(game.map((r) => r.menu - r.first));
+  const runs = results.game;
+  summary.game.menu_ms = median(runs.map((r) => r.menu));
+  summary.game.menu_after_first_frame_ms = median(runs.map((r) => r.menu - r.first));
   // Each point's median over the runs, in the order they come.
-  const points = Object.keys(game[0].timeline).filter((p) => game.every((r) => p in r.timeline));
-  summary.game.timeline_ms = Object.fromEntries(points.map((p) => [p, median(game.map((r) => r.timeline[p]))])
+  const points = Object.keys(runs[0].timeline).filter((p) => runs.every((r) => p in r.timeline));
+  summary.game.timeline_ms = Object.fromEntries(points.map((p) => [p, median(runs.map((r) => r.timeline[p]))])
     .sort((a, b) => a[1] - b[1]));
   summary.first_frame_ratio = summary.game.first_frame_ms / summary.trivial.first_frame_ms;
   summary.menu_ratio = summary.game.menu_ms / summary.trivial.first_frame_ms;
