@@ -222,6 +222,8 @@
   if (navigator.locks && navigator.locks.request) {
     navigator.locks.request('safehands-data', {ifAvailable: true}, function (lock) {
       if (!lock) {
+        savesRead = true;  // not by this page: its early connection is let go
+        if (savesDb) savesDb.close();
         say('Safe Hands is already open in another tab or window. Close it there, then reload this page.');
         return;
       }
