@@ -13,9 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Cli.h"
-#include "platform/audio/AudioMixer.h"
 #include "menus/FlowButtons.h"
 #include "menus/MenuManager.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Screen.h"
