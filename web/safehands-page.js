@@ -19,7 +19,10 @@
   }
   function cannotLoad(what, e) {
     console.error('Safe Hands: ' + what + ' did not load (' + e + ')');
-    say('Safe Hands could not be loaded. Check the connection and reload.');
+    // Code that does not compile is a browser too old for it (WebAssembly's exceptions), not the network.
+    say(e instanceof WebAssembly.CompileError
+      ? 'Safe Hands needs a newer browser than this one. Try a current Chrome, Firefox, Safari or Edge.'
+      : 'Safe Hands could not be loaded. Check the connection and reload.');
   }
 
   // The code compiles as it arrives; a host that serves .wasm without its MIME type gets it compiled
@@ -33,6 +36,7 @@
   var code = fetchOk('safehands-web.wasm').then(function (r) {
     if (!WebAssembly.compileStreaming) return r.arrayBuffer().then(function (b) { return WebAssembly.compile(b); });
     return WebAssembly.compileStreaming(r).catch(function (e) {
+      if (e instanceof WebAssembly.CompileError) throw e;
       console.warn('Safe Hands: compiling while downloading failed (' + e + '); compiling the whole file');
       return fetchOk('safehands-web.wasm').then(function (r2) { return r2.arrayBuffer(); })
         .then(function (b) { return WebAssembly.compile(b); });

@@ -37,6 +37,28 @@ test('a host that serves the code as plain bytes still starts the game', async (
   }
 });
 
+test('code the browser cannot compile (too old for it) gets a message, not a blank page', async () => {
+  const browser = await h.launch(h.freshProfile());
+  try {
+    const page = await h.openPage(browser, PHONE);
+    await page.setRequestInterception(true);
+    page.on('request', (r) => {
+      if (/safehands-web\.wasm$/.test(r.url())) {
+        // A module header, then a section this browser does not know.
+        r.respond({status: 200, contentType: 'application/wasm', body: Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, 0x7f, 1, 0])});
+      } else {
+        r.continue();
+      }
+    });
+    await page.goto(server.url, {waitUntil: 'load'});
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('message')).display !== 'none',
+      {timeout: 10000});
+    assert.match(await page.$eval('#message', (m) => m.textContent), /needs a newer browser/);
+  } finally {
+    await browser.close();
+  }
+});
+
 test('the sound device opens after the first frame and plays from the first tap', async () => {
   const browser = await h.launch(h.freshProfile());
   try {
