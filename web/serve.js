@@ -48,33 +48,57 @@ const server = http.createServer((req, res) => {
     // The service worker script must never come from the HTTP cache, or a new version goes unseen.
     if (path.basename(file) === 'sw.js') headers['Cache-Control'] = 'no-store';
     const gzip = COMPRESSED.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '');
-    let body;
-    try {
-      body = fs.readFileSync(file);
+    const send = (body) => {
       if (gzip) {
-        const hit = gzipped.get(file);
-        if (hit && hit.mtime === st.mtimeMs) {
-          body = hit.bytes;
-        } else {
-          body = zlib.gzipSync(body, {level: 6});
-          gzipped.set(file, {mtime: st.mtimeMs, bytes: body});
-        }
         headers['Content-Encoding'] = 'gzip';
         headers['Vary'] = 'Accept-Encoding';
       }
-    } catch (e) {
+      headers['Content-Length'] = body.length;
+      res.writeHead(200, headers);
+      res.end(req.method === 'HEAD' ? undefined : body);
+    };
+    const fail = () => {
       res.writeHead(500);
-      return res.end();
+      res.end();
+    };
+    if (!gzip) {
+      fs.readFile(file, (e, body) => (e ? fail() : send(body)));
+      return;
     }
-    headers['Content-Length'] = body.length;
-    res.writeHead(200, headers);
-    res.end(req.method === 'HEAD' ? undefined : body);
+    compressed(file, st.mtimeMs).then(send, fail);
   });
 });
+
+// Compressed off the event loop, once per version of a file, so a big file being compressed holds up
+// no other request; every file of the site is compressed ahead, as a host would keep it.
+function compressed(file, mtime) {
+  const hit = gzipped.get(file);
+  if (hit && hit.mtime === mtime) return hit.bytes;
+  const bytes = fs.promises.readFile(file).then((body) => new Promise((resolve, reject) => {
+    zlib.gzip(body, {level: 6}, (e, out) => (e ? reject(e) : resolve(out)));
+  }));
+  gzipped.set(file, {mtime, bytes});
+  bytes.catch(() => gzipped.delete(file));
+  return bytes;
+}
+
+function compressAhead(dir) {
+  for (const entry of fs.readdirSync(dir, {withFileTypes: true})) {
+    const file = path.join(dir, entry.name);
+    if (entry.isDirectory()) compressAhead(file);
+    else if (COMPRESSED.has(path.extname(file))) compressed(file, fs.statSync(file).mtimeMs).catch(() => {});
+  }
+}
+
 server.on('error', (e) => {
   console.error(`serve: cannot listen on 127.0.0.1:${port}: ${e.message}`);
   process.exit(1);
 });
 server.listen(port, '127.0.0.1', () => {
+  try {
+    compressAhead(root);
+  } catch (e) {
+    console.error(`serve: ${e.message}`);
+  }
   console.log(`Serving ${root} on http://127.0.0.1:${server.address().port}/`);
 });

@@ -1,6 +1,8 @@
 // The web build against a trivial WebGL 2 page (bench/web/trivial.html), in the same headless
-// Chromium, both served the same way (scripts/web --serve): time from navigation to the first drawn
-// frame (the game's main menu), and the main thread's CPU time per frame (the game's during a round).
+// Chromium, both served the same way (scripts/web --serve), each in a fresh profile: time from
+// navigation to the first drawn frame (the game's is its logo), to the game's main menu (after the
+// logo scene, which lasts as long as the logo sound), the start-up's timeline (the page's
+// safehands:* marks), and the main thread's CPU time per frame (the game's during a round).
 // Run: scripts/web && node bench/web/run.js   (SwiftShader's figures say nothing about a phone's GPU)
 'use strict';
 const fs = require('fs');
@@ -35,7 +37,17 @@ async function game(browser, url) {
     return window.menuAt;
   }, {timeout: 60000, polling: 'raf'});
   // The first frame of all is the logo's; the menu follows the logo scene.
-  const [first, logo] = await page.evaluate(() => [window.menuAt, Module.safehandsFirstFrame]);
+  const [menu, first, timeline] = await page.evaluate(() => {
+    const points = {};
+    for (const r of performance.getEntriesByType('resource')) {
+      const name = r.name.replace(/^.*\//, '');
+      if (/^safehands-web\.(js|wasm|data)$/.test(name)) points[name + ' fetched'] = r.responseEnd;
+    }
+    for (const m of performance.getEntriesByType('mark')) {
+      if (m.name.startsWith('safehands:')) points[m.name.slice(10)] = m.startTime;
+    }
+    return [window.menuAt, Module.safehandsFirstFrame, points];
+  });
   await page.close();
   page = await h.openPage(browser, VIEWPORT);
   await page.goto(url + '&autostart=arcade', {waitUntil: 'load'});
@@ -44,7 +56,7 @@ async function game(browser, url) {
   await h.sleep(5000);
   const frame = (await h.state(page)).frame_ms;
   await page.close();
-  return {first, logo, frame};
+  return {first, menu, timeline, frame};
 }
 
 (async () => {
@@ -72,10 +84,16 @@ async function game(browser, url) {
   const summary = {};
   for (const k of Object.keys(results)) {
     summary[k] = {first_frame_ms: median(results[k].map((r) => r.first)), frame_cpu_ms: median(results[k].map((r) => r.frame))};
-    if (k === 'game') summary[k].logo_frame_ms = median(results[k].map((r) => r.logo));
   }
+  const runs = results.game;
+  summary.game.menu_ms = median(runs.map((r) => r.menu));
+  summary.game.menu_after_first_frame_ms = median(runs.map((r) => r.menu - r.first));
+  // Each point's median over the runs, in the order they come.
+  const points = Object.keys(runs[0].timeline).filter((p) => runs.every((r) => p in r.timeline));
+  summary.game.timeline_ms = Object.fromEntries(points.map((p) => [p, median(runs.map((r) => r.timeline[p]))])
+    .sort((a, b) => a[1] - b[1]));
   summary.first_frame_ratio = summary.game.first_frame_ms / summary.trivial.first_frame_ms;
-  summary.logo_frame_ratio = summary.game.logo_frame_ms / summary.trivial.first_frame_ms;
+  summary.menu_ratio = summary.game.menu_ms / summary.trivial.first_frame_ms;
   summary.frame_ratio = summary.game.frame_cpu_ms / summary.trivial.frame_cpu_ms;
   console.log(JSON.stringify({runs: RUNS, viewport: VIEWPORT, ...summary}, null, 2));
 })();

@@ -15,6 +15,7 @@
 #include "app/Cli.h"
 #include "menus/FlowButtons.h"
 #include "menus/MenuManager.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Screen.h"
@@ -25,6 +26,7 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GLRenderer.h"
 #include "platform/window/Window.h"
 #include "round/DataManager.h"
 #include "round/GameManager.h"
@@ -45,6 +47,10 @@ EM_JS(int, PageIsTouch, (), {
 });
 EM_JS(int, PageWidth, (), { return Math.max(64, Math.round(window.innerWidth)); });
 EM_JS(int, PageHeight, (), { return Math.max(64, Math.round(window.innerHeight)); });
+// A point of the start-up on the page's timeline (performance.mark), read by bench/web/run.js.
+EM_JS(void, PageMark, (const char* name), {
+    if (typeof performance !== "undefined" && performance.mark) performance.mark("safehands:" + UTF8ToString(name));
+});
 EM_JS(void, PageFirstFrame, (double ms), {
     Module.safehandsFirstFrame = performance.now();
     if (Module.safehandsOnFirstFrame) Module.safehandsOnFirstFrame(ms);
@@ -80,6 +86,19 @@ struct Page {
 // The loop's state lives on the heap: the browser calls back long after main has returned.
 Page* g_page = nullptr;
 
+// The sound device opens once the first frame is up: the browser takes a while to make its audio
+// context, and the logo shows first. Until then the voices go on in time, unheard.
+bool (*g_openSound)(AudioMixer&) = nullptr;
+bool HoldSound(AudioMixer&) {
+    return false;
+}
+void OpenHeldSound() {
+    if (!g_openSound) return;
+    AudioMixer::deviceBackend.open = g_openSound;
+    g_openSound = nullptr;
+    if (AudioMixer* mixer = AudioMixer::Active()) mixer->OpenDevice();
+}
+
 double Now() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -104,6 +123,11 @@ void Click() {
 
 void Frame(void*) {
     Page& p = *g_page;
+    if (p.framesDrawn == 1) {
+        // What the first frame did not need, now that it shows: the sound, the 3D programs.
+        OpenHeldSound();
+        if (GLRenderer* gl = p.app->Get<Window>().renderer()) gl->SubmitPrograms();
+    }
     const double start = Now();
     p.app->Frame();
     p.frameSeconds += Now() - start;
@@ -221,6 +245,7 @@ EMSCRIPTEN_KEEPALIVE const char* SafeHandsState() {
 }  // extern "C"
 
 int main() {
+    PageMark("main");
     const std::string lang = Parameter("lang");
     const std::string seed = Parameter("seed");
     const std::string autostart = Parameter("autostart");
@@ -254,6 +279,7 @@ int main() {
     g_page->app = std::make_unique<App>(options);
     App& app = *g_page->app;
     app.UseRealClock(true);
+    PageMark("app");
 
     WindowOptions windowOptions;
     windowOptions.width = options.width;
@@ -263,10 +289,15 @@ int main() {
         PageCannotStart(error.c_str());
         return 1;
     }
+    PageMark("window");
     const bool logo = autostart.empty() && SceneManager::IsRegistered("Logo");
     SceneManager::LoadScene(logo ? "Logo" : "Game");
+    PageMark("scene");
+    g_openSound = AudioMixer::deviceBackend.open;
+    if (g_openSound) AudioMixer::deviceBackend.open = &HoldSound;
     const double started = emscripten_get_now();
     Frame(nullptr);
+    PageMark("first-frame");
     g_page->autostartAt = Time::realtimeSinceStartup + 0.8;
     PageFirstFrame(emscripten_get_now() - started);
     emscripten_set_main_loop_arg(&Frame, nullptr, 0, 0);

@@ -196,48 +196,67 @@ void main() {
 #endif
 })";
 
-uint32_t Compile(GLenum kind, const std::string& defines, const char* source, std::string& error) {
+GLuint Compile(GLenum kind, const std::string& defines, const char* source) {
     GLuint s = glCreateShader(kind);
     const std::string header = SAFEHANDS_GLSL_VERSION + defines;
     const char* parts[] = {header.c_str(), source};
     glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader did not compile: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
     return s;
 }
 
-uint32_t Link(const char* vs, const char* fs, std::string& error, const std::string& defines = "") {
-    GLuint v = Compile(GL_VERTEX_SHADER, defines, vs, error);
-    GLuint f = v ? Compile(GL_FRAGMENT_SHADER, defines, fs, error) : 0;
-    if (!f) {
-        if (v) glDeleteShader(v);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("shaders did not link: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
+std::string ShaderLog(GLuint shader) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    return log;
 }
+
+}  // namespace
+
+// Compiled and linked without waiting: asking for the result waits for the driver (in a browser, for
+// another process), so it is asked for only when the program is first used.
+void GLRenderer::Submit(ProgramBuild& b) {
+    if (b.submitted) return;
+    b.submitted = true;
+    b.vs = Compile(GL_VERTEX_SHADER, b.defines, b.vsSource);
+    b.fs = Compile(GL_FRAGMENT_SHADER, b.defines, b.fsSource);
+    glAttachShader(b.program, b.vs);
+    glAttachShader(b.program, b.fs);
+    glLinkProgram(b.program);
+}
+
+void GLRenderer::SubmitPrograms() {
+    for (ProgramBuild& b : building_) Submit(b);
+}
+
+void GLRenderer::FinishProgram(ProgramBuild& b) {
+    Submit(b);
+    GLint ok = 0;
+    glGetProgramiv(b.program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint compiled = 0;
+        std::string why;
+        for (GLuint shader : {b.vs, b.fs}) {
+            glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+            if (!compiled) why = "shader did not compile: " + ShaderLog(shader);
+        }
+        if (why.empty()) {
+            char log[1024] = {};
+            glGetProgramInfoLog(b.program, sizeof log, nullptr, log);
+            why = std::string("shaders did not link: ") + log;
+        }
+        // Nothing this program draws will show; the rest of the frame still does.
+        Debug::LogError("Renderer: " + why);
+    }
+    glDeleteShader(b.vs);
+    glDeleteShader(b.fs);
+    b.vs = b.fs = 0;
+    glUseProgram(b.program);
+    b.locate();
+    glUniform1i(glGetUniformLocation(b.program, "uTex"), 0);
+}
+
+namespace {
 
 GLint U(uint32_t program, const char* name) {
     return glGetUniformLocation(program, name);
@@ -278,36 +297,46 @@ bool GLRenderer::Init(std::string& error) {
                 std::to_string(epoxy_gl_version() % 10);
         return false;
     }
-    for (int t = 0; t < 3; ++t) {
-        LitProgram& p = lit_[t];
-        p.id = Link(kLitVs, kLitFs, error,
-                    std::string("#define TEXTURED ") + (t == 1 ? "1" : "0") + "\n#define FLAT " +
-                        (t == 2 ? "1" : "0") + "\n");
-        if (!p.id) return false;
-        p.mvp = U(p.id, "uMvp");
-        p.normalMatrix = U(p.id, "uNormalMatrix");
-        p.color = U(p.id, "uColor");
-        p.lit = U(p.id, "uLit");
-        p.toLight = U(p.id, "uToLight");
-        p.lightColor = U(p.id, "uLightColor");
-        p.ambient = U(p.id, "uAmbient");
-        p.veil = U(p.id, "uVeil");
-    }
-    dyn_.id = Link(kDynVs, kDynFs, error);
-    if (!dyn_.id) return false;
-    dyn_.viewProj = U(dyn_.id, "uViewProj");
-    dyn_.color = U(dyn_.id, "uColor");
-    dyn_.veil = U(dyn_.id, "uVeil");
+    // Only the UI's programs go to the driver now: they draw the first frame (a logo); the others when
+    // SubmitPrograms is called or when first used.
+    auto add = [this](const char* vs, const char* fs, std::string defines, std::function<void()> locate) {
+        ProgramBuild b;
+        b.program = glCreateProgram();
+        b.vsSource = vs;
+        b.fsSource = fs;
+        b.defines = std::move(defines);
+        b.locate = std::move(locate);
+        building_.push_back(std::move(b));
+        return building_.back().program;
+    };
     for (int mode = 0; mode < 3; ++mode) {
         UiProgram& p = ui_[mode];
-        p.id = Link(kUiVs, kUiFs, error, "#define MODE " + std::to_string(mode) + "\n");
-        if (!p.id) return false;
-        p.screen = U(p.id, "uScreen");
-        p.effectColor = U(p.id, "uEffectColor");
+        p.id = add(kUiVs, kUiFs, "#define MODE " + std::to_string(mode) + "\n", [&p] {
+            p.screen = U(p.id, "uScreen");
+            p.effectColor = U(p.id, "uEffectColor");
+        });
+        Submit(building_.back());
     }
-    for (uint32_t p : {lit_[0].id, lit_[1].id, lit_[2].id, dyn_.id, ui_[0].id, ui_[1].id, ui_[2].id}) {
-        glUseProgram(p);
-        glUniform1i(U(p, "uTex"), 0);
+    dyn_.id = add(kDynVs, kDynFs, "", [this] {
+        dyn_.viewProj = U(dyn_.id, "uViewProj");
+        dyn_.color = U(dyn_.id, "uColor");
+        dyn_.veil = U(dyn_.id, "uVeil");
+    });
+    for (int t = 0; t < 3; ++t) {
+        LitProgram& p = lit_[t];
+        p.id = add(kLitVs, kLitFs,
+                   std::string("#define TEXTURED ") + (t == 1 ? "1" : "0") + "\n#define FLAT " + (t == 2 ? "1" : "0") +
+                       "\n",
+                   [&p] {
+                       p.mvp = U(p.id, "uMvp");
+                       p.normalMatrix = U(p.id, "uNormalMatrix");
+                       p.color = U(p.id, "uColor");
+                       p.lit = U(p.id, "uLit");
+                       p.toLight = U(p.id, "uToLight");
+                       p.lightColor = U(p.id, "uLightColor");
+                       p.ambient = U(p.id, "uAmbient");
+                       p.veil = U(p.id, "uVeil");
+                   });
     }
     ForgetState();
 
@@ -563,6 +592,12 @@ bool GLRenderer::CoversView(const MeshRenderer& r, const glm::mat4& viewProj) co
 
 void GLRenderer::UseProgram(uint32_t program) {
     if (program == program_) return;
+    for (auto it = building_.begin(); it != building_.end(); ++it) {
+        if (it->program != program) continue;
+        FinishProgram(*it);
+        building_.erase(it);
+        break;
+    }
     glUseProgram(program);
     program_ = program;
 }

@@ -37,8 +37,10 @@ class GLRenderer {
     GLRenderer(const GLRenderer&) = delete;
     GLRenderer& operator=(const GLRenderer&) = delete;
 
-    // False with a reason when the context lacks what the shaders need.
+    // False with a reason when the context lacks what the shaders need. Sends only the UI's programs to
+    // the driver; the others go with SubmitPrograms (once the first frame is up) or when first used.
     bool Init(std::string& error);
+    void SubmitPrograms();
     void DrawWorld(int width, int height);
     void DrawUI(int width, int height);
     void DrawGUI(int width, int height);  // this frame's GUI labels, over everything
@@ -182,6 +184,19 @@ class GLRenderer {
         Vector2 screenSent{0.0f};
         Color effect{0.0f};
     };
+    // A program not used yet: sent to the driver (`submitted`) or still to be; its result is asked for,
+    // and `locate` finds its uniforms, when it is first used.
+    struct ProgramBuild {
+        uint32_t program = 0, vs = 0, fs = 0;
+        const char* vsSource = nullptr;
+        const char* fsSource = nullptr;
+        std::string defines;
+        bool submitted = false;
+        std::function<void()> locate;
+    };
+    static void Submit(ProgramBuild& build);
+    static void FinishProgram(ProgramBuild& build);
+    std::vector<ProgramBuild> building_;  // checked and located when first used
     LitProgram lit_[3];  // untextured, textured, untextured with one colour per triangle
     DynProgram dyn_;
     UiProgram ui_[3];  // texture, text, rounded rectangle
