@@ -16,7 +16,8 @@ class AudioSource;
 // Mixes every playing source × its volume × AudioListener::volume into one mono stream with a soft
 // clip. Headless apps get no device: voices are still kept, so playing state and MixInto work the same.
 // The SDL callback runs on its own thread; voices are guarded by one small lock, and the callback
-// only reads clips (immutable) and the settings copied into each voice.
+// only reads clips (immutable) and the settings copied into each voice. A clip still to be made is
+// made by the callback outside the lock, so the game's frame never waits for a sound to be made.
 class AudioMixer : public Subsystem {
   public:
     static constexpr int kSampleRate = 44100;
@@ -70,7 +71,8 @@ class AudioMixer : public Subsystem {
     };
 
     static void Callback(void* user, uint8_t* stream, int len);
-    void MixLocked(float* out, int frames);
+    // Without `makeClips`, a voice whose clip is not made yet waits silent at its start.
+    void MixLocked(float* out, int frames, bool makeClips);
     static void CopySettings(Voice& voice, const AudioSource& source);
 
     std::mutex mutex_;
