@@ -192,10 +192,11 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
     const std::filesystem::path cjkFont = TextRasterizer::CjkFontPath();
     const bool cjkDrawable = std::filesystem::is_regular_file(cjkFont, fontError);
     if (!cjkDrawable) Localization::ShowOnlyEnglish(true);
-    // Make the sounds while the first scene starts; each clip is made once whoever asks first. A quit
-    // stops it between clips: the ones not made are never needed.
+    // Make the sounds while the first scene starts, the logo's first; each clip is made once whoever
+    // asks first. A quit stops it between clips: the ones not made are never needed.
     std::atomic<bool> quitting{false};
     std::thread warmSounds([&quitting] {
+        SoundBank::Logo()->samples();
         for (const AudioClipRef& clip : SoundBank::All()) {
             if (quitting.load(std::memory_order_relaxed)) break;
             clip->samples();
@@ -227,9 +228,11 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
         }
         app.Frame();
     }
+    // What is saved closes as ever; the process then ends without waiting for the sound device, the
+    // window or a clip still being made, which the system frees.
     quitting = true;
-    warmSounds.join();
-    return 0;
+    warmSounds.detach();
+    app.EndProcess(0);
 }
 
 }  // namespace sh

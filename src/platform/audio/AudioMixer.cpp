@@ -24,7 +24,13 @@ AudioMixer::AudioMixer(App& app) : previous_(g_active) {
     g_active = this;
     voices_.reserve(kVoiceReserve);
     master_ = Clamp01(AudioListener::volume);
-    if (!app.options().headless) OpenDevice();
+    if (!app.options().headless) {
+        if (deviceBackend.open) {
+            deviceBackend.open(*this, false);
+        } else {
+            OpenDevice();  // says why it stays silent
+        }
+    }
 }
 
 AudioMixer::~AudioMixer() {
@@ -150,13 +156,14 @@ void AudioMixer::Callback(void* user, uint8_t* stream, int len) {
 }
 
 bool AudioMixer::OpenDevice() {
+    if (opener_.joinable()) opener_.join();
     if (device_ != 0) return true;
     if (!deviceBackend.open) {
         Debug::Log("Audio: this binary has no sound device support, running silent");
         silent_ = true;
         return false;
     }
-    return deviceBackend.open(*this);
+    return deviceBackend.open(*this, true);
 }
 
 void AudioMixer::CloseDevice() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -24,6 +25,8 @@ class AudioMixer : public Subsystem {
 
     explicit AudioMixer(App& app);
     ~AudioMixer() override;
+    // The device's thread may go on calling back until the process ends: the mixer stays.
+    bool FreedByTheSystem() const override { return true; }
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
 
@@ -41,8 +44,10 @@ class AudioMixer : public Subsystem {
     // would. Main thread; used headless (tests, benchmarks).
     void MixInto(float* out, int frames);
 
-    // Opens the sound device (done by the constructor in a window). Falls back to SDL's dummy driver
-    // when the default one cannot open; false when no device could be had at all.
+    // Opens the sound device and waits for the answer. Falls back to SDL's dummy driver when the
+    // default one cannot open; false when no device could be had at all. In a window the constructor
+    // starts opening without waiting: the dummy driver's start then goes on beside the frame loop,
+    // and until a device is there the voices end with their sources' clocks, as headless.
     bool OpenDevice();
     void CloseDevice();
     bool hasDevice() const { return device_ != 0; }
@@ -54,8 +59,8 @@ class AudioMixer : public Subsystem {
     // The sound device lives with the window's libraries (AudioDevice.cpp); a binary without them has
     // none and stays silent.
     struct DeviceBackend {
-        bool (*open)(AudioMixer&);
-        void (*close)(AudioMixer&);
+        bool (*open)(AudioMixer&, bool wait);
+        void (*close)(AudioMixer&);  // waits for an opening still under way
     };
     static inline DeviceBackend deviceBackend{nullptr, nullptr};
 
@@ -79,10 +84,12 @@ class AudioMixer : public Subsystem {
     std::vector<Voice> voices_;
     std::vector<float> scratch_;  // callback's mono buffer, sized when the device opens
     std::atomic<float> master_{1.0f};
-    uint32_t device_ = 0;  // SDL_AudioDeviceID
+    std::atomic<uint32_t> device_{0};  // SDL_AudioDeviceID; set by the opening thread
     int channels_ = 1;
-    bool subsystemUp_ = false;
-    bool silent_ = true;
+    bool driverUp_ = false;    // an SDL audio driver is up for this mixer
+    bool driverUser_ = false;  // counted among the driver's users
+    std::atomic<bool> silent_{true};
+    std::thread opener_;  // the dummy driver's start, when the default driver had no device
     AudioMixer* previous_ = nullptr;
 };
 

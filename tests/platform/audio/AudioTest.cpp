@@ -159,6 +159,26 @@ TEST_F(AudioTest, MissingDeviceFallsBackToDummyDriverAndSaysSilent) {
     mixer.CloseDevice();
 }
 
+// In a window the mixer does not wait for the dummy driver: the player is told at once that the game
+// is silent, and the dummy device comes up beside the frame loop.
+TEST(AudioWindowTest, WindowMixerSaysSilentAtOnceAndOpensTheDummyBeside) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    const auto dir = test::MakeTempDir("audio");
+    AppOptions options = test::TestOptions(dir);
+    options.headless = false;
+    {
+        App app(options);
+        Debug::ClearCapture();
+        AudioMixer& mixer = app.Get<AudioMixer>();
+        EXPECT_TRUE(mixer.silent());
+        EXPECT_EQ(Debug::Count("Audio: no sound device, running silent"), 1);
+        EXPECT_TRUE(mixer.OpenDevice());  // waits for the dummy
+        EXPECT_TRUE(mixer.hasDevice());
+        EXPECT_EQ(Debug::Count("Audio: no sound device, running silent"), 1);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // The sound device's thread makes a clip that nobody made yet; the game's frame, which starts and
 // stops voices, must not wait for that.
 TEST_F(AudioTest, FrameNeverWaitsForTheDeviceToMakeAClip) {
