@@ -5,8 +5,14 @@
 #include <cstdlib>
 #include <system_error>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SAFEHANDS_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(SAFEHANDS_ASAN)
 #include <sanitizer/lsan_interface.h>
+#define SAFEHANDS_LEAK_CHECK 1
 #endif
 
 #include "platform/engine/Application.h"
@@ -121,7 +127,7 @@ void App::EndProcess(int status) {
     }
     Debug::SetLogFile({});
     std::fflush(nullptr);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SAFEHANDS_LEAK_CHECK)
     __lsan_do_leak_check();  // _Exit skips the one made at exit
 #endif
     std::_Exit(status);
