@@ -8,6 +8,7 @@
 #include "app/Commands.h"
 #include "app/Flow.h"
 #include "app/StoreFlow.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Screen.h"
@@ -182,6 +183,7 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
         return 1;
     }
     window.SetIcon(icons::AppIcon(64), 64);
+    app.Get<AudioMixer>();  // the sound device opens while the first scene is made
     if (!dataFound) {
         const std::string message = DataMissingMessage();
         std::fprintf(stderr, "safehands: %s\n", message.c_str());

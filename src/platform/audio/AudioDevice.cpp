@@ -1,6 +1,8 @@
 // The SDL sound device behind the mixer; linked only into the binaries that open a window.
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -14,11 +16,41 @@ namespace sh {
 namespace {
 constexpr int kDeviceFrames = 1024;
 int g_driverUsers = 0;  // mixers with a device open or opening; the last one out leaves the driver
+
+const char* (*g_alsaStrerror)(int) = nullptr;
+
+// ALSA's own error printer, to the log instead of stderr.
+__attribute__((format(printf, 5, 6))) void AlsaToLog(const char* file, int line, const char* function, int err,
+                                                     const char* fmt, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    std::string out = std::string("Audio: ALSA lib ") + (file ? file : "?") + ":" + std::to_string(line) + ":(" +
+                      (function ? function : "?") + ") " + text;
+    if (err != 0 && g_alsaStrerror) out += std::string(": ") + g_alsaStrerror(err);
+    Debug::Log(out);
+}
+
+// ALSA prints a line for every device it probes and cannot open. With its error handler pointed at
+// the log (ALSA is linked into SDL here), the opening may run on any thread; otherwise its lines are
+// caught on stderr, which only the main thread may do while it starts a library.
+bool AlsaErrorsGoToTheLog() {
+    static const bool routed = [] {
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        auto set = reinterpret_cast<int (*)(Handler)>(dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler"));
+        g_alsaStrerror = reinterpret_cast<const char* (*)(int)>(dlsym(RTLD_DEFAULT, "snd_strerror"));
+        return set && set(&AlsaToLog) == 0;
+    }();
+    return routed;
+}
 }  // namespace
 
 struct AudioDevice {
     static uint32_t TryOpen(AudioMixer& m);
     static bool Open(AudioMixer& m, bool wait);
+    static bool TryDefault(AudioMixer& m, bool catchStderr);
     static void OpenDummy(AudioMixer& m);
     static void Started(AudioMixer& m);
     static void SaySilent();
@@ -44,9 +76,8 @@ uint32_t AudioDevice::TryOpen(AudioMixer& m) {
     return id;
 }
 
-// The audio driver alone (SDL_AudioInit rather than the audio subsystem), so the dummy driver can
-// take over on a helper thread without touching what the window's thread uses: the subsystems'
-// counts and the hints.
+// The audio driver alone (SDL_AudioInit rather than the audio subsystem), so that it can start on a
+// helper thread without touching what the window's thread uses: the subsystems' counts and the hints.
 bool AudioDevice::Open(AudioMixer& m, bool wait) {
     if (m.driverUser_) Close(m);  // a second try starts afresh
     if (g_driverUsers > 0 && SDL_GetCurrentAudioDriver()) {
@@ -58,17 +89,36 @@ bool AudioDevice::Open(AudioMixer& m, bool wait) {
         Started(m);
         return m.device_ != 0;
     }
+    ++g_driverUsers;
+    m.driverUser_ = true;
+    if (!wait && AlsaErrorsGoToTheLog()) {
+        // The whole opening beside the frame loop; until it is done the voices run headless.
+        m.opener_ = std::thread([&m] {
+            if (!TryDefault(m, false)) OpenDummy(m);
+        });
+        return false;
+    }
+    if (TryDefault(m, true)) return true;
+    // Leaving ALSA waits for its device watcher to wake up, up to a tenth of a second: beside the
+    // frame loop, unless the caller waits for the answer.
+    if (wait) {
+        OpenDummy(m);
+    } else {
+        m.opener_ = std::thread([&m] { OpenDummy(m); });
+    }
+    return m.device_ != 0;
+}
+
+bool AudioDevice::TryDefault(AudioMixer& m, bool catchStderr) {
     uint32_t id = 0;
     {
-        // ALSA prints a line for every device it probes and cannot open: those go to the log.
-        LibraryNoise noise("Audio");
+        std::optional<LibraryNoise> noise;
+        if (catchStderr) noise.emplace("Audio");
         if (SDL_AudioInit(nullptr) == 0) {
             m.driverUp_ = true;
             id = TryOpen(m);
         }
     }
-    ++g_driverUsers;
-    m.driverUser_ = true;
     if (id != 0) {
         m.device_ = id;
         Started(m);
@@ -78,14 +128,7 @@ bool AudioDevice::Open(AudioMixer& m, bool wait) {
                "), trying the dummy driver");
     m.silent_ = true;  // whatever the dummy driver does
     SaySilent();
-    // Leaving ALSA waits for its device watcher to wake up, up to a tenth of a second: beside the
-    // frame loop, unless the caller waits for the answer.
-    if (wait) {
-        OpenDummy(m);
-    } else {
-        m.opener_ = std::thread([&m] { OpenDummy(m); });
-    }
-    return m.device_ != 0;
+    return false;
 }
 
 void AudioDevice::OpenDummy(AudioMixer& m) {

@@ -159,9 +159,9 @@ TEST_F(AudioTest, MissingDeviceFallsBackToDummyDriverAndSaysSilent) {
     mixer.CloseDevice();
 }
 
-// In a window the mixer does not wait for the dummy driver: the player is told at once that the game
-// is silent, and the dummy device comes up beside the frame loop.
-TEST(AudioWindowTest, WindowMixerSaysSilentAtOnceAndOpensTheDummyBeside) {
+// In a window the mixer opens the device beside the frame loop: no voice waits for it, the player is
+// told once that the game is silent, and ALSA's complaints go to the log, not to stderr.
+TEST(AudioWindowTest, WindowMixerOpensTheDeviceBesideAndSaysSilentOnce) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     const auto dir = test::MakeTempDir("audio");
     AppOptions options = test::TestOptions(dir);
@@ -170,11 +170,15 @@ TEST(AudioWindowTest, WindowMixerSaysSilentAtOnceAndOpensTheDummyBeside) {
         App app(options);
         Debug::ClearCapture();
         AudioMixer& mixer = app.Get<AudioMixer>();
+        auto& source = app.world().CreateObject("speaker").AddComponent<AudioSource>();
+        source.clip = Constant(0.3f, 0.2f);
+        source.Play();
+        EXPECT_TRUE(mixer.silent());
+        EXPECT_TRUE(mixer.OpenDevice());  // waits for the opening under way
+        EXPECT_TRUE(mixer.hasDevice());
         EXPECT_TRUE(mixer.silent());
         EXPECT_EQ(Debug::Count("Audio: no sound device, running silent"), 1);
-        EXPECT_TRUE(mixer.OpenDevice());  // waits for the dummy
-        EXPECT_TRUE(mixer.hasDevice());
-        EXPECT_EQ(Debug::Count("Audio: no sound device, running silent"), 1);
+        EXPECT_TRUE(source.isPlaying());
     }
     std::filesystem::remove_all(dir);
 }
