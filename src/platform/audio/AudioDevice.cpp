@@ -1,8 +1,6 @@
 // The SDL sound device behind the mixer; linked only into the binaries that open a window.
 #include <SDL.h>
-#include <dlfcn.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -17,34 +15,6 @@ namespace {
 constexpr int kDeviceFrames = 1024;
 int g_driverUsers = 0;  // mixers with a device open or opening; the last one out leaves the driver
 
-const char* (*g_alsaStrerror)(int) = nullptr;
-
-// ALSA's own error printer, to the log instead of stderr.
-__attribute__((format(printf, 5, 6))) void AlsaToLog(const char* file, int line, const char* function, int err,
-                                                     const char* fmt, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(text, sizeof text, fmt, args);
-    va_end(args);
-    std::string out = std::string("Audio: ALSA lib ") + (file ? file : "?") + ":" + std::to_string(line) + ":(" +
-                      (function ? function : "?") + ") " + text;
-    if (err != 0 && g_alsaStrerror) out += std::string(": ") + g_alsaStrerror(err);
-    Debug::Log(out);
-}
-
-// ALSA prints a line for every device it probes and cannot open. With its error handler pointed at
-// the log (ALSA is linked into SDL here), the opening may run on any thread; otherwise its lines are
-// caught on stderr, which only the main thread may do while it starts a library.
-bool AlsaErrorsGoToTheLog() {
-    static const bool routed = [] {
-        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-        auto set = reinterpret_cast<int (*)(Handler)>(dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler"));
-        g_alsaStrerror = reinterpret_cast<const char* (*)(int)>(dlsym(RTLD_DEFAULT, "snd_strerror"));
-        return set && set(&AlsaToLog) == 0;
-    }();
-    return routed;
-}
 }  // namespace
 
 struct AudioDevice {
@@ -91,20 +61,21 @@ bool AudioDevice::Open(AudioMixer& m, bool wait) {
     }
     ++g_driverUsers;
     m.driverUser_ = true;
-    if (!wait && AlsaErrorsGoToTheLog()) {
+    const AudioMixer::Beside& beside = AudioMixer::beside;
+    if (!wait && beside.run && beside.librariesLogByThemselves && beside.librariesLogByThemselves()) {
         // The whole opening beside the frame loop; until it is done the voices run headless.
-        m.opener_ = std::thread([&m] {
+        beside.run(m.opener_, [&m] {
             if (!TryDefault(m, false)) OpenDummy(m);
         });
         return false;
     }
     if (TryDefault(m, true)) return true;
     // Leaving ALSA waits for its device watcher to wake up, up to a tenth of a second: beside the
-    // frame loop, unless the caller waits for the answer.
-    if (wait) {
+    // frame loop where there are threads, unless the caller waits for the answer.
+    if (wait || !beside.run) {
         OpenDummy(m);
     } else {
-        m.opener_ = std::thread([&m] { OpenDummy(m); });
+        beside.run(m.opener_, [&m] { OpenDummy(m); });
     }
     return m.device_ != 0;
 }

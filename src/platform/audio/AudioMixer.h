@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -45,9 +46,9 @@ class AudioMixer : public Subsystem {
     void MixInto(float* out, int frames);
 
     // Opens the sound device and waits for the answer. Falls back to SDL's dummy driver when the
-    // default one cannot open; false when no device could be had at all. In a window the constructor
-    // starts opening without waiting: the dummy driver's start then goes on beside the frame loop,
-    // and until a device is there the voices end with their sources' clocks, as headless.
+    // default one cannot open; false when no device could be had at all. In a desktop window the
+    // constructor starts opening without waiting, beside the frame loop; until a device is there the
+    // voices end with their sources' clocks, as headless.
     bool OpenDevice();
     void CloseDevice();
     bool hasDevice() const { return device_ != 0; }
@@ -63,6 +64,14 @@ class AudioMixer : public Subsystem {
         void (*close)(AudioMixer&);  // waits for an opening still under way
     };
     static inline DeviceBackend deviceBackend{nullptr, nullptr};
+    // Set by the desktop's window code (a browser has no threads and opens on the frame loop): runs
+    // `work` on a helper thread kept in `thread`, and says whether the sound libraries report their
+    // complaints to the log by themselves, so that stderr need not be caught while they start.
+    struct Beside {
+        void (*run)(std::thread& thread, std::function<void()> work);
+        bool (*librariesLogByThemselves)();
+    };
+    static inline Beside beside{nullptr, nullptr};
 
   private:
     friend struct AudioDevice;
@@ -89,7 +98,7 @@ class AudioMixer : public Subsystem {
     bool driverUp_ = false;    // an SDL audio driver is up for this mixer
     bool driverUser_ = false;  // counted among the driver's users
     std::atomic<bool> silent_{true};
-    std::thread opener_;  // the dummy driver's start, when the default driver had no device
+    std::thread opener_;  // the opening beside the frame loop
     AudioMixer* previous_ = nullptr;
 };
 

@@ -124,7 +124,8 @@ void Debug::SetLogFile(const std::filesystem::path& path) {
     }
     s.file = std::fopen(path.c_str(), "a");
     if (!s.file)
-        WriteLocked(LogLevel::Error, "Cannot open the log file " + path.string() + "; logging to the console only");
+        WriteLocked(LogLevel::Error,
+                    "Cannot open the log file " + path.string() + "; logging to the console only");
 }
 
 }  // namespace sh

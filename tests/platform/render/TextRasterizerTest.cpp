@@ -95,8 +95,10 @@ TEST(TextRasterizerTest, SameTextureWhateverSizesCameBefore) {
         int size;
         TextEffect effect;
     };
-    const Case cases[] = {{"Save", 24, TextEffect::None},       {"Save 扑救 세이브", 31, TextEffect::Outline},
-                          {"Level 7\nUnlocked", 48, TextEffect::Shadow}, {"세이브", 77, TextEffect::Outline},
+    const Case cases[] = {{"Save", 24, TextEffect::None},
+                          {"Save 扑救 세이브", 31, TextEffect::Outline},
+                          {"Level 7\nUnlocked", 48, TextEffect::Shadow},
+                          {"세이브", 77, TextEffect::Outline},
                           {"Go!", 14, TextEffect::Outline}};
     TextRasterizer used;
     for (int size = 8; size < 90; size += 3) {
@@ -123,7 +125,8 @@ TEST(TextRasterizerTest, GrowingLabelKeepsTheCacheWithinItsBudget) {
         const TextureRef grown = text.Render("LEVEL UP", size, TextEffect::Outline).texture;
         text.EndFrame();
         // Over the budget only by what this frame drew.
-        ASSERT_LE(text.cachedBytes(), TextRasterizer::kCacheBytes + menu->pixels.size() + grown->pixels.size())
+        ASSERT_LE(text.cachedBytes(),
+                  TextRasterizer::kCacheBytes + menu->pixels.size() + grown->pixels.size())
             << "at " << size;
     }
     EXPECT_EQ(text.Render("Main menu", 40).texture, menu);
