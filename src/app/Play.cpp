@@ -8,6 +8,7 @@
 #include "app/Commands.h"
 #include "app/Flow.h"
 #include "app/StoreFlow.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Screen.h"
@@ -182,6 +183,7 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
         return 1;
     }
     window.SetIcon(icons::AppIcon(64), 64);
+    app.Get<AudioMixer>();  // the sound device opens while the first scene is made
     if (!dataFound) {
         const std::string message = DataMissingMessage();
         std::fprintf(stderr, "safehands: %s\n", message.c_str());
@@ -192,10 +194,11 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
     const std::filesystem::path cjkFont = TextRasterizer::CjkFontPath();
     const bool cjkDrawable = std::filesystem::is_regular_file(cjkFont, fontError);
     if (!cjkDrawable) Localization::ShowOnlyEnglish(true);
-    // Make the sounds while the first scene starts; each clip is made once whoever asks first. A quit
-    // stops it between clips: the ones not made are never needed.
+    // Make the sounds while the first scene starts, the logo's first; each clip is made once whoever
+    // asks first. A quit stops it between clips: the ones not made are never needed.
     std::atomic<bool> quitting{false};
     std::thread warmSounds([&quitting] {
+        SoundBank::Logo()->samples();
         for (const AudioClipRef& clip : SoundBank::All()) {
             if (quitting.load(std::memory_order_relaxed)) break;
             clip->samples();
@@ -227,9 +230,11 @@ int RunPlay(const GlobalOptions& global, std::vector<std::string> args) {
         }
         app.Frame();
     }
+    // What is saved closes as ever; the process then ends without waiting for the sound device, the
+    // window or a clip still being made, which the system frees.
     quitting = true;
-    warmSounds.join();
-    return 0;
+    warmSounds.detach();
+    app.EndProcess(0);
 }
 
 }  // namespace sh

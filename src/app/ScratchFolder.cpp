@@ -1,5 +1,6 @@
 #include "app/ScratchFolder.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,17 +28,21 @@ bool OwnFolder(const fs::path& dir) {
 }  // namespace
 
 int ScratchFolder::CleanStale(const fs::path& temp) {
-    std::error_code ec;
     std::vector<fs::path> stale;
-    for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path& dir = it->path();
-        if (!dir.filename().string().starts_with(kPrefix)) continue;
-        // Only a folder this user made, never through a link: the temporary folder is shared.
-        if (!OwnFolder(dir)) continue;
-        std::error_code statError;
-        const auto written = fs::last_write_time(dir, statError);
-        if (statError || fs::file_time_type::clock::now() - written < kStaleAfter) continue;
-        stale.push_back(dir);
+    // Names straight from readdir: the shared temporary folder may hold hundreds of other entries,
+    // and a path object for each of them cost more than the rest of a short simulation's start.
+    if (DIR* d = ::opendir(temp.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            if (std::strncmp(e->d_name, kPrefix, std::strlen(kPrefix)) != 0) continue;
+            const fs::path dir = temp / e->d_name;
+            // Only a folder this user made, never through a link: the temporary folder is shared.
+            if (!OwnFolder(dir)) continue;
+            std::error_code statError;
+            const auto written = fs::last_write_time(dir, statError);
+            if (statError || fs::file_time_type::clock::now() - written < kStaleAfter) continue;
+            stale.push_back(dir);
+        }
+        ::closedir(d);
     }
     int removed = 0;
     for (const fs::path& dir : stale) {

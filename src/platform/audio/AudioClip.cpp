@@ -23,6 +23,7 @@ const std::vector<float>& AudioClip::samples() const {
         std::call_once(generated_, [this] {
             samples_ = generate_();
             samples_.resize(static_cast<size_t>(frames_), 0.0f);
+            made_.store(true, std::memory_order_release);
         });
     }
     return samples_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,8 @@ class AudioClip {
 
     const std::string& name() const { return name_; }
     const std::vector<float>& samples() const;
+    // The samples are there: samples() returns at once (made, or made when the clip was).
+    bool ready() const { return !generate_ || made_.load(std::memory_order_acquire); }
     int sampleRate() const { return sampleRate_; }
     int frames() const { return frames_; }
     float length() const { return static_cast<float>(frames_) / static_cast<float>(sampleRate_); }
@@ -29,6 +32,7 @@ class AudioClip {
     int sampleRate_;
     std::function<std::vector<float>()> generate_;
     mutable std::once_flag generated_;
+    mutable std::atomic<bool> made_{false};
 };
 
 using AudioClipRef = std::shared_ptr<const AudioClip>;

@@ -24,7 +24,13 @@ AudioMixer::AudioMixer(App& app) : previous_(g_active) {
     g_active = this;
     voices_.reserve(kVoiceReserve);
     master_ = Clamp01(AudioListener::volume);
-    if (!app.options().headless) OpenDevice();
+    if (!app.options().headless) {
+        if (deviceBackend.open) {
+            deviceBackend.open(*this, false);
+        } else {
+            OpenDevice();  // says why it stays silent
+        }
+    }
 }
 
 AudioMixer::~AudioMixer() {
@@ -84,12 +90,13 @@ void AudioMixer::MixInto(float* out, int frames) {
     if (!out || frames <= 0) return;
     master_ = Clamp01(AudioListener::volume);
     std::lock_guard lock(mutex_);
-    MixLocked(out, frames);
+    MixLocked(out, frames, true);
 }
 
-void AudioMixer::MixLocked(float* out, int frames) {
+void AudioMixer::MixLocked(float* out, int frames, bool makeClips) {
     std::fill(out, out + frames, 0.0f);
     for (Voice& v : voices_) {
+        if (!makeClips && !v.clip->ready()) continue;
         const std::vector<float>& data = v.clip->samples();
         const double n = static_cast<double>(data.size());
         const double step = static_cast<double>(v.clip->sampleRate()) / kSampleRate * v.pitch;
@@ -107,7 +114,7 @@ void AudioMixer::MixLocked(float* out, int frames) {
         }
     }
     std::erase_if(voices_, [](const Voice& v) {
-        return !v.loop && v.position >= static_cast<double>(v.clip->samples().size());
+        return !v.loop && v.position >= static_cast<double>(v.clip->frames());
     });
     const float master = master_;
     for (int i = 0; i < frames; ++i) out[i] = SoftClip(out[i] * master);
@@ -118,11 +125,27 @@ void AudioMixer::Callback(void* user, uint8_t* stream, int len) {
     auto* dst = reinterpret_cast<float*>(stream);
     const int samples = len / static_cast<int>(sizeof(float));
     const int frames = samples / self->channels_;
+    // Clips that a new voice needs and nobody has made yet are made here, without the lock that the
+    // game's frame takes to start and stop voices.
+    for (;;) {
+        AudioClipRef unmade;
+        {
+            std::lock_guard lock(self->mutex_);
+            for (const Voice& v : self->voices_) {
+                if (!v.clip->ready()) {
+                    unmade = v.clip;
+                    break;
+                }
+            }
+        }
+        if (!unmade) break;
+        unmade->samples();
+    }
     std::lock_guard lock(self->mutex_);
     int done = 0;
     while (done < frames) {
         int chunk = std::min(frames - done, static_cast<int>(self->scratch_.size()));
-        self->MixLocked(self->scratch_.data(), chunk);
+        self->MixLocked(self->scratch_.data(), chunk, false);
         for (int i = 0; i < chunk; ++i) {
             for (int c = 0; c < self->channels_; ++c)
                 dst[(done + i) * self->channels_ + c] = self->scratch_[i];
@@ -133,13 +156,14 @@ void AudioMixer::Callback(void* user, uint8_t* stream, int len) {
 }
 
 bool AudioMixer::OpenDevice() {
+    if (opener_.joinable()) opener_.join();
     if (device_ != 0) return true;
     if (!deviceBackend.open) {
         Debug::Log("Audio: this binary has no sound device support, running silent");
         silent_ = true;
         return false;
     }
-    return deviceBackend.open(*this);
+    return deviceBackend.open(*this, true);
 }
 
 void AudioMixer::CloseDevice() {

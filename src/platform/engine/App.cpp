@@ -1,7 +1,19 @@
 #include "platform/engine/App.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <system_error>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SAFEHANDS_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(SAFEHANDS_ASAN)
+#include <sanitizer/lsan_interface.h>
+#define SAFEHANDS_LEAK_CHECK 1
+#endif
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
@@ -102,6 +114,23 @@ App::~App() {
     while (!subsystems_.empty()) subsystems_.pop_back();
     Debug::SetLogFile({});
     g_app = previous_;
+}
+
+void App::EndProcess(int status) {
+    world_.reset();
+    // Kept where a leak check still finds them; never destroyed, since the process ends here.
+    static std::vector<std::unique_ptr<Subsystem>> leftOpen;
+    while (!subsystems_.empty()) {
+        std::unique_ptr<Subsystem> system = std::move(subsystems_.back().system);
+        subsystems_.pop_back();
+        if (system->FreedByTheSystem()) leftOpen.push_back(std::move(system));
+    }
+    Debug::SetLogFile({});
+    std::fflush(nullptr);
+#if defined(SAFEHANDS_LEAK_CHECK)
+    __lsan_do_leak_check();  // _Exit skips the one made at exit
+#endif
+    std::_Exit(status);
 }
 
 App& App::Current() {

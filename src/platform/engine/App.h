@@ -27,6 +27,10 @@ class Subsystem {
     virtual void Render() { idle_ |= kRender; }
     virtual void EndFrame() { idle_ |= kEndFrame; }
 
+    // True for what holds only things the system frees when the process ends (a window, a GL
+    // context, the sound device) and saves nothing: App::EndProcess leaves it open.
+    virtual bool FreedByTheSystem() const { return false; }
+
     enum Phase : unsigned { kBeginFrame = 1, kFixedStep = 2, kAfterUpdate = 4, kRender = 8, kEndFrame = 16 };
     bool Idle(Phase phase) const { return (idle_ & phase) != 0; }
 
@@ -66,6 +70,11 @@ class App {
 
     static App& Current();
     static bool HasCurrent();
+
+    // Ends the process as the app's destruction would, but for the subsystems the system frees
+    // anyway, which are left open: quitting does not wait for the sound driver and the window to
+    // close. The scene, the saved values, the analytics and the log are closed first.
+    [[noreturn]] void EndProcess(int status);
 
     World& world() { return *world_; }
     const AppOptions& options() const { return options_; }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 #include "platform/engine/DataFile.h"
 #include "platform/engine/Statics.h"
@@ -25,7 +26,13 @@ LogHistory& history() {
 }
 constexpr std::uintmax_t kMaxLogBytes = 4u << 20;
 
-void Write(LogLevel level, std::string_view text) {
+// Lines may come from a helper thread too (the sound device opens beside the frame loop).
+std::mutex& logLock() {
+    static std::mutex m;
+    return m;
+}
+
+void WriteLocked(LogLevel level, std::string_view text) {
     LogState& s = state();
     history().Push({level, text}, &LogLine::text);
     const char* prefix = level == LogLevel::Error     ? "[error] "
@@ -48,7 +55,13 @@ void Write(LogLevel level, std::string_view text) {
     }
 }
 
+void Write(LogLevel level, std::string_view text) {
+    std::lock_guard lock(logLock());
+    WriteLocked(level, text);
+}
+
 void ResetCapture() {
+    std::lock_guard lock(logLock());
     history().clear();
 }
 SH_REGISTER_STATICS(&ResetCapture);
@@ -73,20 +86,24 @@ bool Debug::Contains(std::string_view text) {
 }
 
 int Debug::Count(std::string_view text) {
+    std::lock_guard lock(logLock());
     int n = 0;
     for (const auto& l : history()) n += l.text == text ? 1 : 0;
     return n;
 }
 
 void Debug::ClearCapture() {
+    std::lock_guard lock(logLock());
     history().clear();
 }
 
 void Debug::SetConsole(bool on) {
+    std::lock_guard lock(logLock());
     state().console = on;
 }
 
 void Debug::SetLogFile(const std::filesystem::path& path) {
+    std::lock_guard lock(logLock());
     LogState& s = state();
     if (s.file) {
         std::fclose(s.file);
@@ -95,7 +112,7 @@ void Debug::SetLogFile(const std::filesystem::path& path) {
     if (path.empty()) return;
     std::string why;
     if (!DataFile::Usable(path, why)) {
-        Write(LogLevel::Error, "Cannot use the log file: " + why + "; logging to the console only");
+        WriteLocked(LogLevel::Error, "Cannot use the log file: " + why + "; logging to the console only");
         return;
     }
     // One older log is kept beside the current one, so months of play never fill the disk.
@@ -107,7 +124,8 @@ void Debug::SetLogFile(const std::filesystem::path& path) {
     }
     s.file = std::fopen(path.c_str(), "a");
     if (!s.file)
-        Write(LogLevel::Error, "Cannot open the log file " + path.string() + "; logging to the console only");
+        WriteLocked(LogLevel::Error,
+                    "Cannot open the log file " + path.string() + "; logging to the console only");
 }
 
 }  // namespace sh

@@ -114,9 +114,8 @@ TextRasterizer::TextRasterizer(std::filesystem::path latin, std::filesystem::pat
 }
 
 TextRasterizer::~TextRasterizer() {
-    for (auto& [key, f] : faces_) {
-        if (f.cjk && f.cjk != f.latin) TTF_CloseFont(f.cjk);
-        if (f.latin) TTF_CloseFont(f.latin);
+    for (Face* f : {&latinFill_, &latinEdge_, &cjkFill_, &cjkEdge_}) {
+        if (f->font) TTF_CloseFont(f->font);
     }
     if (ttfStarted_) TTF_Quit();
 }
@@ -131,21 +130,40 @@ TextRasterizer& TextRasterizer::Shared() {
     return shared;
 }
 
-TextRasterizer::Faces& TextRasterizer::FacesFor(int pixelSize, int outline) {
-    auto [it, added] = faces_.try_emplace({pixelSize, outline});
-    if (!added || !hasFonts()) return it->second;
-    Faces& f = it->second;
-    f.latin = TTF_OpenFont(latinPath_.c_str(), pixelSize);
-    if (!f.latin) Debug::LogError("Cannot open font " + latinPath_.string() + ": " + TTF_GetError());
-    f.cjk = cjkPath_ == latinPath_ ? f.latin : TTF_OpenFontIndex(cjkPath_.c_str(), pixelSize, 0);
-    if (!f.cjk) {
-        Debug::LogError("Cannot open font " + cjkPath_.string() + ": " + TTF_GetError());
-        f.cjk = f.latin;
+_TTF_Font* TextRasterizer::Sized(Face& face, const std::filesystem::path& path, int pixelSize, int outline) {
+    if (face.failed) return nullptr;
+    if (!face.font) {
+        face.font = TTF_OpenFontIndex(path.c_str(), pixelSize, 0);
+        if (!face.font) {
+            Debug::LogError("Cannot open font " + path.string() + ": " + TTF_GetError());
+            face.failed = true;
+            return nullptr;
+        }
+        face.size = pixelSize;
+        face.outline = 0;
     }
+    if (face.size != pixelSize || face.outline != outline) {
+        // In the order of a font opened at this size and then given its outline, so the letters
+        // and metrics come out as they would from a font of its own.
+        if (face.outline != 0) TTF_SetFontOutline(face.font, 0);
+        if (face.size != pixelSize) TTF_SetFontSize(face.font, pixelSize);
+        if (outline != 0) TTF_SetFontOutline(face.font, outline);
+        face.size = pixelSize;
+        face.outline = outline;
+    }
+    return face.font;
+}
+
+TextRasterizer::Faces TextRasterizer::FacesFor(int pixelSize, int outline, bool withCjk) {
+    Faces f;
+    if (!hasFonts()) return f;
+    const bool oneFont = cjkPath_ == latinPath_;
+    Face& latin = outline > 0 ? latinEdge_ : latinFill_;
+    Face& cjk = outline > 0 ? cjkEdge_ : cjkFill_;
+    f.latin = Sized(latin, latinPath_, pixelSize, outline);
+    f.cjk = oneFont || !withCjk ? f.latin : Sized(cjk, cjkPath_, pixelSize, outline);
+    if (!f.cjk) f.cjk = f.latin;
     if (!f.latin) f.latin = f.cjk;
-    for (_TTF_Font* font : {f.latin, f.cjk}) {
-        if (font) TTF_SetFontOutline(font, outline);
-    }
     return f;
 }
 
@@ -159,6 +177,7 @@ const TextRasterizer::Result& TextRasterizer::Render(std::string_view utf8, int 
     auto it = cache_.find(key_);
     if (it == cache_.end()) {
         it = cache_.emplace(key_, Entry{Rasterize(utf8, pixelSize, effect), 0}).first;
+        if (const TextureRef& t = it->second.result.texture) cachedBytes_ += t->pixels.size();
         ++rasterCount_;
     }
     it->second.lastUsed = frame_;
@@ -166,11 +185,26 @@ const TextRasterizer::Result& TextRasterizer::Render(std::string_view utf8, int 
 }
 
 void TextRasterizer::EndFrame(int keepFrames) {
+    auto forget = [this](auto it) {
+        if (const TextureRef& t = it->second.result.texture) cachedBytes_ -= t->pixels.size();
+        return cache_.erase(it);
+    };
+    if (cachedBytes_ > kCacheBytes) {
+        std::vector<std::pair<uint64_t, const std::string*>> idle;
+        for (const auto& [key, e] : cache_) {
+            if (e.lastUsed != frame_) idle.emplace_back(e.lastUsed, &key);
+        }
+        std::sort(idle.begin(), idle.end());
+        for (const auto& [used, key] : idle) {
+            if (cachedBytes_ <= kCacheBytes) break;
+            forget(cache_.find(*key));
+        }
+    }
     ++frame_;
     if (frame_ % 60 != 0) return;
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (frame_ - it->second.lastUsed > static_cast<uint64_t>(keepFrames)) {
-            it = cache_.erase(it);
+            it = forget(it);
         } else {
             ++it;
         }
@@ -182,12 +216,13 @@ TextRasterizer::Result TextRasterizer::Rasterize(std::string_view utf8, int pixe
     if (utf8.empty() || !hasFonts()) return out;
     int outline = effect == TextEffect::Outline ? std::max(1, pixelSize / 12) : 0;
     int shadow = effect == TextEffect::Shadow ? std::max(1, pixelSize / 16) : 0;
-    Faces& fill = FacesFor(pixelSize, 0);
+    // The letters' face of both fonts: the line's height and baseline come from both, whatever the text.
+    const Faces fill = FacesFor(pixelSize, 0, true);
     if (!fill.latin) return out;
-    Faces* edge = outline > 0 ? &FacesFor(pixelSize, outline) : nullptr;
 
     // Lines, each split into runs by which face has the glyphs.
     std::vector<std::vector<Run>> lines(1);
+    bool anyCjk = false;
     for (size_t i = 0; i < utf8.size();) {
         size_t start = i;
         uint32_t cp = NextCodePoint(utf8, i);
@@ -197,10 +232,15 @@ TextRasterizer::Result TextRasterizer::Rasterize(std::string_view utf8, int pixe
         }
         if (cp == '\r') continue;
         bool cjk = fill.cjk != fill.latin && !TTF_GlyphIsProvided32(fill.latin, cp);
+        anyCjk = anyCjk || cjk;
         auto& runs = lines.back();
         if (runs.empty() || runs.back().cjk != cjk) runs.push_back({std::string(), cjk});
         runs.back().text.append(cp == 0xFFFD ? "\xEF\xBF\xBD" : std::string(utf8.substr(start, i - start)));
     }
+
+    // The outline of the Chinese and Korean font only for text that has their letters.
+    const Faces edgeFaces = outline > 0 ? FacesFor(pixelSize, outline, anyCjk) : Faces{};
+    const Faces* edge = outline > 0 ? &edgeFaces : nullptr;
 
     int ascent = std::max(TTF_FontAscent(fill.latin), TTF_FontAscent(fill.cjk));
     int descent = std::max(-TTF_FontDescent(fill.latin), -TTF_FontDescent(fill.cjk));

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,19 +44,33 @@ class TextRasterizer {
 
     // Cached by (text, size, effect): the same request returns the same texture.
     const Result& Render(std::string_view utf8, int pixelSize, TextEffect effect = TextEffect::None);
-    // Forgets textures that were not asked for in the last `frames` calls of EndFrame.
+    // Forgets textures that were not asked for in the last `frames` calls of EndFrame, and, while the
+    // cache holds more than `kCacheBytes` of pixels, the longest unused ones that were not asked for
+    // in this frame (a label that grows gets a new size every frame).
     void EndFrame(int keepFrames = 300);
+    static constexpr size_t kCacheBytes = 4u << 20;
+    size_t cachedBytes() const { return cachedBytes_; }
 
     bool hasFonts() const { return !latinPath_.empty() || !cjkPath_.empty(); }
     int rasterCount() const { return rasterCount_; }  // rasterisations so far (cache misses)
     size_t cacheSize() const { return cache_.size(); }
 
   private:
+    // One open font per file and role, switched to the size (and outline) a text asks for: a font
+    // kept open for every size a growing label passes through would hold its tables and glyphs once
+    // per size.
+    struct Face {
+        _TTF_Font* font = nullptr;
+        int size = 0;
+        int outline = 0;
+        bool failed = false;  // could not be opened: said once, not tried again
+    };
     struct Faces {
         _TTF_Font* latin = nullptr;
         _TTF_Font* cjk = nullptr;
     };
-    Faces& FacesFor(int pixelSize, int outline);
+    _TTF_Font* Sized(Face& face, const std::filesystem::path& path, int pixelSize, int outline);
+    Faces FacesFor(int pixelSize, int outline, bool withCjk);
     Result Rasterize(std::string_view utf8, int pixelSize, TextEffect effect);
 
     struct Entry {
@@ -66,8 +79,9 @@ class TextRasterizer {
     };
     std::filesystem::path latinPath_, cjkPath_;
     bool ttfStarted_ = false;
-    std::map<std::pair<int, int>, Faces> faces_;  // by (size, outline)
+    Face latinFill_, latinEdge_, cjkFill_, cjkEdge_;  // letters, and their outline
     std::unordered_map<std::string, Entry> cache_;
+    size_t cachedBytes_ = 0;
     std::string key_;  // reused to build look-up keys without allocating
     uint64_t frame_ = 0;
     int rasterCount_ = 0;

@@ -36,6 +36,7 @@ class Window : public Subsystem {
   public:
     explicit Window(App& app);
     ~Window() override;
+    bool FreedByTheSystem() const override { return true; }
 
     // Why a window could not be opened: no display at all (then `safehands simulate` still plays),
     // or a display without a working OpenGL 3.3 driver (then a package is missing).

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestApp.h"
@@ -152,6 +156,64 @@ TEST_F(AudioTest, MissingDeviceFallsBackToDummyDriverAndSaysSilent) {
     source.Play();
     Frames(3);
     EXPECT_TRUE(source.isPlaying());
+    mixer.CloseDevice();
+}
+
+// In a window the mixer opens the device beside the frame loop: no voice waits for it, the player is
+// told once that the game is silent, and ALSA's complaints go to the log, not to stderr.
+TEST(AudioWindowTest, WindowMixerOpensTheDeviceBesideAndSaysSilentOnce) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    const auto dir = test::MakeTempDir("audio");
+    AppOptions options = test::TestOptions(dir);
+    options.headless = false;
+    {
+        App app(options);
+        Debug::ClearCapture();
+        AudioMixer& mixer = app.Get<AudioMixer>();
+        auto& source = app.world().CreateObject("speaker").AddComponent<AudioSource>();
+        source.clip = Constant(0.3f, 0.2f);
+        source.Play();
+        EXPECT_TRUE(mixer.silent());
+        EXPECT_TRUE(mixer.OpenDevice());  // waits for the opening under way
+        EXPECT_TRUE(mixer.hasDevice());
+        EXPECT_TRUE(mixer.silent());
+        EXPECT_EQ(Debug::Count("Audio: no sound device, running silent"), 1);
+        EXPECT_TRUE(source.isPlaying());
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// The sound device's thread makes a clip that nobody made yet; the game's frame, which starts and
+// stops voices, must not wait for that.
+TEST_F(AudioTest, FrameNeverWaitsForTheDeviceToMakeAClip) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    AudioMixer& mixer = app().Get<AudioMixer>();
+    ASSERT_TRUE(mixer.OpenDevice());
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    auto slow = std::make_shared<const AudioClip>("slow", 4410, AudioMixer::kSampleRate, [&, released] {
+        entered.set_value();
+        released.wait();
+        return std::vector<float>(4410, 0.25f);
+    });
+    AudioSource& first = Source(slow);
+    first.Play();
+    ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "the device's thread never asked for the clip";
+    // While the clip is being made, another sound starts and a frame ends. Should they wait, the
+    // watchdog lets the clip be made after 2 s, and says so.
+    std::promise<void> done;
+    std::atomic<bool> waited{false};
+    std::thread watchdog([&, finished = done.get_future()] {
+        if (finished.wait_for(std::chrono::seconds(2)) != std::future_status::ready) waited = true;
+        release.set_value();
+    });
+    Source(Constant(0.1f, 0.1f)).Play();
+    mixer.EndFrame();
+    done.set_value();
+    watchdog.join();
+    EXPECT_FALSE(waited) << "the frame waited for the clip to be made";
+    EXPECT_EQ(slow->samples().size(), 4410u);
     mixer.CloseDevice();
 }
 

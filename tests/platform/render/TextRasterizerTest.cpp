@@ -87,6 +87,52 @@ TEST(TextRasterizerTest, RastersOnlyWhenTheTextChanges) {
     EXPECT_TRUE(text.Render("\xff\xfe broken", 24).texture);
 }
 
+// A label that grows passes through a new size every frame: each must come out as it would alone,
+// whatever sizes and outlines came before it.
+TEST(TextRasterizerTest, SameTextureWhateverSizesCameBefore) {
+    struct Case {
+        const char* text;
+        int size;
+        TextEffect effect;
+    };
+    const Case cases[] = {{"Save", 24, TextEffect::None},
+                          {"Save 扑救 세이브", 31, TextEffect::Outline},
+                          {"Level 7\nUnlocked", 48, TextEffect::Shadow},
+                          {"세이브", 77, TextEffect::Outline},
+                          {"Go!", 14, TextEffect::Outline}};
+    TextRasterizer used;
+    for (int size = 8; size < 90; size += 3) {
+        used.Render("Warm 扑救", size, TextEffect::Outline);
+        used.Render("up", size + 1);
+    }
+    for (const Case& c : cases) {
+        TextRasterizer alone;
+        const auto& a = alone.Render(c.text, c.size, c.effect);
+        const auto& b = used.Render(c.text, c.size, c.effect);
+        ASSERT_TRUE(a.texture && b.texture) << c.text;
+        EXPECT_EQ(a.width, b.width) << c.text;
+        EXPECT_EQ(a.height, b.height) << c.text;
+        EXPECT_EQ(a.pad, b.pad) << c.text;
+        EXPECT_TRUE(a.texture->pixels == b.texture->pixels) << c.text << " at " << c.size;
+    }
+}
+
+TEST(TextRasterizerTest, GrowingLabelKeepsTheCacheWithinItsBudget) {
+    TextRasterizer text;
+    const TextureRef menu = text.Render("Main menu", 40).texture;
+    for (int size = 60; size < 200; ++size) {
+        text.Render("Main menu", 40);  // shown every frame: never let go
+        const TextureRef grown = text.Render("LEVEL UP", size, TextEffect::Outline).texture;
+        text.EndFrame();
+        // Over the budget only by what this frame drew.
+        ASSERT_LE(text.cachedBytes(),
+                  TextRasterizer::kCacheBytes + menu->pixels.size() + grown->pixels.size())
+            << "at " << size;
+    }
+    EXPECT_EQ(text.Render("Main menu", 40).texture, menu);
+    EXPECT_EQ(text.rasterCount(), 1 + (200 - 60));
+}
+
 TEST(TextRasterizerTest, MissingFontFallsBackToTheOtherAndSaysWhich) {
     Debug::ClearCapture();
     TextRasterizer text("/nonexistent/DejaVuSans.ttf", TextRasterizer::kCjkFont);
