@@ -22,9 +22,9 @@ add_library(web_window_libs INTERFACE)
 target_link_libraries(web_window_libs INTERFACE ${L}/lib/libSDL2_ttf.a ${L}/lib/libfreetype.a ${L}/lib/libSDL2.a)
 
 # libc++ 13's gaps (coroutines under std::experimental, no float to_chars/from_chars).
-set(WEB_COMPILE -fexceptions -Uunix -Wno-deprecated-experimental-coroutine -Wno-unknown-warning-option
+set(WEB_COMPILE -fwasm-exceptions -Uunix -Wno-deprecated-experimental-coroutine -Wno-unknown-warning-option
   "SHELL:-I ${CMAKE_SOURCE_DIR}/src/platform/browser/compat")
-set(WEB_LINK -fexceptions -sFETCH=1 -sALLOW_MEMORY_GROWTH=1)
+set(WEB_LINK -fwasm-exceptions -sFETCH=1 -sALLOW_MEMORY_GROWTH=1)
 
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "src/platform/browser/")
