@@ -507,12 +507,6 @@ void GLRenderer::ForgetState() {
     depthTest_ = -1;
     depthWrite_ = -1;
     viewportSet_ = PixelRect{-1, -1, -1, -1};
-    ui_[0].sent = ui_[1].sent = ui_[2].sent = false;
-    for (LitProgram& p : lit_) {
-        p.veilSent = Vector4(-1.0f);
-        p.lightKnown = false;
-    }
-    dyn_.veilSent = Vector4(-1.0f);
 }
 
 Vector4 GLRenderer::VeilFor(const Material& m, float depth) const {
@@ -523,12 +517,14 @@ Vector4 GLRenderer::VeilFor(const Material& m, float depth) const {
     return Vector4(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
-void GLRenderer::SendVec4(int location, Vector4& sent, const float* value) {
-    const Vector4 want(value[0], value[1], value[2], value[3]);
-    if (want == sent) return;
-    glUniform4fv(location, 1, value);
-    sent = want;
+namespace {
+// Whether `n` floats differ from what was last sent (bit for bit), remembering them if so.
+bool Changed(bool known, float* sent, const float* value, size_t n) {
+    if (known && std::memcmp(sent, value, n * sizeof(float)) == 0) return false;
+    std::memcpy(sent, value, n * sizeof(float));
+    return true;
 }
+}  // namespace
 
 // A flat see-through quad in front of the whole view, with everything drawn behind it: its blend is
 // the same over every pixel, so it is folded into the colours instead of drawn over the screen.
@@ -873,15 +869,21 @@ void GLRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool
     if (m.texture) c.texture = TextureOnGpu(*m.texture);
     // A small mesh's own corners: its box's corners reach well past a deep, sparse mesh (a stand's
     // crowd scattered over every tier), and what a moving mesh covers is redrawn every frame.
-    ScreenBox box{mvp, viewport_};
-    if (!g.points.empty()) {
-        for (const Vector3& v : g.points) box.Add(v);
-    } else {
-        for (int k = 0; k < 8; ++k) {
-            box.Add(Vector3(k & 1 ? g.hi.x : g.lo.x, k & 2 ? g.hi.y : g.lo.y, k & 4 ? g.hi.z : g.lo.z));
+    if (!g.boxKnown || !(g.boxViewport == viewport_) || std::memcmp(g.boxMvp, c.u, sizeof g.boxMvp) != 0) {
+        ScreenBox box{mvp, viewport_};
+        if (!g.points.empty()) {
+            for (const Vector3& v : g.points) box.Add(v);
+        } else {
+            for (int k = 0; k < 8; ++k) {
+                box.Add(Vector3(k & 1 ? g.hi.x : g.lo.x, k & 2 ? g.hi.y : g.lo.y, k & 4 ? g.hi.z : g.lo.z));
+            }
         }
+        g.box = box.Result();
+        g.boxViewport = viewport_;
+        std::memcpy(g.boxMvp, c.u, sizeof g.boxMvp);
+        g.boxKnown = true;
     }
-    c.rect = box.Result();
+    c.rect = g.box;
     Record(c, DrawHash());
 }
 
@@ -897,7 +899,6 @@ void GLRenderer::FlushDynamic(const glm::mat4& viewProj, const Texture* texture,
     c.texture = TextureOnGpu(*texture);
     c.first = static_cast<uint32_t>(firstIndex);
     c.count = static_cast<int>(dynIndices_.size() - firstIndex);
-    c.baseVertex = static_cast<int32_t>(firstVertexFloat / 9);
     c.viewport = viewport_;
     std::copy_n(&viewProj[0][0], 16, c.u);
     const Color col = material.drawColor();
@@ -907,6 +908,10 @@ void GLRenderer::FlushDynamic(const glm::mat4& viewProj, const Texture* texture,
     DrawHash content;
     content.Add(dynVerts_.data() + firstVertexFloat, (dynVerts_.size() - firstVertexFloat) * sizeof(float));
     content.Add(dynIndices_.data() + firstIndex, (dynIndices_.size() - firstIndex) * sizeof(uint32_t));
+    // Hashed as counted from the draw's own first vertex (the same wherever the draw falls in the
+    // frame), sent counted from the buffer's start: WebGL 2 has no base vertex.
+    const uint32_t baseVertex = static_cast<uint32_t>(firstVertexFloat / 9);
+    for (size_t i = firstIndex; i < dynIndices_.size(); ++i) dynIndices_[i] += baseVertex;
     ScreenBox box{viewProj, viewport_};
     for (size_t i = firstVertexFloat; i + 2 < dynVerts_.size(); i += 9) {
         box.Add(Vector3(dynVerts_[i], dynVerts_[i + 1], dynVerts_[i + 2]));
@@ -1252,27 +1257,36 @@ void GLRenderer::Issue(const Cmd& c, const PixelRect& pass) {
         case Cmd::Lit: {
             LitProgram& p = lit_[c.program];
             UseProgram(p.id);
-            if (!p.lightKnown || !std::equal(c.u + 33, c.u + 42, p.lightSent)) {
+            const bool lit = c.u[42] != 0.0f;
+            if (Changed(p.known, p.lightSent, c.u + 33, 9)) {
                 glUniform3fv(p.toLight, 1, c.u + 33);
                 glUniform3fv(p.lightColor, 1, c.u + 36);
                 glUniform3fv(p.ambient, 1, c.u + 39);
-                std::copy_n(c.u + 33, 9, p.lightSent);
-                p.lightKnown = true;
             }
-            SendVec4(p.veil, p.veilSent, c.u + 29);
-            glUniformMatrix4fv(p.mvp, 1, GL_FALSE, c.u);
-            if (c.u[42] != 0.0f) glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, c.u + 16);
-            glUniform4fv(p.color, 1, c.u + 25);
-            glUniform1i(p.lit, c.u[42] != 0.0f ? 1 : 0);
+            if (Changed(p.known, p.veilSent, c.u + 29, 4)) glUniform4fv(p.veil, 1, c.u + 29);
+            if (Changed(p.known, p.mvpSent, c.u, 16)) glUniformMatrix4fv(p.mvp, 1, GL_FALSE, c.u);
+            if (lit && Changed(p.normalKnown, p.normalSent, c.u + 16, 9)) {
+                glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, c.u + 16);
+                p.normalKnown = true;
+            }
+            if (Changed(p.known, p.colorSent, c.u + 25, 4)) glUniform4fv(p.color, 1, c.u + 25);
+            if (!p.known || lit != p.litSent) {
+                glUniform1i(p.lit, lit ? 1 : 0);
+                p.litSent = lit;
+            }
+            p.known = true;
             if (c.program == 1) BindTexture(c.texture);
             BindVertexArray(c.vao);
             break;
         }
         case Cmd::Dyn:
             UseProgram(dyn_.id);
-            SendVec4(dyn_.veil, dyn_.veilSent, c.u + 29);
-            glUniformMatrix4fv(dyn_.viewProj, 1, GL_FALSE, c.u);
-            glUniform4fv(dyn_.color, 1, c.u + 25);
+            if (Changed(dyn_.known, dyn_.veilSent, c.u + 29, 4)) glUniform4fv(dyn_.veil, 1, c.u + 29);
+            if (Changed(dyn_.known, dyn_.viewProjSent, c.u, 16)) {
+                glUniformMatrix4fv(dyn_.viewProj, 1, GL_FALSE, c.u);
+            }
+            if (Changed(dyn_.known, dyn_.colorSent, c.u + 25, 4)) glUniform4fv(dyn_.color, 1, c.u + 25);
+            dyn_.known = true;
             BindTexture(c.texture);
             BindVertexArray(dynVao_);
             break;
@@ -1303,9 +1317,8 @@ void GLRenderer::Issue(const Cmd& c, const PixelRect& pass) {
     if (c.type == Cmd::Ui) {
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), c.count);
     } else if (c.type == Cmd::Dyn) {
-        glDrawElementsBaseVertex(GL_TRIANGLES, c.count, GL_UNSIGNED_INT,
-                                 reinterpret_cast<void*>(static_cast<uintptr_t>(c.first) * sizeof(uint32_t)),
-                                 c.baseVertex);
+        glDrawElements(GL_TRIANGLES, c.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(c.first) * sizeof(uint32_t)));
     } else {
         glDrawElements(GL_TRIANGLES, c.count, GL_UNSIGNED_INT, nullptr);
     }

@@ -87,6 +87,11 @@ class GLRenderer {
         uint32_t version = 0;         // a new one for every upload: slots and names are reused
         Vector3 lo{0.0f}, hi{0.0f};   // of the vertices the triangles use
         std::vector<Vector3> points;  // those vertices, as sent, for a small mesh; else empty
+        // The pixels it reached the last time it was drawn, and from where: a still mesh seen by a
+        // still camera reaches the same ones without projecting its points again.
+        mutable bool boxKnown = false;
+        mutable float boxMvp[16] = {};
+        mutable PixelRect boxViewport, box;
     };
     // One recorded draw (or clear) with everything needed to send it again.
     struct Cmd {
@@ -99,7 +104,6 @@ class GLRenderer {
         uint32_t vao = 0, texture = 0, meshVersion = 0;
         int count = 0;       // indices (lit, dynamic) or vertices (ui)
         uint32_t first = 0;  // first index (dynamic) or vertex (ui) in the frame's buffers
-        int32_t baseVertex = 0;
         PixelRect viewport, rect;  // rect: every pixel it may touch
         // lit: mvp 0-15, normal matrix 16-24, colour 25-28, veil 29-32, light 33-41, lit 42
         // dynamic: view-projection 0-15, colour 25-28, veil 29-32
@@ -124,7 +128,6 @@ class GLRenderer {
     bool CoversView(const MeshRenderer& r, const glm::mat4& viewProj) const;
     bool Unseen(const Vector2 corners[4], const Color& color) const;
     Vector4 VeilFor(const Material& m, float depth) const;
-    void SendVec4(int location, Vector4& sent, const float* value);
     void Record(Cmd& cmd, const DrawHash& content);
     void RecordClear(const PixelRect& rect, const Color& color, uint32_t mask);
     void Replay(const PixelRect& pass);
@@ -154,18 +157,22 @@ class GLRenderer {
     uint32_t TextureOnGpu(const Texture& texture);
     void ReleaseDead();
 
+    // The values a program's uniforms last got: they stay with the program from frame to frame
+    // and only this renderer sets them, so a draw sends only what differs from the last draw.
     struct LitProgram {
         uint32_t id = 0;
         int mvp = -1, normalMatrix = -1, color = -1, lit = -1, toLight = -1, lightColor = -1, ambient = -1;
         int veil = -1;
-        Vector4 veilSent{-1.0f};
-        float lightSent[9] = {};
-        bool lightKnown = false;
+        bool known = false;  // the values below were sent
+        float mvpSent[16] = {}, normalSent[9] = {}, colorSent[4] = {}, veilSent[4] = {}, lightSent[9] = {};
+        bool litSent = false;
+        bool normalKnown = false;  // sent by lit draws only
     };
     struct DynProgram {
         uint32_t id = 0;
         int viewProj = -1, color = -1, veil = -1;
-        Vector4 veilSent{-1.0f};
+        bool known = false;
+        float viewProjSent[16] = {}, colorSent[4] = {}, veilSent[4] = {};
     };
     // A see-through layer over the whole view, folded into what is drawn behind it.
     struct Veil {
@@ -178,7 +185,7 @@ class GLRenderer {
     struct UiProgram {
         uint32_t id = 0;
         int screen = -1, effectColor = -1;
-        bool sent = false;  // the values below were sent since the state was forgotten
+        bool sent = false;  // the values below were sent
         Vector2 screenSent{0.0f};
         Color effect{0.0f};
     };

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "platform/engine/Debug.h"
@@ -135,7 +137,7 @@ TextRasterizer::Faces& TextRasterizer::FacesFor(int pixelSize, int outline) {
     auto [it, added] = faces_.try_emplace({pixelSize, outline});
     if (!added || !hasFonts()) return it->second;
     Faces& f = it->second;
-    f.latin = TTF_OpenFont(latinPath_.c_str(), pixelSize);
+    f.latin = OpenLatin(pixelSize);
     if (!f.latin) Debug::LogError("Cannot open font " + latinPath_.string() + ": " + TTF_GetError());
     f.cjk = cjkPath_ == latinPath_ ? f.latin : TTF_OpenFontIndex(cjkPath_.c_str(), pixelSize, 0);
     if (!f.cjk) {
@@ -147,6 +149,18 @@ TextRasterizer::Faces& TextRasterizer::FacesFor(int pixelSize, int outline) {
         if (font) TTF_SetFontOutline(font, outline);
     }
     return f;
+}
+
+_TTF_Font* TextRasterizer::OpenLatin(int pixelSize) {
+    if (!latinRead_) {
+        latinRead_ = true;
+        std::ifstream in(latinPath_, std::ios::binary);
+        latinBytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) latinBytes_.clear();
+    }
+    if (latinBytes_.empty()) return TTF_OpenFont(latinPath_.c_str(), pixelSize);
+    SDL_RWops* rw = SDL_RWFromConstMem(latinBytes_.data(), static_cast<int>(latinBytes_.size()));
+    return rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
 }
 
 const TextRasterizer::Result& TextRasterizer::Render(std::string_view utf8, int pixelSize,

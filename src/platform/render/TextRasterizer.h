@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/Texture.h"
 
@@ -58,6 +59,7 @@ class TextRasterizer {
         _TTF_Font* cjk = nullptr;
     };
     Faces& FacesFor(int pixelSize, int outline);
+    _TTF_Font* OpenLatin(int pixelSize);
     Result Rasterize(std::string_view utf8, int pixelSize, TextEffect effect);
 
     struct Entry {
@@ -67,6 +69,11 @@ class TextRasterizer {
     std::filesystem::path latinPath_, cjkPath_;
     bool ttfStarted_ = false;
     std::map<std::pair<int, int>, Faces> faces_;  // by (size, outline)
+    // The Latin font's file, read once: labels that grow or shrink ask for a new size every frame
+    // or two, and opening the file again for each costs more than the face itself (in a browser
+    // above all, where every file call goes out to JavaScript).
+    std::vector<unsigned char> latinBytes_;
+    bool latinRead_ = false;
     std::unordered_map<std::string, Entry> cache_;
     std::string key_;  // reused to build look-up keys without allocating
     uint64_t frame_ = 0;
