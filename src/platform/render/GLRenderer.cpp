@@ -330,6 +330,7 @@ bool GLRenderer::Init(std::string& error) {
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     glBufferData(GL_ARRAY_BUFFER, 6 * kUiFloats * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+    uiStream_ = StreamBuffer{6 * kUiFloats * sizeof(float), {}};
     const GLsizei uiStride = kUiFloats * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, uiStride, nullptr);
@@ -1224,23 +1225,29 @@ void GLRenderer::CopyCanvasToWindow() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GLRenderer::Stream(uint32_t target, StreamBuffer& b, const void* data, size_t bytes) {
+    if (bytes <= b.capacity && b.sent.size() == bytes && std::memcmp(b.sent.data(), data, bytes) == 0) return;
+    if (bytes > b.capacity) {
+        b.capacity = std::max(bytes, 2 * b.capacity);
+        glBufferData(target, static_cast<GLsizeiptr>(b.capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    const auto* from = static_cast<const unsigned char*>(data);
+    b.sent.assign(from, from + bytes);
+}
+
 // The frame's streamed vertices go up once, each draw reading its own range.
 void GLRenderer::UploadFrame() {
     if (!dynIndices_.empty()) {
-        glBindVertexArray(dynVao_);
+        BindVertexArray(dynVao_);  // its element buffer is dynIbo_
         glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynVerts_.size() * sizeof(float)),
-                     dynVerts_.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynIndices_.size() * sizeof(uint32_t)),
-                     dynIndices_.data(), GL_STREAM_DRAW);
+        Stream(GL_ARRAY_BUFFER, dynVertexStream_, dynVerts_.data(), dynVerts_.size() * sizeof(float));
+        Stream(GL_ELEMENT_ARRAY_BUFFER, dynIndexStream_, dynIndices_.data(), dynIndices_.size() * sizeof(uint32_t));
     }
     if (!uiVerts_.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(float)),
-                     uiVerts_.data(), GL_STREAM_DRAW);
+        Stream(GL_ARRAY_BUFFER, uiStream_, uiVerts_.data(), uiVerts_.size() * sizeof(float));
     }
-    glBindVertexArray(0);
-    vao_ = 0;
 }
 
 void GLRenderer::Issue(const Cmd& c, const PixelRect& pass) {
@@ -1258,10 +1265,12 @@ void GLRenderer::Issue(const Cmd& c, const PixelRect& pass) {
             LitProgram& p = lit_[c.program];
             UseProgram(p.id);
             const bool lit = c.u[42] != 0.0f;
-            if (Changed(p.known, p.lightSent, c.u + 33, 9)) {
+            // Unlit draws carry no light and no normal matrix, and their shader reads neither.
+            if (lit && Changed(p.lightKnown, p.lightSent, c.u + 33, 9)) {
                 glUniform3fv(p.toLight, 1, c.u + 33);
                 glUniform3fv(p.lightColor, 1, c.u + 36);
                 glUniform3fv(p.ambient, 1, c.u + 39);
+                p.lightKnown = true;
             }
             if (Changed(p.known, p.veilSent, c.u + 29, 4)) glUniform4fv(p.veil, 1, c.u + 29);
             if (Changed(p.known, p.mvpSent, c.u, 16)) glUniformMatrix4fv(p.mvp, 1, GL_FALSE, c.u);

@@ -133,6 +133,13 @@ class GLRenderer {
     void Replay(const PixelRect& pass);
     void Issue(const Cmd& c, const PixelRect& pass);
     void UploadFrame();
+    // A buffer refilled every frame: it grows only when too small (WebGL reallocates on every
+    // glBufferData), and is not sent again when it already holds the same bytes.
+    struct StreamBuffer {
+        size_t capacity = 0;
+        std::vector<unsigned char> sent;
+    };
+    static void Stream(uint32_t target, StreamBuffer& buffer, const void* data, size_t bytes);
     bool EnsureCanvas(int width, int height);
     void DropCanvas();
     void CopyCanvasToWindow();
@@ -166,7 +173,7 @@ class GLRenderer {
         bool known = false;  // the values below were sent
         float mvpSent[16] = {}, normalSent[9] = {}, colorSent[4] = {}, veilSent[4] = {}, lightSent[9] = {};
         bool litSent = false;
-        bool normalKnown = false;  // sent by lit draws only
+        bool normalKnown = false, lightKnown = false;  // sent by lit draws only
     };
     struct DynProgram {
         uint32_t id = 0;
@@ -205,6 +212,7 @@ class GLRenderer {
     float shape_[3] = {};  // size and radius for the quads being added
     uint32_t dynVao_ = 0, dynVbo_ = 0, dynIbo_ = 0;
     uint32_t uiVao_ = 0, uiVbo_ = 0;
+    StreamBuffer dynVertexStream_, dynIndexStream_, uiStream_;
     std::vector<GpuMesh> meshes_;
     std::vector<uint32_t> freeMeshes_;
     std::vector<uint32_t> textures_;  // GL names by slot; 0 = free
