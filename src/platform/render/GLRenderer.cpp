@@ -5,6 +5,11 @@
 #ifndef SAFEHANDS_GLSL_VERSION
 #define SAFEHANDS_GLSL_VERSION "#version 330 core\n"
 #endif
+// 1 where a GL call costs this thread more than drawing a few more pixels would: the damaged
+// rectangles are then redrawn as one, each draw sent once.
+#ifndef SAFEHANDS_ONE_DAMAGE_PASS
+#define SAFEHANDS_ONE_DAMAGE_PASS 0
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -1355,6 +1360,11 @@ void GLRenderer::Present(int width, int height) {
     // Without kept pixels, after a resize or on a new canvas, everything is drawn.
     const bool full = !canvas || !canvasValid_ || width != presentedW_ || height != presentedH_;
     damage_.Compare(screen, full, damageRects_);
+    if (SAFEHANDS_ONE_DAMAGE_PASS && damageRects_.size() > 1) {
+        PixelRect all = damageRects_[0];
+        for (const PixelRect& r : damageRects_) all = all.Union(r);
+        damageRects_.assign(1, all);
+    }
     presentedW_ = width;
     presentedH_ = height;
     issuedDraws_ = 0;

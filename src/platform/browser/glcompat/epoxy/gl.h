@@ -6,6 +6,9 @@
 #include <GLES3/gl3.h>
 
 #define SAFEHANDS_GLSL_VERSION "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+// Every WebGL call costs the page's thread more than the pixels it spares, which the browser's
+// GPU process draws: what changed is redrawn in one pass.
+#define SAFEHANDS_ONE_DAMAGE_PASS 1
 
 #ifndef GL_BGRA
 #define GL_BGRA GL_RGBA
