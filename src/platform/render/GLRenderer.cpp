@@ -1231,14 +1231,32 @@ void GLRenderer::CopyCanvasToWindow() {
 }
 
 void GLRenderer::Stream(uint32_t target, StreamBuffer& b, const void* data, size_t bytes) {
-    if (bytes <= b.capacity && b.sent.size() == bytes && std::memcmp(b.sent.data(), data, bytes) == 0) return;
+    const auto* from = static_cast<const unsigned char*>(data);
+    // Only the span that differs from what the buffer holds goes up: from the first block that
+    // differs to the last (or to the end when the size changed).
+    constexpr size_t kBlock = 512;
+    size_t lo = 0, hi = bytes;
     if (bytes > b.capacity) {
         b.capacity = std::max(bytes, 2 * b.capacity);
         glBufferData(target, static_cast<GLsizeiptr>(b.capacity), nullptr, GL_DYNAMIC_DRAW);
+    } else {
+        const size_t common = std::min(bytes, b.sent.size());
+        while (lo < common && std::memcmp(from + lo, b.sent.data() + lo, std::min(kBlock, common - lo)) == 0) {
+            lo += kBlock;
+        }
+        lo = std::min(lo, common);
+        if (bytes == b.sent.size()) {
+            if (lo == bytes) return;  // all the same
+            while (hi > lo) {
+                const size_t start = hi > lo + kBlock ? hi - kBlock : lo;
+                if (std::memcmp(from + start, b.sent.data() + start, hi - start) != 0) break;
+                hi = start;
+            }
+        }
     }
-    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
-    const auto* from = static_cast<const unsigned char*>(data);
-    b.sent.assign(from, from + bytes);
+    if (hi > lo) glBufferSubData(target, static_cast<GLintptr>(lo), static_cast<GLsizeiptr>(hi - lo), from + lo);
+    b.sent.resize(bytes);
+    std::memcpy(b.sent.data() + lo, from + lo, hi - lo);
 }
 
 // The frame's streamed vertices go up once, each draw reading its own range.

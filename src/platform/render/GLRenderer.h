@@ -134,7 +134,7 @@ class GLRenderer {
     void Issue(const Cmd& c, const PixelRect& pass);
     void UploadFrame();
     // A buffer refilled every frame: it grows only when too small (WebGL reallocates on every
-    // glBufferData), and is not sent again when it already holds the same bytes.
+    // glBufferData), and only the bytes that differ from what it holds are sent.
     struct StreamBuffer {
         size_t capacity = 0;
         std::vector<unsigned char> sent;
