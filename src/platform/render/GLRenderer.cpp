@@ -351,6 +351,7 @@ bool GLRenderer::Init(std::string& error) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     items_.reserve(256);
+    models_.reserve(256);
     dynVerts_.reserve(4096);
     dynIndices_.reserve(2048);
     return true;
@@ -752,6 +753,7 @@ void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
         return false;
     };
     items_.clear();
+    models_.clear();
     for (const Renderer* r : Renderer::all()) {
         if (!r->isVisible() || !cam.SeesLayer(r->gameObject().layer)) continue;
         if (auto* mr = dynamic_cast<const MeshRenderer*>(r)) {
@@ -761,15 +763,17 @@ void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
             const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
                                           glm::length(Vector3(model[2]))});
             if (outside(centre, 0.5f * glm::length(mr->mesh->bounds.size()) * scale)) continue;
-            items_.push_back({r, 0, glm::dot(centre - camPos, camFwd), r->material().isTransparent()});
+            items_.push_back({r, 0, glm::dot(centre - camPos, camFwd), r->material().isTransparent(),
+                              static_cast<uint32_t>(models_.size())});
+            models_.push_back(model);
         } else if (auto* pr = dynamic_cast<const ParticleSystemRenderer*>(r)) {
             const ParticleSystem* ps = pr->system();
             if (!ps || ps->particleCount() == 0) continue;
-            items_.push_back({r, 1, glm::dot(r->transform().position() - camPos, camFwd), true});
+            items_.push_back({r, 1, glm::dot(r->transform().position() - camPos, camFwd), true, 0});
         } else if (auto* tr = dynamic_cast<const TrailRenderer*>(r)) {
             if (tr->positionCount() == 0) continue;
             items_.push_back(
-                {r, 2, glm::dot(tr->GetPosition(tr->positionCount() - 1) - camPos, camFwd), true});
+                {r, 2, glm::dot(tr->GetPosition(tr->positionCount() - 1) - camPos, camFwd), true, 0});
         }
     }
     // The nearest layer over the whole view becomes a veil on everything behind it, the sky included.
@@ -824,8 +828,8 @@ void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
     for (const Item& item : items_) {
         switch (item.kind) {
             case 0:
-                DrawMesh(static_cast<const MeshRenderer&>(*item.renderer), viewProj, item.transparent,
-                         item.depth);
+                DrawMesh(static_cast<const MeshRenderer&>(*item.renderer), models_[item.model], viewProj,
+                         item.transparent, item.depth);
                 break;
             case 1:
                 DrawParticles(static_cast<const ParticleSystemRenderer&>(*item.renderer), cam, viewProj,
@@ -838,7 +842,8 @@ void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
     }
 }
 
-void GLRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool transparent, float depth) {
+void GLRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, const glm::mat4& viewProj,
+                          bool transparent, float depth) {
     const Material& m = r.material();
     const GpuMesh& g = MeshOnGpu(*r.mesh);
     if (g.count == 0) return;
@@ -850,7 +855,6 @@ void GLRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool
     c.blend = transparent ? (m.shader == ShaderKind::Additive ? 2 : 1) : 0;
     c.depthTest = true;
     c.depthWrite = !transparent;
-    const glm::mat4 model = r.transform().localToWorldMatrix();
     const glm::mat4 mvp = viewProj * model;
     // A mirrored object (negative scale) turns its triangles round.
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;

@@ -115,11 +115,13 @@ class GLRenderer {
         int kind;  // 0 mesh, 1 particles, 2 trail
         float depth;
         bool transparent;
+        uint32_t model;  // a mesh's world matrix in models_
     };
 
     void DrawCamera(const Camera& cam, int width, int height);
     // `depth` is the item's distance along the view, to tell whether the veil lies in front of it.
-    void DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool transparent, float depth);
+    void DrawMesh(const MeshRenderer& r, const glm::mat4& model, const glm::mat4& viewProj, bool transparent,
+                  float depth);
     void DrawParticles(const ParticleSystemRenderer& r, const Camera& cam, const glm::mat4& viewProj,
                        float depth);
     void DrawTrail(const TrailRenderer& r, const Camera& cam, const glm::mat4& viewProj, float depth);
@@ -218,6 +220,7 @@ class GLRenderer {
     std::vector<uint32_t> textures_;  // GL names by slot; 0 = free
     std::vector<uint32_t> freeTextures_;
     std::vector<Item> items_;
+    std::vector<glm::mat4> models_;
     std::vector<Camera*> cameras_;
     std::vector<float> dynVerts_;  // the frame's particle and trail vertices, 9 floats each
     std::vector<uint32_t> dynIndices_;
