@@ -514,6 +514,8 @@ void GLRenderer::ForgetState() {
     depthTest_ = -1;
     depthWrite_ = -1;
     viewportSet_ = PixelRect{-1, -1, -1, -1};
+    // Every texture goes through unit 0: made current here, not before each bind.
+    glActiveTexture(GL_TEXTURE0);
 }
 
 Vector4 GLRenderer::VeilFor(const Material& m, float depth) const {
@@ -572,7 +574,6 @@ void GLRenderer::UseProgram(uint32_t program) {
 
 void GLRenderer::BindTexture(uint32_t name) {
     if (name == boundTexture_) return;
-    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name);
     boundTexture_ = name;
 }
