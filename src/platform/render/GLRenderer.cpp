@@ -1259,9 +1259,11 @@ void GLRenderer::Stream(uint32_t target, StreamBuffer& b, const void* data, size
             }
         }
     }
-    if (hi > lo) glBufferSubData(target, static_cast<GLintptr>(lo), static_cast<GLsizeiptr>(hi - lo), from + lo);
     b.sent.resize(bytes);
-    std::memcpy(b.sent.data() + lo, from + lo, hi - lo);
+    if (hi > lo) {
+        glBufferSubData(target, static_cast<GLintptr>(lo), static_cast<GLsizeiptr>(hi - lo), from + lo);
+        std::memcpy(b.sent.data() + lo, from + lo, hi - lo);
+    }
 }
 
 // The frame's streamed vertices go up once, each draw reading its own range.
