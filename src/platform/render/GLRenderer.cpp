@@ -5,6 +5,11 @@
 #ifndef SAFEHANDS_GLSL_VERSION
 #define SAFEHANDS_GLSL_VERSION "#version 330 core\n"
 #endif
+// 1 where a GL call costs this thread more than drawing a few more pixels would: the damaged
+// rectangles are then redrawn as one, each draw sent once.
+#ifndef SAFEHANDS_ONE_DAMAGE_PASS
+#define SAFEHANDS_ONE_DAMAGE_PASS 0
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -359,6 +364,7 @@ bool GLRenderer::Init(std::string& error) {
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     glBufferData(GL_ARRAY_BUFFER, 6 * kUiFloats * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+    uiStream_ = StreamBuffer{6 * kUiFloats * sizeof(float), {}};
     const GLsizei uiStride = kUiFloats * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, uiStride, nullptr);
@@ -374,6 +380,7 @@ bool GLRenderer::Init(std::string& error) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     items_.reserve(256);
+    models_.reserve(256);
     dynVerts_.reserve(4096);
     dynIndices_.reserve(2048);
     return true;
@@ -536,12 +543,8 @@ void GLRenderer::ForgetState() {
     depthTest_ = -1;
     depthWrite_ = -1;
     viewportSet_ = PixelRect{-1, -1, -1, -1};
-    ui_[0].sent = ui_[1].sent = ui_[2].sent = false;
-    for (LitProgram& p : lit_) {
-        p.veilSent = Vector4(-1.0f);
-        p.lightKnown = false;
-    }
-    dyn_.veilSent = Vector4(-1.0f);
+    // Every texture goes through unit 0: made current here, not before each bind.
+    glActiveTexture(GL_TEXTURE0);
 }
 
 Vector4 GLRenderer::VeilFor(const Material& m, float depth) const {
@@ -552,12 +555,14 @@ Vector4 GLRenderer::VeilFor(const Material& m, float depth) const {
     return Vector4(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
-void GLRenderer::SendVec4(int location, Vector4& sent, const float* value) {
-    const Vector4 want(value[0], value[1], value[2], value[3]);
-    if (want == sent) return;
-    glUniform4fv(location, 1, value);
-    sent = want;
+namespace {
+// Whether `n` floats differ from what was last sent (bit for bit), remembering them if so.
+bool Changed(bool known, float* sent, const float* value, size_t n) {
+    if (known && std::memcmp(sent, value, n * sizeof(float)) == 0) return false;
+    std::memcpy(sent, value, n * sizeof(float));
+    return true;
 }
+}  // namespace
 
 // A flat see-through quad in front of the whole view, with everything drawn behind it: its blend is
 // the same over every pixel, so it is folded into the colours instead of drawn over the screen.
@@ -604,7 +609,6 @@ void GLRenderer::UseProgram(uint32_t program) {
 
 void GLRenderer::BindTexture(uint32_t name) {
     if (name == boundTexture_) return;
-    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name);
     boundTexture_ = name;
 }
@@ -785,6 +789,7 @@ void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
         return false;
     };
     items_.clear();
+    models_.clear();
     for (const Renderer* r : Renderer::all()) {
         if (!r->isVisible() || !cam.SeesLayer(r->gameObject().layer)) continue;
         if (auto* mr = dynamic_cast<const MeshRenderer*>(r)) {
@@ -794,15 +799,17 @@ void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
             const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
                                           glm::length(Vector3(model[2]))});
             if (outside(centre, 0.5f * glm::length(mr->mesh->bounds.size()) * scale)) continue;
-            items_.push_back({r, 0, glm::dot(centre - camPos, camFwd), r->material().isTransparent()});
+            items_.push_back({r, 0, glm::dot(centre - camPos, camFwd), r->material().isTransparent(),
+                              static_cast<uint32_t>(models_.size())});
+            models_.push_back(model);
         } else if (auto* pr = dynamic_cast<const ParticleSystemRenderer*>(r)) {
             const ParticleSystem* ps = pr->system();
             if (!ps || ps->particleCount() == 0) continue;
-            items_.push_back({r, 1, glm::dot(r->transform().position() - camPos, camFwd), true});
+            items_.push_back({r, 1, glm::dot(r->transform().position() - camPos, camFwd), true, 0});
         } else if (auto* tr = dynamic_cast<const TrailRenderer*>(r)) {
             if (tr->positionCount() == 0) continue;
             items_.push_back(
-                {r, 2, glm::dot(tr->GetPosition(tr->positionCount() - 1) - camPos, camFwd), true});
+                {r, 2, glm::dot(tr->GetPosition(tr->positionCount() - 1) - camPos, camFwd), true, 0});
         }
     }
     // The nearest layer over the whole view becomes a veil on everything behind it, the sky included.
@@ -857,8 +864,8 @@ void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
     for (const Item& item : items_) {
         switch (item.kind) {
             case 0:
-                DrawMesh(static_cast<const MeshRenderer&>(*item.renderer), viewProj, item.transparent,
-                         item.depth);
+                DrawMesh(static_cast<const MeshRenderer&>(*item.renderer), models_[item.model], viewProj,
+                         item.transparent, item.depth);
                 break;
             case 1:
                 DrawParticles(static_cast<const ParticleSystemRenderer&>(*item.renderer), cam, viewProj,
@@ -871,7 +878,8 @@ void GLRenderer::DrawCamera(const Camera& cam, int width, int height) {
     }
 }
 
-void GLRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool transparent, float depth) {
+void GLRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, const glm::mat4& viewProj,
+                          bool transparent, float depth) {
     const Material& m = r.material();
     const GpuMesh& g = MeshOnGpu(*r.mesh);
     if (g.count == 0) return;
@@ -883,7 +891,6 @@ void GLRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool
     c.blend = transparent ? (m.shader == ShaderKind::Additive ? 2 : 1) : 0;
     c.depthTest = true;
     c.depthWrite = !transparent;
-    const glm::mat4 model = r.transform().localToWorldMatrix();
     const glm::mat4 mvp = viewProj * model;
     // A mirrored object (negative scale) turns its triangles round.
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
@@ -908,15 +915,21 @@ void GLRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool
     if (m.texture) c.texture = TextureOnGpu(*m.texture);
     // A small mesh's own corners: its box's corners reach well past a deep, sparse mesh (a stand's
     // crowd scattered over every tier), and what a moving mesh covers is redrawn every frame.
-    ScreenBox box{mvp, viewport_};
-    if (!g.points.empty()) {
-        for (const Vector3& v : g.points) box.Add(v);
-    } else {
-        for (int k = 0; k < 8; ++k) {
-            box.Add(Vector3(k & 1 ? g.hi.x : g.lo.x, k & 2 ? g.hi.y : g.lo.y, k & 4 ? g.hi.z : g.lo.z));
+    if (!g.boxKnown || !(g.boxViewport == viewport_) || std::memcmp(g.boxMvp, c.u, sizeof g.boxMvp) != 0) {
+        ScreenBox box{mvp, viewport_};
+        if (!g.points.empty()) {
+            for (const Vector3& v : g.points) box.Add(v);
+        } else {
+            for (int k = 0; k < 8; ++k) {
+                box.Add(Vector3(k & 1 ? g.hi.x : g.lo.x, k & 2 ? g.hi.y : g.lo.y, k & 4 ? g.hi.z : g.lo.z));
+            }
         }
+        g.box = box.Result();
+        g.boxViewport = viewport_;
+        std::memcpy(g.boxMvp, c.u, sizeof g.boxMvp);
+        g.boxKnown = true;
     }
-    c.rect = box.Result();
+    c.rect = g.box;
     Record(c, DrawHash());
 }
 
@@ -932,7 +945,6 @@ void GLRenderer::FlushDynamic(const glm::mat4& viewProj, const Texture* texture,
     c.texture = TextureOnGpu(*texture);
     c.first = static_cast<uint32_t>(firstIndex);
     c.count = static_cast<int>(dynIndices_.size() - firstIndex);
-    c.baseVertex = static_cast<int32_t>(firstVertexFloat / 9);
     c.viewport = viewport_;
     std::copy_n(&viewProj[0][0], 16, c.u);
     const Color col = material.drawColor();
@@ -942,6 +954,10 @@ void GLRenderer::FlushDynamic(const glm::mat4& viewProj, const Texture* texture,
     DrawHash content;
     content.Add(dynVerts_.data() + firstVertexFloat, (dynVerts_.size() - firstVertexFloat) * sizeof(float));
     content.Add(dynIndices_.data() + firstIndex, (dynIndices_.size() - firstIndex) * sizeof(uint32_t));
+    // Hashed as counted from the draw's own first vertex (the same wherever the draw falls in the
+    // frame), sent counted from the buffer's start: WebGL 2 has no base vertex.
+    const uint32_t baseVertex = static_cast<uint32_t>(firstVertexFloat / 9);
+    for (size_t i = firstIndex; i < dynIndices_.size(); ++i) dynIndices_[i] += baseVertex;
     ScreenBox box{viewProj, viewport_};
     for (size_t i = firstVertexFloat; i + 2 < dynVerts_.size(); i += 9) {
         box.Add(Vector3(dynVerts_[i], dynVerts_[i + 1], dynVerts_[i + 2]));
@@ -1254,23 +1270,49 @@ void GLRenderer::CopyCanvasToWindow() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GLRenderer::Stream(uint32_t target, StreamBuffer& b, const void* data, size_t bytes) {
+    const auto* from = static_cast<const unsigned char*>(data);
+    // Only the span that differs from what the buffer holds goes up: from the first block that
+    // differs to the last (or to the end when the size changed).
+    constexpr size_t kBlock = 512;
+    size_t lo = 0, hi = bytes;
+    if (bytes > b.capacity) {
+        b.capacity = std::max(bytes, 2 * b.capacity);
+        glBufferData(target, static_cast<GLsizeiptr>(b.capacity), nullptr, GL_DYNAMIC_DRAW);
+    } else {
+        const size_t common = std::min(bytes, b.sent.size());
+        while (lo < common && std::memcmp(from + lo, b.sent.data() + lo, std::min(kBlock, common - lo)) == 0) {
+            lo += kBlock;
+        }
+        lo = std::min(lo, common);
+        if (bytes == b.sent.size()) {
+            if (lo == bytes) return;  // all the same
+            while (hi > lo) {
+                const size_t start = hi > lo + kBlock ? hi - kBlock : lo;
+                if (std::memcmp(from + start, b.sent.data() + start, hi - start) != 0) break;
+                hi = start;
+            }
+        }
+    }
+    b.sent.resize(bytes);
+    if (hi > lo) {
+        glBufferSubData(target, static_cast<GLintptr>(lo), static_cast<GLsizeiptr>(hi - lo), from + lo);
+        std::memcpy(b.sent.data() + lo, from + lo, hi - lo);
+    }
+}
+
 // The frame's streamed vertices go up once, each draw reading its own range.
 void GLRenderer::UploadFrame() {
     if (!dynIndices_.empty()) {
-        glBindVertexArray(dynVao_);
+        BindVertexArray(dynVao_);  // its element buffer is dynIbo_
         glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynVerts_.size() * sizeof(float)),
-                     dynVerts_.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynIndices_.size() * sizeof(uint32_t)),
-                     dynIndices_.data(), GL_STREAM_DRAW);
+        Stream(GL_ARRAY_BUFFER, dynVertexStream_, dynVerts_.data(), dynVerts_.size() * sizeof(float));
+        Stream(GL_ELEMENT_ARRAY_BUFFER, dynIndexStream_, dynIndices_.data(), dynIndices_.size() * sizeof(uint32_t));
     }
     if (!uiVerts_.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(float)),
-                     uiVerts_.data(), GL_STREAM_DRAW);
+        Stream(GL_ARRAY_BUFFER, uiStream_, uiVerts_.data(), uiVerts_.size() * sizeof(float));
     }
-    glBindVertexArray(0);
-    vao_ = 0;
 }
 
 void GLRenderer::Issue(const Cmd& c, const PixelRect& pass) {
@@ -1287,27 +1329,38 @@ void GLRenderer::Issue(const Cmd& c, const PixelRect& pass) {
         case Cmd::Lit: {
             LitProgram& p = lit_[c.program];
             UseProgram(p.id);
-            if (!p.lightKnown || !std::equal(c.u + 33, c.u + 42, p.lightSent)) {
+            const bool lit = c.u[42] != 0.0f;
+            // Unlit draws carry no light and no normal matrix, and their shader reads neither.
+            if (lit && Changed(p.lightKnown, p.lightSent, c.u + 33, 9)) {
                 glUniform3fv(p.toLight, 1, c.u + 33);
                 glUniform3fv(p.lightColor, 1, c.u + 36);
                 glUniform3fv(p.ambient, 1, c.u + 39);
-                std::copy_n(c.u + 33, 9, p.lightSent);
                 p.lightKnown = true;
             }
-            SendVec4(p.veil, p.veilSent, c.u + 29);
-            glUniformMatrix4fv(p.mvp, 1, GL_FALSE, c.u);
-            if (c.u[42] != 0.0f) glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, c.u + 16);
-            glUniform4fv(p.color, 1, c.u + 25);
-            glUniform1i(p.lit, c.u[42] != 0.0f ? 1 : 0);
+            if (Changed(p.known, p.veilSent, c.u + 29, 4)) glUniform4fv(p.veil, 1, c.u + 29);
+            if (Changed(p.known, p.mvpSent, c.u, 16)) glUniformMatrix4fv(p.mvp, 1, GL_FALSE, c.u);
+            if (lit && Changed(p.normalKnown, p.normalSent, c.u + 16, 9)) {
+                glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, c.u + 16);
+                p.normalKnown = true;
+            }
+            if (Changed(p.known, p.colorSent, c.u + 25, 4)) glUniform4fv(p.color, 1, c.u + 25);
+            if (!p.known || lit != p.litSent) {
+                glUniform1i(p.lit, lit ? 1 : 0);
+                p.litSent = lit;
+            }
+            p.known = true;
             if (c.program == 1) BindTexture(c.texture);
             BindVertexArray(c.vao);
             break;
         }
         case Cmd::Dyn:
             UseProgram(dyn_.id);
-            SendVec4(dyn_.veil, dyn_.veilSent, c.u + 29);
-            glUniformMatrix4fv(dyn_.viewProj, 1, GL_FALSE, c.u);
-            glUniform4fv(dyn_.color, 1, c.u + 25);
+            if (Changed(dyn_.known, dyn_.veilSent, c.u + 29, 4)) glUniform4fv(dyn_.veil, 1, c.u + 29);
+            if (Changed(dyn_.known, dyn_.viewProjSent, c.u, 16)) {
+                glUniformMatrix4fv(dyn_.viewProj, 1, GL_FALSE, c.u);
+            }
+            if (Changed(dyn_.known, dyn_.colorSent, c.u + 25, 4)) glUniform4fv(dyn_.color, 1, c.u + 25);
+            dyn_.known = true;
             BindTexture(c.texture);
             BindVertexArray(dynVao_);
             break;
@@ -1338,9 +1391,8 @@ void GLRenderer::Issue(const Cmd& c, const PixelRect& pass) {
     if (c.type == Cmd::Ui) {
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), c.count);
     } else if (c.type == Cmd::Dyn) {
-        glDrawElementsBaseVertex(GL_TRIANGLES, c.count, GL_UNSIGNED_INT,
-                                 reinterpret_cast<void*>(static_cast<uintptr_t>(c.first) * sizeof(uint32_t)),
-                                 c.baseVertex);
+        glDrawElements(GL_TRIANGLES, c.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(c.first) * sizeof(uint32_t)));
     } else {
         glDrawElements(GL_TRIANGLES, c.count, GL_UNSIGNED_INT, nullptr);
     }
@@ -1368,6 +1420,11 @@ void GLRenderer::Present(int width, int height) {
     // Without kept pixels, after a resize or on a new canvas, everything is drawn.
     const bool full = !canvas || !canvasValid_ || width != presentedW_ || height != presentedH_;
     damage_.Compare(screen, full, damageRects_);
+    if (SAFEHANDS_ONE_DAMAGE_PASS && damageRects_.size() > 1) {
+        PixelRect all = damageRects_[0];
+        for (const PixelRect& r : damageRects_) all = all.Union(r);
+        damageRects_.assign(1, all);
+    }
     presentedW_ = width;
     presentedH_ = height;
     issuedDraws_ = 0;

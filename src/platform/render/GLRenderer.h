@@ -89,6 +89,11 @@ class GLRenderer {
         uint32_t version = 0;         // a new one for every upload: slots and names are reused
         Vector3 lo{0.0f}, hi{0.0f};   // of the vertices the triangles use
         std::vector<Vector3> points;  // those vertices, as sent, for a small mesh; else empty
+        // The pixels it reached the last time it was drawn, and from where: a still mesh seen by a
+        // still camera reaches the same ones without projecting its points again.
+        mutable bool boxKnown = false;
+        mutable float boxMvp[16] = {};
+        mutable PixelRect boxViewport, box;
     };
     // One recorded draw (or clear) with everything needed to send it again.
     struct Cmd {
@@ -101,7 +106,6 @@ class GLRenderer {
         uint32_t vao = 0, texture = 0, meshVersion = 0;
         int count = 0;       // indices (lit, dynamic) or vertices (ui)
         uint32_t first = 0;  // first index (dynamic) or vertex (ui) in the frame's buffers
-        int32_t baseVertex = 0;
         PixelRect viewport, rect;  // rect: every pixel it may touch
         // lit: mvp 0-15, normal matrix 16-24, colour 25-28, veil 29-32, light 33-41, lit 42
         // dynamic: view-projection 0-15, colour 25-28, veil 29-32
@@ -113,11 +117,13 @@ class GLRenderer {
         int kind;  // 0 mesh, 1 particles, 2 trail
         float depth;
         bool transparent;
+        uint32_t model;  // a mesh's world matrix in models_
     };
 
     void DrawCamera(const Camera& cam, int width, int height);
     // `depth` is the item's distance along the view, to tell whether the veil lies in front of it.
-    void DrawMesh(const MeshRenderer& r, const glm::mat4& viewProj, bool transparent, float depth);
+    void DrawMesh(const MeshRenderer& r, const glm::mat4& model, const glm::mat4& viewProj, bool transparent,
+                  float depth);
     void DrawParticles(const ParticleSystemRenderer& r, const Camera& cam, const glm::mat4& viewProj,
                        float depth);
     void DrawTrail(const TrailRenderer& r, const Camera& cam, const glm::mat4& viewProj, float depth);
@@ -126,12 +132,18 @@ class GLRenderer {
     bool CoversView(const MeshRenderer& r, const glm::mat4& viewProj) const;
     bool Unseen(const Vector2 corners[4], const Color& color) const;
     Vector4 VeilFor(const Material& m, float depth) const;
-    void SendVec4(int location, Vector4& sent, const float* value);
     void Record(Cmd& cmd, const DrawHash& content);
     void RecordClear(const PixelRect& rect, const Color& color, uint32_t mask);
     void Replay(const PixelRect& pass);
     void Issue(const Cmd& c, const PixelRect& pass);
     void UploadFrame();
+    // A buffer refilled every frame: it grows only when too small (WebGL reallocates on every
+    // glBufferData), and only the bytes that differ from what it holds are sent.
+    struct StreamBuffer {
+        size_t capacity = 0;
+        std::vector<unsigned char> sent;
+    };
+    static void Stream(uint32_t target, StreamBuffer& buffer, const void* data, size_t bytes);
     bool EnsureCanvas(int width, int height);
     void DropCanvas();
     void CopyCanvasToWindow();
@@ -156,18 +168,22 @@ class GLRenderer {
     uint32_t TextureOnGpu(const Texture& texture);
     void ReleaseDead();
 
+    // The values a program's uniforms last got: they stay with the program from frame to frame
+    // and only this renderer sets them, so a draw sends only what differs from the last draw.
     struct LitProgram {
         uint32_t id = 0;
         int mvp = -1, normalMatrix = -1, color = -1, lit = -1, toLight = -1, lightColor = -1, ambient = -1;
         int veil = -1;
-        Vector4 veilSent{-1.0f};
-        float lightSent[9] = {};
-        bool lightKnown = false;
+        bool known = false;  // the values below were sent
+        float mvpSent[16] = {}, normalSent[9] = {}, colorSent[4] = {}, veilSent[4] = {}, lightSent[9] = {};
+        bool litSent = false;
+        bool normalKnown = false, lightKnown = false;  // sent by lit draws only
     };
     struct DynProgram {
         uint32_t id = 0;
         int viewProj = -1, color = -1, veil = -1;
-        Vector4 veilSent{-1.0f};
+        bool known = false;
+        float viewProjSent[16] = {}, colorSent[4] = {}, veilSent[4] = {};
     };
     // A see-through layer over the whole view, folded into what is drawn behind it.
     struct Veil {
@@ -180,7 +196,7 @@ class GLRenderer {
     struct UiProgram {
         uint32_t id = 0;
         int screen = -1, effectColor = -1;
-        bool sent = false;  // the values below were sent since the state was forgotten
+        bool sent = false;  // the values below were sent
         Vector2 screenSent{0.0f};
         Color effect{0.0f};
     };
@@ -213,11 +229,13 @@ class GLRenderer {
     float shape_[3] = {};  // size and radius for the quads being added
     uint32_t dynVao_ = 0, dynVbo_ = 0, dynIbo_ = 0;
     uint32_t uiVao_ = 0, uiVbo_ = 0;
+    StreamBuffer dynVertexStream_, dynIndexStream_, uiStream_;
     std::vector<GpuMesh> meshes_;
     std::vector<uint32_t> freeMeshes_;
     std::vector<uint32_t> textures_;  // GL names by slot; 0 = free
     std::vector<uint32_t> freeTextures_;
     std::vector<Item> items_;
+    std::vector<glm::mat4> models_;
     std::vector<Camera*> cameras_;
     std::vector<float> dynVerts_;  // the frame's particle and trail vertices, 9 floats each
     std::vector<uint32_t> dynIndices_;

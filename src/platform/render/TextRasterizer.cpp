@@ -47,6 +47,20 @@ struct Coverage {
 Coverage CoverageOf(SDL_Surface* surface) {
     Coverage cov;
     if (!surface) return cov;
+    // SDL_ttf's own format: the alpha read straight from each pixel, with no converted copy.
+    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(surface) == 0) {
+        cov.w = surface->w;
+        cov.h = surface->h;
+        cov.a.resize(static_cast<size_t>(cov.w) * static_cast<size_t>(cov.h));
+        for (int y = 0; y < cov.h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                                static_cast<ptrdiff_t>(y) * surface->pitch);
+            for (int x = 0; x < cov.w; ++x) cov.a[static_cast<size_t>(y * cov.w + x)] = static_cast<uint8_t>(row[x] >> 24);
+        }
+        SDL_UnlockSurface(surface);
+        SDL_FreeSurface(surface);
+        return cov;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surface);
     if (!rgba) return cov;

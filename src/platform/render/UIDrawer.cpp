@@ -20,19 +20,32 @@ struct Entry {
     const UIRoot* root;
     int panelDepth;
     size_t order;
+    float alpha;  // the widget's own, times every panel's above it
 };
 
-// A point of the widget's own space (UI units) in pixels from the top left of the screen.
-Vector2 ToPixels(const UIRoot& root, const Transform& t, float x, float y, int screenH) {
-    Vector2 p = root.WorldToScreen(t.TransformPoint({x, y, 0.0f}));
-    return {p.x, static_cast<float>(screenH) - p.y};
-}
+// The screen in pixels from the top left, from a widget's own space (UI units): the widget's and the
+// root's matrices fetched once for all the points (each fetch walks up the hierarchy), and then
+// the same arithmetic as Transform::TransformPoint and UIRoot::WorldToScreen.
+struct ToPixels {
+    ToPixels(const UIRoot& root, const Transform& t, int screenH)
+        : root(root), toWorld(t.localToWorldMatrix()), toRoot(root.transform().worldToLocalMatrix()),
+          screenH(static_cast<float>(screenH)) {}
+    Vector2 operator()(float x, float y) const {
+        const Vector3 world(toWorld * Vector4(x, y, 0.0f, 1.0f));
+        const Vector3 local(toRoot * Vector4(world, 1.0f));
+        const Vector2 p = root.UIToScreen({local.x, local.y});
+        return {p.x, screenH - p.y};
+    }
+    const UIRoot& root;
+    const glm::mat4 toWorld, toRoot;
+    const float screenH;
+};
 
-void Corners(const UIRoot& root, const Transform& t, const Rect& r, int screenH, Vector2 out[4]) {
-    out[0] = ToPixels(root, t, r.x, r.yMax(), screenH);
-    out[1] = ToPixels(root, t, r.xMax(), r.yMax(), screenH);
-    out[2] = ToPixels(root, t, r.xMax(), r.y, screenH);
-    out[3] = ToPixels(root, t, r.x, r.y, screenH);
+void Corners(const ToPixels& at, const Rect& r, Vector2 out[4]) {
+    out[0] = at(r.x, r.yMax());
+    out[1] = at(r.xMax(), r.yMax());
+    out[2] = at(r.xMax(), r.y);
+    out[3] = at(r.x, r.y);
 }
 
 TextEffect EffectOf(UILabelEffect e) {
@@ -48,7 +61,7 @@ TextEffect EffectOf(UILabelEffect e) {
 
 void DrawSprite(GLRenderer& gl, const UISprite& s, const UIRoot& root, const Color& color, int screenH) {
     Vector2 q[4];
-    Corners(root, s.transform(), s.localRect(), screenH, q);
+    Corners(ToPixels(root, s.transform(), screenH), s.localRect(), q);
     const Texture* texture = nullptr;
     if (s.kind == UISpriteKind::Texture) {
         const UISpriteAtlas::Entry* e = UISpriteAtlas::Find(s.spriteName);
@@ -60,9 +73,9 @@ void DrawSprite(GLRenderer& gl, const UISprite& s, const UIRoot& root, const Col
 
 void DrawLabel(GLRenderer& gl, const UILabel& l, const UIRoot& root, const Color& color, int screenH) {
     if (l.text.empty()) return;
-    const Transform& t = l.transform();
+    const ToPixels at(root, l.transform(), screenH);
     // Pixels per UI unit where the label stands (its own scale and the root's included).
-    float pxPerUnit = glm::distance(ToPixels(root, t, 0, 0, screenH), ToPixels(root, t, 0, 1, screenH));
+    float pxPerUnit = glm::distance(at(0, 0), at(0, 1));
     if (pxPerUnit <= 1e-4f) return;
     int pixelSize = std::max(4, static_cast<int>(std::lround(static_cast<float>(l.fontSize) * pxPerUnit)));
     TextEffect effect = EffectOf(l.effect);
@@ -85,7 +98,7 @@ void DrawLabel(GLRenderer& gl, const UILabel& l, const UIRoot& root, const Color
     float x = box.x + (box.width - (w - 2 * pad)) * align - pad;
     float y = box.y + (box.height - (h - 2 * pad)) * 0.5f - pad;
     Vector2 q[4];
-    Corners(root, t, Rect(x, y, w, h), screenH, q);
+    Corners(at, Rect(x, y, w, h), q);
     // Whole pixels keep upright text sharp.
     Vector2 shift = glm::round(q[0]) - q[0];
     for (Vector2& p : q) p += shift;
@@ -102,11 +115,23 @@ void UIDrawer::Draw(GLRenderer& gl, int width, int height) {
     size_t order = 0;
     for (const UIWidget* w : UIWidget::all()) {
         ++order;
-        if (!w->isVisible()) continue;
-        const UIRoot* root = UIRoot::For(w->gameObject());
+        if (!w->isActiveAndEnabled()) continue;
+        // One walk up for what UIWidget::isVisible, UIRoot::For and the nearest panel each walk for.
+        float alpha = w->color.a;
+        const UIPanel* panel = nullptr;
+        const UIRoot* root = nullptr;
+        for (const Transform* t = &w->transform(); t; t = t->parent()) {
+            const GameObject& go = t->gameObject();
+            if (const UIPanel* p = go.GetComponent<UIPanel>()) {
+                alpha *= p->alpha;
+                if (!panel) panel = p;
+            }
+            if (!root) root = go.GetComponent<UIRoot>();
+        }
+        if (!(alpha > 0.001f)) continue;
+        if (!root || !root->isActiveAndEnabled()) root = UIRoot::For(w->gameObject());
         if (!root) continue;
-        const UIPanel* panel = w->gameObject().GetComponentInParent<UIPanel>();
-        entries.push_back({w, root, panel ? panel->depth : 0, order});
+        entries.push_back({w, root, panel ? panel->depth : 0, order, alpha});
     }
     // Panels first, then widget depth, then creation order.
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
@@ -116,7 +141,7 @@ void UIDrawer::Draw(GLRenderer& gl, int width, int height) {
     });
     for (const Entry& e : entries) {
         Color color = e.widget->color;
-        color.a = e.widget->finalAlpha();
+        color.a = e.alpha;
         if (const auto* label = dynamic_cast<const UILabel*>(e.widget)) {
             DrawLabel(gl, *label, *e.root, color, height);
         } else if (const auto* sprite = dynamic_cast<const UISprite*>(e.widget)) {

@@ -19,6 +19,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
 
@@ -296,6 +297,40 @@ TEST_F(WindowTest, UiQuadsInARowKeepTheirOwnShapesAndColours) {
     EXPECT_EQ(count(-300.0f, false), 0);
     EXPECT_GT(count(200.0f, false), 30);
     EXPECT_EQ(count(200.0f, true), 0);
+}
+
+// A panel's alpha fades every widget below it, however deep and through nested panels; a widget
+// under a panel faded out leaves no pixel.
+TEST_F(WindowTest, PanelsFadeTheWidgetsBelowThem) {
+    Camera& cam = MainCamera();
+    cam.backgroundColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    GameObject& uiRoot = world().CreateObject("UI Root");
+    UIRoot& root = uiRoot.AddComponent<UIRoot>();
+    auto panel = [&](Transform& parent, float alpha) -> Transform& {
+        GameObject& go = world().CreateObject("Panel", &parent);
+        go.AddComponent<UIPanel>().alpha = alpha;
+        return go.transform();
+    };
+    auto square = [&](Transform& parent, float x) {
+        GameObject& holder = world().CreateObject("Holder", &parent);  // no panel of its own
+        GameObject& go = world().CreateObject("Square", &holder.transform());
+        go.transform().localPosition = {x, 0.0f, 0.0f};
+        UISprite& s = go.AddComponent<UISprite>();
+        s.width = s.height = 120.0f;
+        s.color = Color(1.0f);
+    };
+    square(panel(uiRoot.transform(), 0.5f), -300.0f);
+    square(panel(panel(uiRoot.transform(), 0.5f), 0.5f), 0.0f);
+    square(panel(uiRoot.transform(), 0.0f), 300.0f);
+    Frames(2);
+    Image img = Screenshot("safehands-window-ui-panels.png");
+    auto at = [&](float ux) {
+        Vector2 p = root.UIToScreen({ux, 0.0f});
+        return img.At(p.x, static_cast<float>(kH) - p.y);
+    };
+    EXPECT_NEAR(at(-300.0f).r, 0.5f, 0.03f);
+    EXPECT_NEAR(at(0.0f).r, 0.25f, 0.03f);
+    EXPECT_LT(at(300.0f).r, 0.02f);
 }
 
 // Meshes wholly outside the view are left out; a large one whose centre is behind the camera
