@@ -88,8 +88,8 @@ Page* g_page = nullptr;
 
 // The sound device opens once the first frame is up: the browser takes a while to make its audio
 // context, and the logo shows first. Until then the voices go on in time, unheard.
-bool (*g_openSound)(AudioMixer&) = nullptr;
-bool HoldSound(AudioMixer&) {
+bool (*g_openSound)(AudioMixer&, bool) = nullptr;
+bool HoldSound(AudioMixer&, bool) {
     return false;
 }
 void OpenHeldSound() {
