@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
@@ -160,6 +162,44 @@ struct PhysicsWorldImpl {
     std::vector<Event> events, ordered;
     Collision scratch;
 
+    // SAFEHANDS_PHYSICS_DIGEST=1: a hash of every awake body's pose and speeds after each step and of
+    // every contact delivered, printed when the world goes, to tell that a change to the step left
+    // the simulation bit for bit as it was.
+    bool digesting = std::getenv("SAFEHANDS_PHYSICS_DIGEST") != nullptr;
+    uint64_t digest = 1469598103934665603ull;
+    long digestPoses = 0, digestEvents = 0;
+    void Mix(const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) digest = (digest ^ bytes[i]) * 1099511628211ull;
+    }
+    void MixStep() {
+        for (auto& o : objects) {
+            if (!o->isDynamicBody() || !o->rigid->isActive()) continue;
+            const btTransform& pose = o->rigid->getWorldTransform();
+            const float values[] = {pose.getOrigin().x(), pose.getOrigin().y(), pose.getOrigin().z(),
+                                    pose.getRotation().x(), pose.getRotation().y(), pose.getRotation().z(),
+                                    pose.getRotation().w(), o->rigid->getLinearVelocity().x(),
+                                    o->rigid->getLinearVelocity().y(), o->rigid->getLinearVelocity().z(),
+                                    o->rigid->getAngularVelocity().x(), o->rigid->getAngularVelocity().y(),
+                                    o->rigid->getAngularVelocity().z()};
+            Mix(&steps, sizeof steps);
+            const uint32_t id = o->collider ? o->collider->id_ : 0;
+            Mix(&id, sizeof id);
+            Mix(values, sizeof values);
+            ++digestPoses;
+        }
+        for (const Event& e : events) {
+            const Collider* a = e.a.get();
+            const Collider* b = e.b.get();
+            const uint32_t ids[] = {a ? a->id_ : 0u, b ? b->id_ : 0u, e.trigger ? 1u : 0u};
+            Mix(&steps, sizeof steps);
+            Mix(ids, sizeof ids);
+            Mix(&e.velA, sizeof e.velA);
+            Mix(&e.velB, sizeof e.velB);
+            ++digestEvents;
+        }
+    }
+
     PhysicsWorldImpl() {
         world.setGravity(btVector3(0, 0, 0));  // gravity is ours, so drag and useGravity act as we say
         // Every input of the filter is fixed for a Bullet object's life (a change rebuilds the object,
@@ -183,6 +223,9 @@ struct PhysicsWorldImpl {
     }
 
     ~PhysicsWorldImpl() {
+        if (digesting)
+            std::fprintf(stderr, "physics digest %016llx (%ld steps, %ld poses, %ld contacts)\n",
+                         static_cast<unsigned long long>(digest), steps, digestPoses, digestEvents);
         while (!objects.empty()) Destroy(objects.back().get());
         for (Collider* c : colliders) c->id_ = 0;
     }
@@ -831,6 +874,7 @@ struct PhysicsWorldImpl {
         ++steps;
         for (auto& o : objects) WriteBack(*o);
         CollectContacts();
+        if (digesting) MixStep();
         Deliver();
     }
 };
