@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+#include <LinearMath/btQuickprof.h>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -25,6 +26,10 @@ namespace {
 [[maybe_unused]] const bool kBulletMemory = InstallBulletMemory();
 
 PhysicsWorld* g_instance = nullptr;
+
+// Bullet's own profiler times every stage of every step for a report we never read.
+void NoProfileZone(const char*) {}
+void NoProfileLeave() {}
 
 // Solid pairs closer than this count as touching (Bullet keeps resting contacts a hair apart).
 constexpr float kContactOffset = 0.01f;
@@ -145,6 +150,11 @@ struct PhysicsWorldImpl {
     std::vector<ConstantForce*> forces;
     std::vector<std::unique_ptr<PhysicsObject>> objects, spare;
     bool topologyDirty = false;
+    // Something was built, removed or moved since the last step Bullet took.
+    bool stirred = true;
+    // The last step Bullet took started with every body at rest and nothing moved, and left every
+    // body asleep: another such step would leave Bullet's state just as it is.
+    bool settled = false;
     uint32_t nextId = 1;
     uint32_t seenMatrix = 0;
     uint64_t hearingChecked = 0;
@@ -201,6 +211,8 @@ struct PhysicsWorldImpl {
     }
 
     PhysicsWorldImpl() {
+        btSetCustomEnterProfileZoneFunc(&NoProfileZone);
+        btSetCustomLeaveProfileZoneFunc(&NoProfileLeave);
         world.setGravity(btVector3(0, 0, 0));  // gravity is ours, so drag and useGravity act as we say
         // Every input of the filter is fixed for a Bullet object's life (a change rebuilds the object,
         // which drops its pairs), so pairs are filtered once, when they are found.
@@ -350,6 +362,7 @@ struct PhysicsWorldImpl {
     }
 
     void Build(PhysicsObject& o) {
+        stirred = true;
         Transform& t = TransformOf(o);
         const Vector3 pos = t.position();
         const Quaternion rot = t.rotation();
@@ -430,6 +443,7 @@ struct PhysicsWorldImpl {
     }
 
     void Unbuild(PhysicsObject& o) {
+        stirred = true;
         if (o.rigid) {
             world.removeRigidBody(o.rigid);
         } else if (o.object) {
@@ -535,6 +549,7 @@ struct PhysicsWorldImpl {
         const Quaternion rot = t.rotation();
         const bool moved = pos != o.lastPos || rot != o.lastRot;
         btCollisionObject& co = *o.object;
+        if (moved) stirred = true;
         if (o.rigid && o.kinematic) {
             // Bullet derives the kinematic body's velocity from this move.
             co.setWorldTransform(PoseOf(o, pos, rot));
@@ -851,6 +866,27 @@ struct PhysicsWorldImpl {
 
     // ---- the step -----------------------------------------------------------------------------
 
+    // The broadphase reorders its tree and drops parted pairs a few a step, and that order decides
+    // the order contacts are solved in later: a skipped step still takes its part of that. Nothing
+    // moved, so every awake object's box is the one it holds.
+    void TickBroadphase() {
+        const btCollisionObjectArray& all = world.getCollisionObjectArray();
+        for (int i = 0; i < all.size(); ++i) {
+            btCollisionObject* co = all[i];
+            if (!co->isActive()) continue;
+            btBroadphaseProxy* proxy = co->getBroadphaseHandle();
+            const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+            broadphase.setAabb(proxy, lo, hi, &dispatcher);
+        }
+        broadphase.calculateOverlappingPairs(&dispatcher);
+    }
+
+    bool AnyAwake() const {
+        for (const auto& o : objects)
+            if (o->isDynamicBody() && o->rigid->isActive()) return true;
+        return false;
+    }
+
     void Step(float dt) {
         if (topologyDirty) RebuildTopology();
         if (Physics::matrixVersion() != seenMatrix) {
@@ -870,8 +906,17 @@ struct PhysicsWorldImpl {
                 Integrate(*o, dt);
             }
         }
+        // Between kicks nothing moves: a step would only find what the last one found.
+        const bool still = !stirred && approaching.empty() && !AnyAwake();
+        stirred = false;
+        if (still && settled) {
+            TickBroadphase();
+            ++steps;
+            return;
+        }
         world.stepSimulation(dt, 1, dt);
         ++steps;
+        settled = still && !AnyAwake();
         for (auto& o : objects) WriteBack(*o);
         CollectContacts();
         if (digesting) MixStep();
