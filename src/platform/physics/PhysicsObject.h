@@ -42,6 +42,10 @@ struct PhysicsObject {
     uint64_t syncedComponents = 0;    // GameObject::componentsGeneration() then
     btVector3 beforeOrigin{0, 0, 0};  // where the step started
     Vector3 velBefore{0.0f};
+    // A kinematic body's pose when Bullet last worked out its velocity standing still there.
+    btTransform stillPose = btTransform::getIdentity();
+    btScalar stillStep = 0;
+    bool stillKnown = false;
 
     bool isDynamicBody() const { return rigid && !kinematic; }
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
@@ -88,6 +89,31 @@ class SimWorld : public btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const {
         return m_predictiveManifolds;
+    }
+
+  protected:
+    // A kinematic body's velocity comes from its last pose and this one. The gloves mostly stand
+    // still: the same two poses as last time give the velocity the body already holds.
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+            if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+            PhysicsObject* o = ObjectOf(body);
+            const btTransform& pose = body->getWorldTransform();
+            const bool still = SameBits(pose, body->getInterpolationWorldTransform());
+            if (o && still && o->stillKnown && SameBits(pose, o->stillPose) && timeStep == o->stillStep) continue;
+            body->saveKinematicState(timeStep);
+            if (o) {
+                o->stillKnown = still;
+                o->stillPose = pose;
+                o->stillStep = timeStep;
+            }
+        }
+    }
+
+  private:
+    static bool SameBits(const btTransform& a, const btTransform& b) {
+        return std::memcmp(&a, &b, sizeof(btTransform)) == 0;
     }
 };
 
@@ -363,6 +389,7 @@ struct PhysicsWorldImpl {
 
     void Build(PhysicsObject& o) {
         stirred = true;
+        o.stillKnown = false;  // a new Bullet body works its velocity out afresh
         Transform& t = TransformOf(o);
         const Vector3 pos = t.position();
         const Quaternion rot = t.rotation();
