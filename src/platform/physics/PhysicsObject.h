@@ -15,6 +15,7 @@ struct PhysicsObject {
     Collider* collider = nullptr;   // the shape; null for a body without colliders
     Rigidbody* body = nullptr;      // null for a static collider that follows its transform
     Rigidbody* attached = nullptr;  // a static collider's ancestor body, which hears its contacts
+    Transform* transform = nullptr;  // the body's, or the collider's when it has no body
 
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody when `body` is set

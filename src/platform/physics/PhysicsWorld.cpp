@@ -175,6 +175,9 @@ struct PhysicsWorldImpl {
     std::vector<Rigidbody*> bodies;
     std::vector<ConstantForce*> forces;
     std::vector<std::unique_ptr<PhysicsObject>> objects, spare;
+    // The dynamic bodies among them, in the same order: the only ones a step moves.
+    std::vector<PhysicsObject*> movers;
+    bool moversDirty = true;
     bool topologyDirty = false;
     // Something was built, removed or moved since the last step Bullet took.
     bool stirred = true;
@@ -253,6 +256,7 @@ struct PhysicsWorldImpl {
         world.setForceUpdateAllAabbs(false);
         // Made once, so a step with more contacts than any before still costs no heap.
         approaching.reserve(16);
+        movers.reserve(32);
         hits.reserve(64);
         touching.reserve(64);
         touchingNext.reserve(64);
@@ -389,8 +393,10 @@ struct PhysicsWorldImpl {
 
     void Build(PhysicsObject& o) {
         stirred = true;
+        moversDirty = true;
         o.stillKnown = false;  // a new Bullet body works its velocity out afresh
         Transform& t = TransformOf(o);
+        o.transform = &t;
         const Vector3 pos = t.position();
         const Quaternion rot = t.rotation();
         o.builtScale = t.lossyScale();
@@ -471,6 +477,7 @@ struct PhysicsWorldImpl {
 
     void Unbuild(PhysicsObject& o) {
         stirred = true;
+        moversDirty = true;
         if (o.rigid) {
             world.removeRigidBody(o.rigid);
         } else if (o.object) {
@@ -536,7 +543,7 @@ struct PhysicsWorldImpl {
     // Most colliders stand still and keep their shape: that case is answered here without the
     // full sync below.
     void SyncObject(PhysicsObject& o) {
-        Transform& t = TransformOf(o);
+        Transform& t = *o.transform;
         const uint64_t version = t.worldVersion();
         if (version == o.syncedVersion && SameAsBuilt(o, t)) {
             ApplyMaterial(o);
@@ -597,7 +604,6 @@ struct PhysicsWorldImpl {
 
     void Integrate(PhysicsObject& o, float dt) {
         o.velBefore = Vector3(0.0f);
-        if (!o.isDynamicBody()) return;
         Rigidbody& rb = *o.body;
         btRigidBody& body = *o.rigid;
         const bool pending = rb.wake_ || rb.velocityDirty_ || rb.pendingDv_ != Vector3(0.0f) ||
@@ -641,7 +647,6 @@ struct PhysicsWorldImpl {
     // ---- after the step -----------------------------------------------------------------------
 
     void WriteBack(PhysicsObject& o) {
-        if (!o.isDynamicBody()) return;
         Rigidbody& rb = *o.body;
         Transform& t = rb.transform();
         if (o.rigid->isActive()) {
@@ -733,8 +738,8 @@ struct PhysicsWorldImpl {
         // Contacts predicted for fast bodies only stop them at the surface; the step after, the real
         // contact is solved (the ball bounces) and reported. Reporting the prediction would let a
         // handler turn the other collider into a trigger before the bounce, and the ball pass through.
-        for (auto& o : objects) {
-            if (o->isDynamicBody() && o->collider && !o->trigger) SweepTriggers(*o);  // the few that move
+        for (PhysicsObject* o : movers) {
+            if (o->collider && !o->trigger) SweepTriggers(*o);
         }
 
         // A handful of hits: an insertion sort keeps the first of equal keys and needs no buffer.
@@ -908,9 +913,17 @@ struct PhysicsWorldImpl {
         broadphase.calculateOverlappingPairs(&dispatcher);
     }
 
+    void RefreshMovers() {
+        if (!moversDirty) return;
+        moversDirty = false;
+        movers.clear();
+        for (auto& o : objects)
+            if (o->isDynamicBody()) movers.push_back(o.get());
+    }
+
     bool AnyAwake() const {
-        for (const auto& o : objects)
-            if (o->isDynamicBody() && o->rigid->isActive()) return true;
+        for (const PhysicsObject* o : movers)
+            if (o->rigid->isActive()) return true;
         return false;
     }
 
@@ -928,11 +941,10 @@ struct PhysicsWorldImpl {
         {
             // The sync only reads poses: colliders sharing ancestors check them once.
             const Transform::ReadScope reading;
-            for (auto& o : objects) {
-                SyncObject(*o);
-                Integrate(*o, dt);
-            }
+            for (auto& o : objects) SyncObject(*o);
         }
+        RefreshMovers();
+        for (PhysicsObject* o : movers) Integrate(*o, dt);
         // Between kicks nothing moves: a step would only find what the last one found.
         const bool still = !stirred && approaching.empty() && !AnyAwake();
         stirred = false;
@@ -944,7 +956,7 @@ struct PhysicsWorldImpl {
         world.stepSimulation(dt, 1, dt);
         ++steps;
         settled = still && !AnyAwake();
-        for (auto& o : objects) WriteBack(*o);
+        for (PhysicsObject* o : movers) WriteBack(*o);
         CollectContacts();
         if (digesting) MixStep();
         Deliver();
