@@ -667,7 +667,9 @@ struct PhysicsWorldImpl {
     void GatherManifold(const btPersistentManifold& m, bool predicted) {
         PhysicsObject* a = ObjectOf(m.getBody0());
         PhysicsObject* b = ObjectOf(m.getBody1());
-        if (!a || !b || !Allowed(*a, *b)) return;
+        // Bullet made this manifold for a pair the filter let through, from inputs an object keeps
+        // for its life (a new layer matrix rebuilds every object before the next step).
+        if (!a || !b || !a->collider || !b->collider) return;
         const bool trigger = a->trigger || b->trigger;
         Hit hit{PairKey(a->collider->id_, b->collider->id_, trigger), a, b, trigger, 0, {}};
         for (int i = 0; i < m.getNumContacts() && hit.count < 4; ++i) {
