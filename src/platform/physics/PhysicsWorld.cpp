@@ -92,6 +92,17 @@ class SimWorld : public btDiscreteDynamicsWorld {
     }
 
   protected:
+    // As Bullet does it, less the damping: our bodies carry none of Bullet's (drag is ours), and
+    // its factor would be pow(1, dt), exactly 1.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject()) continue;
+            if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+
     // A kinematic body's velocity comes from its last pose and this one. The gloves mostly stand
     // still: the same two poses as last time give the velocity the body already holds.
     void saveKinematicState(btScalar timeStep) override {
