@@ -351,6 +351,21 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransform) {
     EXPECT_LT(ball.velocity().y, -1.5f);
 }
 
+// A kinematic body moved once and then left alone stands still for what rests on it: the speed of
+// its last move is not kept.
+TEST_F(PhysicsTest, AKinematicBodyThatStopsStopsPushing) {
+    GameObject& shelf = world().CreateObject("shelf");
+    shelf.AddComponent<BoxCollider>().size = Vector3(4, 0.2f, 4);
+    shelf.AddComponent<Rigidbody>().isKinematic = true;
+    Step(2);
+    shelf.transform().localPosition = Vector3(1, 0, 0);  // 50 m/s for one step
+    Step(1);
+    Rigidbody& ball = Ball("ball", Vector3(1, 0.1f + kBallRadius + 0.01f, 0), Vector3(0.0f), true);
+    Step(60);
+    EXPECT_NEAR(ball.transform().position().x, 1.0f, 0.01f);
+    EXPECT_NEAR(ball.transform().position().y, 0.1f + kBallRadius, 0.02f);
+}
+
 TEST_F(PhysicsTest, MovingTheTransformTeleportsADynamicBody) {
     Rigidbody& rb = Ball("ball", Vector3(0, 5, 0), Vector3(1, 0, 0));
     Step(3);
