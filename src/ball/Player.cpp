@@ -28,8 +28,19 @@ void PlayerAnimation::Update() {
 }
 
 namespace {
-void Turn(const Handle<GameObject>& joint, const Vector3& degrees) {
-    if (joint) joint->transform().SetLocalEulerAngles(degrees);
+// Joints only swing about x (the arms also open about z): the turns about those axes alone,
+// instead of the three a full set of angles multiplies together.
+Quaternion AboutX(float degrees) {
+    const float half = degrees * Mathf::Deg2Rad * 0.5f;
+    return Quaternion(std::cos(half), std::sin(half), 0.0f, 0.0f);
+}
+void Swing(const Handle<GameObject>& joint, float degrees) {
+    if (joint) joint->transform().localRotation = AboutX(degrees);
+}
+void Swing(const Handle<GameObject>& joint, float degreesX, float degreesZ) {
+    if (!joint) return;
+    const float half = degreesZ * Mathf::Deg2Rad * 0.5f;
+    joint->transform().localRotation = AboutX(degreesX) * Quaternion(std::cos(half), 0.0f, 0.0f, std::sin(half));
 }
 // Smooth 0 to 1 as t goes from a to b.
 float Ease(float a, float b, float t) {
@@ -63,18 +74,17 @@ void PlayerAnimation::Pose() {
         hip = Mathf::Lerp(Mathf::Lerp(40.0f, 80.0f, up), 0.0f, down);
         bend = Mathf::Lerp(-5.0f, -10.0f, down);
     }
-    Turn(leg, Vector3(hip, 0.0f, 0.0f));
-    Turn(knee, Vector3(bend, 0.0f, 0.0f));
+    Swing(leg, hip);
+    Swing(knee, bend);
     // The standing leg plants beside the ball for the kick.
     const float plant = Ease(windStart, kickTime, time_);
-    Turn(standLeg, Vector3(Mathf::Lerp(-stride * 30.0f, 8.0f, plant), 0.0f, 0.0f));
-    Turn(standKnee,
-         Vector3(Mathf::Lerp(-20.0f - std::max(0.0f, -stride) * 40.0f, -15.0f, plant), 0.0f, 0.0f));
+    Swing(standLeg, Mathf::Lerp(-stride * 30.0f, 8.0f, plant));
+    Swing(standKnee, Mathf::Lerp(-20.0f - std::max(0.0f, -stride) * 40.0f, -15.0f, plant));
     // Leaning into the run, back at the strike; the arms swing against the legs, then open for balance.
     const float strike = Ease(windStart, kickTime, time_) * (1.0f - Ease(0.3f, 0.9f, after));
-    Turn(trunk, Vector3(Mathf::Lerp(8.0f, -12.0f, strike), 0.0f, 0.0f));
-    Turn(armL, Vector3(Mathf::Lerp(stride * 35.0f, 30.0f, strike), 0.0f, Mathf::Lerp(-8.0f, -60.0f, strike)));
-    Turn(armR, Vector3(Mathf::Lerp(-stride * 35.0f, -25.0f, strike), 0.0f, Mathf::Lerp(8.0f, 30.0f, strike)));
+    Swing(trunk, Mathf::Lerp(8.0f, -12.0f, strike));
+    Swing(armL, Mathf::Lerp(stride * 35.0f, 30.0f, strike), Mathf::Lerp(-8.0f, -60.0f, strike));
+    Swing(armR, Mathf::Lerp(-stride * 35.0f, -25.0f, strike), Mathf::Lerp(8.0f, 30.0f, strike));
 }
 
 void Player::PlayAnim() {

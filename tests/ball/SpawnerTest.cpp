@@ -430,6 +430,24 @@ TEST_F(SpawnerTest, KickerWindsUpStrikesAtTheKickAndFollowsThrough) {
     EXPECT_NEAR(signedHip(), 0.0f, 5.0f);
 }
 
+// At the strike the arms open for balance: each swings about x and opens about z, never turning
+// about y.
+TEST_F(SpawnerTest, KickerOpensItsArmsAtTheStrike) {
+    GameObject* k = Instantiate(arcade->players[0], pitch::kSpawnPoint);
+    auto* anim = k->GetComponent<PlayerAnimation>();
+    ASSERT_TRUE(anim->armL && anim->armR);
+    Frames(1);
+    Seconds(0.75);
+    ASSERT_NEAR(anim->time(), anim->kickTime, 0.02f);
+    const Vector3 left = anim->armL->transform().localEulerAngles();
+    const Vector3 right = anim->armR->transform().localEulerAngles();
+    EXPECT_NEAR(left.x, 30.0f, 2.0f);
+    EXPECT_NEAR(left.z, 300.0f, 2.0f);
+    EXPECT_NEAR(right.x, 335.0f, 2.0f);
+    EXPECT_NEAR(right.z, 30.0f, 2.0f);
+    for (float y : {left.y, right.y}) EXPECT_NEAR(std::fmod(y + 180.0f, 360.0f), 180.0f, 0.01f);
+}
+
 // Every kicker is built of the same body, made at the first kick: a later kick builds no geometry,
 // and each kit still wears its own colours on the body it always had.
 TEST_F(SpawnerTest, KickersShareOneBodyInTheirOwnColours) {

@@ -15,6 +15,7 @@ struct PhysicsObject {
     Collider* collider = nullptr;   // the shape; null for a body without colliders
     Rigidbody* body = nullptr;      // null for a static collider that follows its transform
     Rigidbody* attached = nullptr;  // a static collider's ancestor body, which hears its contacts
+    Transform* transform = nullptr;  // the body's, or the collider's when it has no body
 
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody when `body` is set
@@ -42,6 +43,10 @@ struct PhysicsObject {
     uint64_t syncedComponents = 0;    // GameObject::componentsGeneration() then
     btVector3 beforeOrigin{0, 0, 0};  // where the step started
     Vector3 velBefore{0.0f};
+    // A kinematic body's pose when Bullet last worked out its velocity standing still there.
+    btTransform stillPose = btTransform::getIdentity();
+    btScalar stillStep = 0;
+    bool stillKnown = false;
 
     bool isDynamicBody() const { return rigid && !kinematic; }
 };

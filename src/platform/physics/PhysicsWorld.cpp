@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+#include <LinearMath/btQuickprof.h>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -23,6 +27,10 @@ namespace {
 [[maybe_unused]] const bool kBulletMemory = InstallBulletMemory();
 
 PhysicsWorld* g_instance = nullptr;
+
+// Bullet's own profiler times every stage of every step for a report we never read.
+void NoProfileZone(const char*) {}
+void NoProfileLeave() {}
 
 // Solid pairs closer than this count as touching (Bullet keeps resting contacts a hair apart).
 constexpr float kContactOffset = 0.01f;
@@ -81,6 +89,42 @@ class SimWorld : public btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const {
         return m_predictiveManifolds;
+    }
+
+  protected:
+    // As Bullet does it, less the damping: our bodies carry none of Bullet's (drag is ours), and
+    // its factor would be pow(1, dt), exactly 1.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject()) continue;
+            if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+
+    // A kinematic body's velocity comes from its last pose and this one. The gloves mostly stand
+    // still: the same two poses as last time give the velocity the body already holds.
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+            if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+            PhysicsObject* o = ObjectOf(body);
+            const btTransform& pose = body->getWorldTransform();
+            const bool still = SameBits(pose, body->getInterpolationWorldTransform());
+            if (o && still && o->stillKnown && SameBits(pose, o->stillPose) && timeStep == o->stillStep) continue;
+            body->saveKinematicState(timeStep);
+            if (o) {
+                o->stillKnown = still;
+                o->stillPose = pose;
+                o->stillStep = timeStep;
+            }
+        }
+    }
+
+  private:
+    static bool SameBits(const btTransform& a, const btTransform& b) {
+        return std::memcmp(&a, &b, sizeof(btTransform)) == 0;
     }
 };
 
@@ -142,7 +186,15 @@ struct PhysicsWorldImpl {
     std::vector<Rigidbody*> bodies;
     std::vector<ConstantForce*> forces;
     std::vector<std::unique_ptr<PhysicsObject>> objects, spare;
+    // The dynamic bodies among them, in the same order: the only ones a step moves.
+    std::vector<PhysicsObject*> movers;
+    bool moversDirty = true;
     bool topologyDirty = false;
+    // Something was built, removed or moved since the last step Bullet took.
+    bool stirred = true;
+    // The last step Bullet took started with every body at rest and nothing moved, and left every
+    // body asleep: another such step would leave Bullet's state just as it is.
+    bool settled = false;
     uint32_t nextId = 1;
     uint32_t seenMatrix = 0;
     uint64_t hearingChecked = 0;
@@ -160,7 +212,47 @@ struct PhysicsWorldImpl {
     std::vector<Event> events, ordered;
     Collision scratch;
 
+    // SAFEHANDS_PHYSICS_DIGEST=1: a hash of every awake body's pose and speeds after each step and of
+    // every contact delivered, printed when the world goes, to tell that a change to the step left
+    // the simulation bit for bit as it was.
+    bool digesting = std::getenv("SAFEHANDS_PHYSICS_DIGEST") != nullptr;
+    uint64_t digest = 1469598103934665603ull;
+    long digestPoses = 0, digestEvents = 0;
+    void Mix(const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) digest = (digest ^ bytes[i]) * 1099511628211ull;
+    }
+    void MixStep() {
+        for (auto& o : objects) {
+            if (!o->isDynamicBody() || !o->rigid->isActive()) continue;
+            const btTransform& pose = o->rigid->getWorldTransform();
+            const float values[] = {pose.getOrigin().x(), pose.getOrigin().y(), pose.getOrigin().z(),
+                                    pose.getRotation().x(), pose.getRotation().y(), pose.getRotation().z(),
+                                    pose.getRotation().w(), o->rigid->getLinearVelocity().x(),
+                                    o->rigid->getLinearVelocity().y(), o->rigid->getLinearVelocity().z(),
+                                    o->rigid->getAngularVelocity().x(), o->rigid->getAngularVelocity().y(),
+                                    o->rigid->getAngularVelocity().z()};
+            Mix(&steps, sizeof steps);
+            const uint32_t id = o->collider ? o->collider->id_ : 0;
+            Mix(&id, sizeof id);
+            Mix(values, sizeof values);
+            ++digestPoses;
+        }
+        for (const Event& e : events) {
+            const Collider* a = e.a.get();
+            const Collider* b = e.b.get();
+            const uint32_t ids[] = {a ? a->id_ : 0u, b ? b->id_ : 0u, e.trigger ? 1u : 0u};
+            Mix(&steps, sizeof steps);
+            Mix(ids, sizeof ids);
+            Mix(&e.velA, sizeof e.velA);
+            Mix(&e.velB, sizeof e.velB);
+            ++digestEvents;
+        }
+    }
+
     PhysicsWorldImpl() {
+        btSetCustomEnterProfileZoneFunc(&NoProfileZone);
+        btSetCustomLeaveProfileZoneFunc(&NoProfileLeave);
         world.setGravity(btVector3(0, 0, 0));  // gravity is ours, so drag and useGravity act as we say
         // Every input of the filter is fixed for a Bullet object's life (a change rebuilds the object,
         // which drops its pairs), so pairs are filtered once, when they are found.
@@ -175,6 +267,7 @@ struct PhysicsWorldImpl {
         world.setForceUpdateAllAabbs(false);
         // Made once, so a step with more contacts than any before still costs no heap.
         approaching.reserve(16);
+        movers.reserve(32);
         hits.reserve(64);
         touching.reserve(64);
         touchingNext.reserve(64);
@@ -183,6 +276,9 @@ struct PhysicsWorldImpl {
     }
 
     ~PhysicsWorldImpl() {
+        if (digesting)
+            std::fprintf(stderr, "physics digest %016llx (%ld steps, %ld poses, %ld contacts)\n",
+                         static_cast<unsigned long long>(digest), steps, digestPoses, digestEvents);
         while (!objects.empty()) Destroy(objects.back().get());
         for (Collider* c : colliders) c->id_ = 0;
     }
@@ -307,7 +403,11 @@ struct PhysicsWorldImpl {
     }
 
     void Build(PhysicsObject& o) {
+        stirred = true;
+        moversDirty = true;
+        o.stillKnown = false;  // a new Bullet body works its velocity out afresh
         Transform& t = TransformOf(o);
+        o.transform = &t;
         const Vector3 pos = t.position();
         const Quaternion rot = t.rotation();
         o.builtScale = t.lossyScale();
@@ -387,6 +487,8 @@ struct PhysicsWorldImpl {
     }
 
     void Unbuild(PhysicsObject& o) {
+        stirred = true;
+        moversDirty = true;
         if (o.rigid) {
             world.removeRigidBody(o.rigid);
         } else if (o.object) {
@@ -452,7 +554,7 @@ struct PhysicsWorldImpl {
     // Most colliders stand still and keep their shape: that case is answered here without the
     // full sync below.
     void SyncObject(PhysicsObject& o) {
-        Transform& t = TransformOf(o);
+        Transform& t = *o.transform;
         const uint64_t version = t.worldVersion();
         if (version == o.syncedVersion && SameAsBuilt(o, t)) {
             ApplyMaterial(o);
@@ -492,6 +594,7 @@ struct PhysicsWorldImpl {
         const Quaternion rot = t.rotation();
         const bool moved = pos != o.lastPos || rot != o.lastRot;
         btCollisionObject& co = *o.object;
+        if (moved) stirred = true;
         if (o.rigid && o.kinematic) {
             // Bullet derives the kinematic body's velocity from this move.
             co.setWorldTransform(PoseOf(o, pos, rot));
@@ -512,7 +615,6 @@ struct PhysicsWorldImpl {
 
     void Integrate(PhysicsObject& o, float dt) {
         o.velBefore = Vector3(0.0f);
-        if (!o.isDynamicBody()) return;
         Rigidbody& rb = *o.body;
         btRigidBody& body = *o.rigid;
         const bool pending = rb.wake_ || rb.velocityDirty_ || rb.pendingDv_ != Vector3(0.0f) ||
@@ -556,7 +658,6 @@ struct PhysicsWorldImpl {
     // ---- after the step -----------------------------------------------------------------------
 
     void WriteBack(PhysicsObject& o) {
-        if (!o.isDynamicBody()) return;
         Rigidbody& rb = *o.body;
         Transform& t = rb.transform();
         if (o.rigid->isActive()) {
@@ -577,7 +678,9 @@ struct PhysicsWorldImpl {
     void GatherManifold(const btPersistentManifold& m, bool predicted) {
         PhysicsObject* a = ObjectOf(m.getBody0());
         PhysicsObject* b = ObjectOf(m.getBody1());
-        if (!a || !b || !Allowed(*a, *b)) return;
+        // Bullet made this manifold for a pair the filter let through, from inputs an object keeps
+        // for its life (a new layer matrix rebuilds every object before the next step).
+        if (!a || !b || !a->collider || !b->collider) return;
         const bool trigger = a->trigger || b->trigger;
         Hit hit{PairKey(a->collider->id_, b->collider->id_, trigger), a, b, trigger, 0, {}};
         for (int i = 0; i < m.getNumContacts() && hit.count < 4; ++i) {
@@ -648,8 +751,8 @@ struct PhysicsWorldImpl {
         // Contacts predicted for fast bodies only stop them at the surface; the step after, the real
         // contact is solved (the ball bounces) and reported. Reporting the prediction would let a
         // handler turn the other collider into a trigger before the bounce, and the ball pass through.
-        for (auto& o : objects) {
-            if (o->isDynamicBody() && o->collider && !o->trigger) SweepTriggers(*o);  // the few that move
+        for (PhysicsObject* o : movers) {
+            if (o->collider && !o->trigger) SweepTriggers(*o);
         }
 
         // A handful of hits: an insertion sort keeps the first of equal keys and needs no buffer.
@@ -808,6 +911,35 @@ struct PhysicsWorldImpl {
 
     // ---- the step -----------------------------------------------------------------------------
 
+    // The broadphase reorders its tree and drops parted pairs a few a step, and that order decides
+    // the order contacts are solved in later: a skipped step still takes its part of that. Nothing
+    // moved, so every awake object's box is the one it holds.
+    void TickBroadphase() {
+        const btCollisionObjectArray& all = world.getCollisionObjectArray();
+        for (int i = 0; i < all.size(); ++i) {
+            btCollisionObject* co = all[i];
+            if (!co->isActive()) continue;
+            btBroadphaseProxy* proxy = co->getBroadphaseHandle();
+            const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+            broadphase.setAabb(proxy, lo, hi, &dispatcher);
+        }
+        broadphase.calculateOverlappingPairs(&dispatcher);
+    }
+
+    void RefreshMovers() {
+        if (!moversDirty) return;
+        moversDirty = false;
+        movers.clear();
+        for (auto& o : objects)
+            if (o->isDynamicBody()) movers.push_back(o.get());
+    }
+
+    bool AnyAwake() const {
+        for (const PhysicsObject* o : movers)
+            if (o->rigid->isActive()) return true;
+        return false;
+    }
+
     void Step(float dt) {
         if (topologyDirty) RebuildTopology();
         if (Physics::matrixVersion() != seenMatrix) {
@@ -822,15 +954,24 @@ struct PhysicsWorldImpl {
         {
             // The sync only reads poses: colliders sharing ancestors check them once.
             const Transform::ReadScope reading;
-            for (auto& o : objects) {
-                SyncObject(*o);
-                Integrate(*o, dt);
-            }
+            for (auto& o : objects) SyncObject(*o);
+        }
+        RefreshMovers();
+        for (PhysicsObject* o : movers) Integrate(*o, dt);
+        // Between kicks nothing moves: a step would only find what the last one found.
+        const bool still = !stirred && approaching.empty() && !AnyAwake();
+        stirred = false;
+        if (still && settled) {
+            TickBroadphase();
+            ++steps;
+            return;
         }
         world.stepSimulation(dt, 1, dt);
         ++steps;
-        for (auto& o : objects) WriteBack(*o);
+        settled = still && !AnyAwake();
+        for (PhysicsObject* o : movers) WriteBack(*o);
         CollectContacts();
+        if (digesting) MixStep();
         Deliver();
     }
 };

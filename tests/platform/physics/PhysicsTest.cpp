@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -73,6 +74,10 @@ class PhysicsTest : public test::AppTest {
     }
 
     static Recorder& Heard(Component& c) { return *c.GetComponent<Recorder>(); }
+    static bool Touched(Component& c, const std::string& other) {
+        const auto& seen = Heard(c).others;
+        return std::find(seen.begin(), seen.end(), other) != seen.end();
+    }
 };
 
 TEST_F(PhysicsTest, FallingBodyFollowsGravity) {
@@ -148,6 +153,59 @@ TEST_F(PhysicsTest, AddForceWakesASleepingBody) {
     Step();
     EXPECT_FALSE(rb.IsSleeping());
     EXPECT_GT(rb.velocity().z, 15.0f);
+}
+
+// Between kicks every body sleeps and the steps are only counted; whatever stirs the world must
+// still be simulated at the next step.
+TEST_F(PhysicsTest, AWorldAtRestWakesForWhatChangesIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Rigidbody& ball, Rigidbody& gloves)> stir;
+        std::function<void(Rigidbody& ball, Rigidbody& gloves)> check;
+    };
+    const std::vector<Case> cases = {
+        {"a kinematic body moved into the sleeping ball",
+         [](Rigidbody&, Rigidbody& gloves) {
+             gloves.transform().localPosition = Vector3(0.2f, kBallRadius, 0);
+         },
+         [](Rigidbody& ball, Rigidbody&) {
+             EXPECT_TRUE(Touched(ball, "gloves"));
+             EXPECT_LT(ball.transform().position().x, -0.01f);
+         }},
+        {"a kinematic body moved into a trigger",
+         [this](Rigidbody&, Rigidbody& gloves) {
+             Box("zone", Vector3(3, 1, 0), Vector3(1, 1, 1), true);
+             Step(5);
+             gloves.transform().localPosition = Vector3(3, 1, 0);
+         },
+         [](Rigidbody&, Rigidbody& gloves) { EXPECT_EQ(Heard(gloves).triggers, 1); }},
+        {"a velocity given to the sleeping ball",
+         [](Rigidbody& ball, Rigidbody&) { ball.SetVelocity(Vector3(0, 0, 2)); },
+         [](Rigidbody& ball, Rigidbody&) { EXPECT_GT(ball.transform().position().z, 0.3f); }},
+        {"a body dropped onto the sleeping ball",
+         [this](Rigidbody&, Rigidbody&) {
+             Ball("dropped", Vector3(0, 3 * kBallRadius + 0.05f, 0), Vector3(0, -1, 0), true);
+         },
+         [](Rigidbody& ball, Rigidbody&) { EXPECT_TRUE(Touched(ball, "dropped")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Relaunch();
+        Box("ground", Vector3(0, -0.5f, 0), Vector3(20, 1, 20));
+        Rigidbody& ball = Ball("ball", Vector3(0, kBallRadius, 0), Vector3(0.0f), true);
+        Rigidbody& gloves = Ball("gloves", Vector3(3, 1, 3), Vector3(0.0f));
+        gloves.isKinematic = true;
+        Step(200);
+        ASSERT_TRUE(ball.IsSleeping());
+        const long before = PhysicsWorld::Get().stepCount();
+        const Vector3 resting = ball.transform().position();
+        Step(20);
+        EXPECT_EQ(PhysicsWorld::Get().stepCount(), before + 20) << "skipped steps still count";
+        EXPECT_EQ(ball.transform().position(), resting);
+        c.stir(ball, gloves);
+        Step(30);
+        c.check(ball, gloves);
+    }
 }
 
 // A ball kicked at the gloves' box must not skip through it, even at the fastest kick.
@@ -291,6 +349,21 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransform) {
     EXPECT_NEAR(ball.transform().position().x, 2.0f, 1e-4f);
     EXPECT_NEAR(ball.transform().position().z, 0.15f, 1e-4f) << "released from rest";
     EXPECT_LT(ball.velocity().y, -1.5f);
+}
+
+// A kinematic body moved once and then left alone stands still for what rests on it: the speed of
+// its last move is not kept.
+TEST_F(PhysicsTest, AKinematicBodyThatStopsStopsPushing) {
+    GameObject& shelf = world().CreateObject("shelf");
+    shelf.AddComponent<BoxCollider>().size = Vector3(4, 0.2f, 4);
+    shelf.AddComponent<Rigidbody>().isKinematic = true;
+    Step(2);
+    shelf.transform().localPosition = Vector3(1, 0, 0);  // 50 m/s for one step
+    Step(1);
+    Rigidbody& ball = Ball("ball", Vector3(1, 0.1f + kBallRadius + 0.01f, 0), Vector3(0.0f), true);
+    Step(60);
+    EXPECT_NEAR(ball.transform().position().x, 1.0f, 0.01f);
+    EXPECT_NEAR(ball.transform().position().y, 0.1f + kBallRadius, 0.02f);
 }
 
 TEST_F(PhysicsTest, MovingTheTransformTeleportsADynamicBody) {
