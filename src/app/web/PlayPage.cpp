@@ -158,6 +158,8 @@ EMSCRIPTEN_KEEPALIVE const char* SafeHandsState() {
     j["collected"] = DataManager::collectedCoins;
     j["lives"] = DataManager::lives;
     j["score"] = DataManager::score;
+    j["time"] = Time::time;
+    j["unscaled_time"] = Time::unscaledTime;
     if (g_page) {
         j["pixels"] = {Screen::width, Screen::height};
         j["save_notice"] = g_page->app->Get<PrefsStore>().savingBlocked();
