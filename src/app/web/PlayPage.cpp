@@ -1,6 +1,6 @@
 // The game in a web page: the same App, scenes and window as `safehands play`, driven by the page's
 // animation frames (emscripten_set_main_loop) instead of a loop of its own. The page's address
-// carries the flags: ?lang=ko ?seed=7 ?autostart=arcade|endless|store ?verbose=1.
+// carries the flags: ?lang=ko ?seed=7 ?autostart=arcade|endless|store ?verbose=1 ?developer=1.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -31,6 +31,7 @@
 #include "menus/UIElementControl.h"
 #include "platform/ui/UIRoot.h"
 #include "services/RatingPanel.h"
+#include "startup/CheatMaster.h"
 
 namespace sh {
 namespace {
@@ -256,6 +257,7 @@ int main() {
     g_page->app = std::make_unique<App>(options);
     App& app = *g_page->app;
     app.UseRealClock(true);
+    CheatMaster::enabled = Parameter("developer") == "1";  // as --developer: F9 grants coins
 
     WindowOptions windowOptions;
     windowOptions.width = options.width;
