@@ -142,7 +142,9 @@ test('the house advert over HTTP from another origin, within the desktop\'s limi
   const browser = await h.launch(h.freshProfile());
   try {
     for (const c of cases) {
-      const page = await h.openPage(browser, {width: 844, height: 390});
+      // A context of its own: fresh storage, and no wait for the last page's hold on the game.
+      const context = await browser.createBrowserContext();
+      const page = await h.openPage(context, {width: 844, height: 390});
       const lines = [];
       page.on('console', (m) => lines.push(m.text()));
       await withSettings(page, {houseads: {documentUrl: c.documentUrl(), timeoutSeconds: c.timeout || 30}});
@@ -160,7 +162,7 @@ test('the house advert over HTTP from another origin, within the desktop\'s limi
       }
       assert.equal((await h.state(page)).state, 2, `${c.name}: the game plays on`);
       assert.deepEqual(page.errors.filter((e) => !/Failed to load resource/.test(e)), [], `${c.name}: console errors`);
-      await page.close();
+      await context.close();
     }
   } finally {
     await browser.close();

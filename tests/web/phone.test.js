@@ -102,27 +102,23 @@ test('a phone: the first tap, two fingers, and a long hidden spell', async () =>
     await h.sleep(250);
     assert.ok(Math.abs((await h.state(page)).gloves[0] - (gx + 80) * ratio) < 20, 'all lifted: the gloves stay');
 
-    // Hidden, then frozen for a long spell as a phone's browser freezes a tab in the background.
+    // Another tab in front hides this one, which the browser then freezes for a long spell, as a
+    // phone's browser does with a tab in the background.
     const before = await h.state(page);
-    await page.evaluate(() => {
-      Object.defineProperty(document, 'hidden', {value: true, configurable: true});
-      Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
-      document.dispatchEvent(new Event('visibilitychange'));
-    });
+    const other = await browser.newPage();
+    await other.bringToFront();
     const paused = await h.waitFor(page, 'the pause screen', (t) => t.state === PAUSE && t.menu === PAUSE_MENU, 5000);
+    assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
     await cdp.send('Page.setWebLifecycleState', {state: 'frozen'});
     const away = Date.now();
     await h.sleep(5000);
     await cdp.send('Page.setWebLifecycleState', {state: 'active'});
-    await page.evaluate(() => {
-      Object.defineProperty(document, 'hidden', {value: false, configurable: true});
-      Object.defineProperty(document, 'visibilityState', {value: 'visible', configurable: true});
-      document.dispatchEvent(new Event('visibilitychange'));
-    });
+    await page.bringToFront();
+    await other.close();
     await h.sleep(500);
     const back = await h.state(page);
     const wall = (Date.now() - away) / 1000;
-    assert.ok(back.frames > paused.frames, 'frames run again');
+    assert.ok(back.frames > paused.frames + 5, 'frames run again');
     assert.equal(back.state, PAUSE, 'the round waits on its pause screen');
     assert.ok(back.unscaled_time - paused.unscaled_time < 2.5,
       `${wall.toFixed(1)} s away moved the game's clock by ${(back.unscaled_time - paused.unscaled_time).toFixed(2)} s`);
