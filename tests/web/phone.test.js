@@ -39,7 +39,7 @@ test('a phone: the first tap, two fingers, and a long hidden spell', async () =>
       window.orientationLocks = [];
       window.rejections = [];
       window.addEventListener('unhandledrejection', (e) => window.rejections.push(String(e.reason)));
-      // Recorded, then left to the browser, which refuses it outside an installed app.
+      // Recorded, then left to the browser (headless Chromium refuses it: NotSupportedError).
       if (screen.orientation && screen.orientation.lock) {
         const lock = screen.orientation.lock.bind(screen.orientation);
         screen.orientation.lock = (o) => {
