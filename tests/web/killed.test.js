@@ -18,7 +18,7 @@ test('a browser killed mid-copy starts again from a whole saved state', async ()
   const killAfterMs = [250, 900, 1800];
   // Every balance the game held between two frames: the only states a copy can have taken.
   const whole = new Set();
-  let last = null;
+  let first = null, last = null, copied = null;
   for (let attempt = 0; attempt <= killAfterMs.length; attempt++) {
     const browser = await h.launch(profile);
     let killed = false;
@@ -29,9 +29,10 @@ test('a browser killed mid-copy starts again from a whole saved state', async ()
         (t) => t.frames > 20 && t.state === NOT_START && t.menu === MAIN_MENU && t.arcade);
       if (last !== null) {
         assert.ok(whole.has(s.coins), `start ${attempt + 1}: ${s.coins} coins was never a whole state`);
-        assert.ok(s.coins >= last, `start ${attempt + 1}: ${s.coins} coins, fewer than the ${last} read before`);
+        assert.ok(s.coins >= copied, `start ${attempt + 1}: ${s.coins} coins, fewer than the ${copied} copied before`);
       }
       assert.deepEqual(page.errors, [], `start ${attempt + 1}: console errors`);
+      if (first === null) first = s.coins;
       last = s.coins;
       if (attempt === killAfterMs.length) break;
 
@@ -46,6 +47,12 @@ test('a browser killed mid-copy starts again from a whole saved state', async ()
         };
         tick();
       });
+      // One grant copied for certain, then a run of them cut short by the kill.
+      await page.keyboard.press('F9');
+      await page.waitForFunction((c) => JSON.parse(Module.UTF8ToString(Module._SafeHandsState())).coins > c,
+        {timeout: 10000}, s.coins);
+      await page.waitForFunction(() => Module.safehandsSaved(), {timeout: 10000});
+      copied = (await h.state(page)).coins;
       const until = Date.now() + killAfterMs[attempt];
       while (Date.now() < until) {
         await page.keyboard.press('F9');
@@ -60,5 +67,5 @@ test('a browser killed mid-copy starts again from a whole saved state', async ()
       if (!killed) await browser.close();
     }
   }
-  assert.ok(whole.size > 10 && last > Math.min(...whole), `the grants were not kept: ${last} of ${[...whole]}`);
+  assert.ok(whole.size > 10 && last > first, `too few grants to tell: ${last} of ${[...whole]}`);
 });
