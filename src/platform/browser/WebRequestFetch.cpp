@@ -1,7 +1,8 @@
 // Web requests in a browser: emscripten_fetch (the browser's own HTTP stack) instead of curl's worker
 // thread, which cannot exist there. Callbacks come on the main thread between frames.
-// The limits: http and https only, a size cap checked as the answer arrives (the transfer stopped there), one
-// total timeout; the browser follows redirects itself (to http or https only, at most its own count, 20).
+// The limits: http and https only, a size cap checked as the answer arrives (the transfer is stopped
+// there), one total timeout; the browser follows redirects itself (to http or https only, at most its
+// own count, 20).
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
