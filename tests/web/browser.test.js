@@ -54,13 +54,15 @@ for (const {name, viewport, touch, reload} of VIEWPORTS) {
       assert.deepEqual(menu.pixels, [viewport.width * ratio, viewport.height * ratio], 'the canvas is at the pixel ratio');
       let s = await startArcade(page, touch);
 
-      // A drag moves the gloves after the finger.
+      // A drag of 30% of the page's width moves the gloves all the way under the finger (an upright
+      // phone's narrow goal too: its gloves reach that far before the post stops them).
       const p = pointer(page, touch);
       const [gx, gy] = await h.css(page, s.gloves);
-      const startX = s.gloves[0];
       await p.down(gx, gy);
       for (let i = 1; i <= 10; i++) { await p.move(gx - i * viewport.width * 0.03, gy); await h.sleep(30); }
-      s = await h.waitFor(page, 'the gloves to follow the drag', (t) => t.gloves[0] < startX - 3 * ratio, 5000);
+      const want = (gx - viewport.width * 0.3) * ratio;
+      // Within a few pixels: a goal shakes the camera.
+      s = await h.waitFor(page, `the gloves under the finger at ${want}`, (t) => Math.abs(t.gloves[0] - want) < 20, 5000);
 
       // Follow the balls until one is caught (coins for it), then leave the goal open until one goes in.
       let at = [gx, gy];

@@ -75,31 +75,23 @@ test('Korean fetches the CJK font', async () => {
   }
 });
 
-test('without WebGL 2 the page says so', async () => {
-  const browser = await h.launch(h.freshProfile());
-  try {
-    const page = await h.openPage(browser, PHONE);
-    // A browser that has WebGL 1 at most.
-    await page.evaluateOnNewDocument(() => {
+// A browser that withholds what the game needs or keeps: each stub is what such a browser offers.
+const WITHHELD = [
+  {name: 'without WebGL 2 the page says so, and loads no game', url: '',
+    stub: () => {
+      // A browser that has WebGL 1 at most.
       const get = HTMLCanvasElement.prototype.getContext;
       HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
         return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
       };
-    });
-    await page.goto(server.url, {waitUntil: 'load'});
-    assert.match(await message(page), /needs WebGL 2/);
-    assert.equal(await page.evaluate(() => Boolean(window.Module)), false, 'the game is not loaded');
-  } finally {
-    await browser.close();
-  }
-});
-
-test('storage refused: the game plays from memory and says progress cannot be saved', async () => {
-  const browser = await h.launch(h.freshProfile());
-  try {
-    const page = await h.openPage(browser, PHONE);
-    // As in a private window that refuses IndexedDB.
-    await page.evaluateOnNewDocument(() => {
+    },
+    check: async (page) => {
+      assert.match(await message(page), /needs WebGL 2/);
+      assert.equal(await page.evaluate(() => Boolean(window.Module)), false, 'the game is not loaded');
+    }},
+  {name: 'with storage refused the game plays from memory and says progress cannot be saved', url: '?seed=7',
+    stub: () => {
+      // As in a private window that refuses IndexedDB.
       indexedDB.open = function () {
         const req = {};
         setTimeout(() => {
@@ -108,11 +100,26 @@ test('storage refused: the game plays from memory and says progress cannot be sa
         }, 0);
         return req;
       };
-    });
-    await page.goto(server.url + '?seed=7', {waitUntil: 'load'});
-    const s = await h.waitFor(page, 'the notice', (t) => t.arcade && t.save_notice, 30000);
-    assert.equal(s.menu, 0);
-    assert.deepEqual(page.errors, []);
+    },
+    check: async (page) => {
+      const s = await h.waitFor(page, 'the notice', (t) => t.arcade && t.save_notice, 30000);
+      assert.equal(s.menu, 0);
+      assert.deepEqual(page.errors, []);
+    }},
+];
+
+test('a browser that withholds WebGL 2 or storage', async (t) => {
+  const browser = await h.launch(h.freshProfile());
+  try {
+    for (const c of WITHHELD) {
+      await t.test(c.name, async () => {
+        const page = await h.openPage(browser, PHONE);
+        await page.evaluateOnNewDocument(c.stub);
+        await page.goto(server.url + c.url, {waitUntil: 'load'});
+        await c.check(page);
+        await page.close();
+      });
+    }
   } finally {
     await browser.close();
   }

@@ -1,6 +1,6 @@
 // The game in a web page: the same App, scenes and window as `safehands play`, driven by the page's
 // animation frames (emscripten_set_main_loop) instead of a loop of its own. The page's address
-// carries the flags: ?lang=ko ?seed=7 ?autostart=arcade|endless|store ?verbose=1.
+// carries the flags: ?lang=ko ?seed=7 ?autostart=arcade|endless|store ?verbose=1 ?developer=1.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -33,6 +33,7 @@
 #include "menus/UIElementControl.h"
 #include "platform/ui/UIRoot.h"
 #include "services/RatingPanel.h"
+#include "startup/CheatMaster.h"
 
 namespace sh {
 namespace {
@@ -182,6 +183,8 @@ EMSCRIPTEN_KEEPALIVE const char* SafeHandsState() {
     j["collected"] = DataManager::collectedCoins;
     j["lives"] = DataManager::lives;
     j["score"] = DataManager::score;
+    j["time"] = Time::time;
+    j["unscaled_time"] = Time::unscaledTime;
     if (g_page) {
         j["pixels"] = {Screen::width, Screen::height};
         j["save_notice"] = g_page->app->Get<PrefsStore>().savingBlocked();
@@ -280,6 +283,7 @@ int main() {
     App& app = *g_page->app;
     app.UseRealClock(true);
     PageMark("app");
+    CheatMaster::enabled = Parameter("developer") == "1";  // as --developer: F9 grants coins
 
     WindowOptions windowOptions;
     windowOptions.width = options.width;

@@ -1,7 +1,10 @@
 // Web requests in a browser: emscripten_fetch (the browser's own HTTP stack) instead of curl's worker
 // thread, which cannot exist there. Callbacks come on the main thread between frames.
-// The limits: http and https only, a size cap checked as the answer arrives, one total timeout; the
-// browser follows redirects itself (to http or https only, at most its own count, 20).
+// The limits: http and https only, a size cap checked as the answer arrives (the transfer is stopped
+// there), one total timeout; the browser follows redirects itself (to http or https only, at most its
+// own count, 20).
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,22 +14,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/web/Picture.h"
-#include "platform/web/WebRequest.h"
+#include "platform/web/WebResult.h"
 
 namespace sh {
 
-struct WebRequest::State {
-    std::string url;
-    Want want = Want::Text;
-    WebLimits limits;
+struct WebRequest::State : detail::WebResult {
     bool done = false;
-    bool cancelled = false;
-    std::string error;
-    long status = 0;
-    std::string body;
-    TextureRef texture;
-    std::string pictureError;
+    double startedMs = 0.0;
     emscripten_fetch_t* fetch = nullptr;
     std::shared_ptr<State> self;  // keeps the state alive while the browser holds it
 };
@@ -35,29 +29,24 @@ namespace {
 
 int g_inFlight = 0;
 
+// clang-format off
+// Ends the browser's transfer at once, so an answer given up on is not read to its end (and then
+// copied whole into the game's memory). Its handlers go first: none of them may run after this.
+EM_JS(void, StopTransfer, (unsigned id), {
+    var xhr = Fetch.xhrs[id - 1];
+    if (!xhr) return;
+    xhr.onload = xhr.onerror = xhr.ontimeout = xhr.onprogress = xhr.onreadystatechange = null;
+    xhr.abort();
+});
+// clang-format on
+
 bool StartsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
 }
 
-const std::string& Empty() {
-    static const std::string empty;
-    return empty;
-}
-
 void Finish(WebRequest::State& s) {
     if (s.done) return;
-    if (!s.error.empty()) s.body.clear();
-    if (s.want == WebRequest::Want::Picture) {
-        if (s.error.empty()) {
-            const auto* bytes = reinterpret_cast<const uint8_t*>(s.body.data());
-            DecodedPicture p = DecodePicture({bytes, s.body.size()}, s.url);
-            s.texture = p.texture;
-            s.pictureError = p.error;
-        } else {
-            s.pictureError = s.error;
-        }
-        if (!s.texture) s.texture = NoPictureTexture();
-    }
+    detail::SettleAnswer(s);
     s.done = true;
     --g_inFlight;
 }
@@ -86,7 +75,7 @@ void ReadFile(WebRequest::State& s) {
         if (n < 0) s.error = "Couldn't open file " + path;
         if (n <= 0) break;
         if (s.body.size() + static_cast<size_t>(n) > s.limits.maxBytes) {
-            s.error = "the answer is larger than " + std::to_string(s.limits.maxBytes) + " bytes";
+            s.error = detail::OverCapError(s.limits);
             break;
         }
         s.body.append(buf, static_cast<size_t>(n));
@@ -98,7 +87,8 @@ WebRequest::State& StateOf(emscripten_fetch_t* f) {
     return *static_cast<WebRequest::State*>(f->userData);
 }
 
-// Last of every request: the browser's record is freed and so is our hold on the state.
+// Last of every request: the browser's record is freed and so is our hold on the state (which may
+// go with it).
 void Release(emscripten_fetch_t* f) {
     WebRequest::State& s = StateOf(f);
     s.fetch = nullptr;
@@ -106,15 +96,23 @@ void Release(emscripten_fetch_t* f) {
     emscripten_fetch_close(f);
 }
 
+// A transfer still under way that nobody wants any more: stopped, and its record freed now, since
+// no callback of it will come.
+void Abandon(WebRequest::State& s) {
+    emscripten_fetch_t* f = s.fetch;
+    if (!f) return;
+    StopTransfer(f->id);
+    f->__attributes.onerror = nullptr;  // closing an unfinished fetch would report it as failed
+    Release(f);
+}
+
+// A request given up on (dropped, over the cap) has its transfer stopped and hears nothing more, so
+// these two come only for requests still wanted.
 void Succeeded(emscripten_fetch_t* f) {
     WebRequest::State& s = StateOf(f);
-    if (!s.done) s.status = f->status;
-    if (s.done) {
-        // Given up already (dropped, or over the cap).
-    } else if (s.cancelled) {
-        s.error = "the request was cancelled";
-    } else if (f->numBytes > s.limits.maxBytes) {
-        s.error = "the answer is larger than " + std::to_string(s.limits.maxBytes) + " bytes";
+    s.status = f->status;
+    if (f->numBytes > s.limits.maxBytes) {
+        s.error = detail::OverCapError(s.limits);
     } else if (f->status >= 400) {
         s.error = "HTTP error " + std::to_string(f->status);
     } else {
@@ -126,13 +124,13 @@ void Succeeded(emscripten_fetch_t* f) {
 
 void Failed(emscripten_fetch_t* f) {
     WebRequest::State& s = StateOf(f);
-    if (!s.done) s.status = f->status;
-    if (s.done) {
-        // Given up already (dropped, or over the cap).
-    } else if (s.cancelled) {
-        s.error = "the request was cancelled";
-    } else if (f->status >= 400) {
+    s.status = f->status;
+    if (f->status >= 400) {
         s.error = "HTTP error " + std::to_string(f->status);
+    } else if (emscripten_get_now() - s.startedMs >= s.limits.totalSeconds * 1000.0 - 50.0) {
+        // The browser says only that it failed; the clock says it ran out of time.
+        s.error = "timed out: no whole answer within " +
+                  std::to_string(static_cast<long>(s.limits.totalSeconds * 1000.0)) + " ms";
     } else if (f->readyState < 2 && f->status == 0) {
         s.error = f->statusText[0] ? std::string("cannot reach ") + s.url + ": " + f->statusText
                                    : "cannot reach " + s.url;
@@ -145,12 +143,11 @@ void Failed(emscripten_fetch_t* f) {
 
 void Progress(emscripten_fetch_t* f) {
     WebRequest::State& s = StateOf(f);
-    // The announced or the received size over the cap fails the request at once; the browser's
-    // transfer runs on and its answer is dropped.
+    // The announced or the received size over the cap fails the request and ends the transfer.
     if (!s.done && (f->totalBytes > s.limits.maxBytes || f->dataOffset + f->numBytes > s.limits.maxBytes)) {
-        s.error = "the answer is larger than " + std::to_string(s.limits.maxBytes) + " bytes";
+        s.error = detail::OverCapError(s.limits);
         Finish(s);
-        s.cancelled = true;
+        Abandon(s);  // the last use of `s`: it may be freed here
     }
 }
 
@@ -184,6 +181,7 @@ WebRequest WebRequest::Get(std::string url, Want want, WebLimits limits, bool al
         attr.onprogress = &Progress;
         attr.userData = &s;
         s.self = r.state_;
+        s.startedMs = emscripten_get_now();
         s.fetch = emscripten_fetch(&attr, s.url.c_str());
         if (s.fetch) return r;
         s.self.reset();
@@ -194,20 +192,11 @@ WebRequest WebRequest::Get(std::string url, Want want, WebLimits limits, bool al
 }
 
 WebRequest::~WebRequest() {
-    // The browser finishes the transfer; its answer is then dropped.
     if (state_ && !state_->done) {
-        state_->cancelled = true;
         state_->error = "the request was cancelled";
         Finish(*state_);
+        Abandon(*state_);
     }
-}
-
-WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
-    if (this != &other) {
-        WebRequest dropped(std::move(*this));
-        state_ = std::move(other.state_);
-    }
-    return *this;
 }
 
 bool WebRequest::isDone() const {
@@ -217,38 +206,14 @@ bool WebRequest::isDone() const {
 void WebRequest::Wait() const {
     // Nothing can block a browser's only thread: an answer still on its way is given up.
     if (state_ && !state_->done) {
-        state_->cancelled = true;
         state_->error = "a web request cannot be waited for here";
         Finish(*state_);
+        Abandon(*state_);
     }
 }
 
-const std::string& WebRequest::url() const {
-    return state_ ? state_->url : Empty();
-}
-const std::string& WebRequest::error() const {
-    static const std::string notDone = "the request has not completed";
-    if (!state_) return notDone;
-    return isDone() ? state_->error : notDone;
-}
-long WebRequest::responseCode() const {
-    return isDone() ? state_->status : 0;
-}
-const std::string& WebRequest::text() const {
-    return isDone() ? state_->body : Empty();
-}
-std::vector<uint8_t> WebRequest::data() const {
-    const std::string& t = text();
-    return {t.begin(), t.end()};
-}
-TextureRef WebRequest::texture() const {
-    return isDone() && state_->texture ? state_->texture : NoPictureTexture();
-}
-bool WebRequest::pictureDecoded() const {
-    return isDone() && state_->want == Want::Picture && state_->pictureError.empty() && state_->texture;
-}
-const std::string& WebRequest::pictureError() const {
-    return isDone() ? state_->pictureError : error();
+const detail::WebResult* WebRequest::result() const {
+    return state_.get();
 }
 
 detail::WaitAwaiter WebRequest::operator co_await() const {

@@ -18,14 +18,11 @@
 #include <filesystem>
 #include <type_traits>
 
-#include "platform/web/Picture.h"
+#include "platform/web/WebResult.h"
 
 namespace sh {
 
-struct WebRequest::State {
-    std::string url;
-    Want want = Want::Text;
-    WebLimits limits;
+struct WebRequest::State : detail::WebResult {
     bool allowFile = true;
 
     std::atomic<bool> cancelled{false};
@@ -33,13 +30,8 @@ struct WebRequest::State {
     std::mutex doneMutex;  // for Wait()
     std::condition_variable doneSignal;
 
-    // Written by the worker before `done`, read by the main thread after it.
-    std::string error;
-    long status = 0;
-    std::string body;
+    // Written by the worker before `done`, read by the main thread after it (the answer too).
     bool overCap = false;
-    TextureRef texture;
-    std::string pictureError;
 
     std::string plainPath;  // a local file read without curl
     CURL* easy = nullptr;
@@ -186,7 +178,7 @@ void ReadPlainFile(WebRequest::State& s) {
     }
     if (static_cast<uint64_t>(st.st_size) > s.limits.maxBytes) {
         ::close(fd);
-        s.error = "the answer is larger than " + std::to_string(s.limits.maxBytes) + " bytes";
+        s.error = detail::OverCapError(s.limits);
         return;
     }
     std::string body;
@@ -200,7 +192,7 @@ void ReadPlainFile(WebRequest::State& s) {
         }
         if (n == 0) break;
         if (body.size() + static_cast<size_t>(n) > s.limits.maxBytes) {
-            s.error = "the answer is larger than " + std::to_string(s.limits.maxBytes) + " bytes";
+            s.error = detail::OverCapError(s.limits);
             break;
         }
         body.append(buf, static_cast<size_t>(n));
@@ -210,17 +202,7 @@ void ReadPlainFile(WebRequest::State& s) {
 }
 
 void Finish(const std::shared_ptr<WebRequest::State>& s) {
-    if (s->want == WebRequest::Want::Picture) {
-        if (s->error.empty()) {
-            const auto* bytes = reinterpret_cast<const uint8_t*>(s->body.data());
-            DecodedPicture p = DecodePicture({bytes, s->body.size()}, s->url);
-            s->texture = p.texture;
-            s->pictureError = p.error;
-        } else {
-            s->pictureError = s->error;
-        }
-        if (!s->texture) s->texture = NoPictureTexture();
-    }
+    detail::SettleAnswer(*s);
     {
         std::lock_guard<std::mutex> lock(s->doneMutex);
         s->done.store(true, std::memory_order_release);
@@ -349,7 +331,7 @@ class Worker {
         if (s.cancelled) {
             s.error = "the request was cancelled";
         } else if (s.overCap || code == CURLE_FILESIZE_EXCEEDED) {
-            s.error = "the answer is larger than " + std::to_string(s.limits.maxBytes) + " bytes";
+            s.error = detail::OverCapError(s.limits);
         } else if (code != CURLE_OK) {
             s.error = s.errorBuffer[0] ? s.errorBuffer : curl_.easy_strerror(code);
             if (code == CURLE_OPERATION_TIMEDOUT) s.error = "timed out: " + s.error;
@@ -450,11 +432,6 @@ Worker& TheWorker() {
     return *worker;
 }
 
-const std::string& Empty() {
-    static const std::string empty;
-    return empty;
-}
-
 }  // namespace
 
 WebRequest WebRequest::Get(std::string url, Want want, WebLimits limits, bool allowFile) {
@@ -499,14 +476,6 @@ WebRequest::~WebRequest() {
     }
 }
 
-WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
-    if (this != &other) {
-        WebRequest dropped(std::move(*this));
-        state_ = std::move(other.state_);
-    }
-    return *this;
-}
-
 bool WebRequest::isDone() const {
     return state_ && state_->done.load(std::memory_order_acquire);
 }
@@ -517,32 +486,8 @@ void WebRequest::Wait() const {
     state_->doneSignal.wait(lock, [this] { return state_->done.load(std::memory_order_acquire); });
 }
 
-const std::string& WebRequest::url() const {
-    return state_ ? state_->url : Empty();
-}
-const std::string& WebRequest::error() const {
-    static const std::string notDone = "the request has not completed";
-    if (!state_) return notDone;
-    return isDone() ? state_->error : notDone;
-}
-long WebRequest::responseCode() const {
-    return isDone() ? state_->status : 0;
-}
-const std::string& WebRequest::text() const {
-    return isDone() ? state_->body : Empty();
-}
-std::vector<uint8_t> WebRequest::data() const {
-    const std::string& t = text();
-    return {t.begin(), t.end()};
-}
-TextureRef WebRequest::texture() const {
-    return isDone() && state_->texture ? state_->texture : NoPictureTexture();
-}
-bool WebRequest::pictureDecoded() const {
-    return isDone() && state_->want == Want::Picture && state_->pictureError.empty() && state_->texture;
-}
-const std::string& WebRequest::pictureError() const {
-    return isDone() ? state_->pictureError : error();
+const detail::WebResult* WebRequest::result() const {
+    return state_.get();
 }
 
 detail::WaitAwaiter WebRequest::operator co_await() const {

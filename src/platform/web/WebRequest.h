@@ -10,6 +10,10 @@
 
 namespace sh {
 
+namespace detail {
+struct WebResult;
+}
+
 // What a hostile or broken server cannot get past.
 struct WebLimits {
     double connectSeconds = 10.0;
@@ -73,6 +77,8 @@ class WebRequest {
     struct State;
 
   private:
+    const detail::WebResult* result() const;  // the state as both builds read it (WebResult.cpp)
+
     std::shared_ptr<State> state_;
 };
 
