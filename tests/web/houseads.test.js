@@ -85,7 +85,9 @@ async function withSettings(page, settings) {
   await page.evaluateOnNewDocument((text) => {
     let module;
     Object.defineProperty(window, 'Module', {configurable: true, get: () => module, set: (m) => {
-      if (m && m !== module && Array.isArray(m.preRun)) {
+      if (m && m !== module) {
+        // The page may give the runtime no preRun list of its own.
+        m.preRun = m.preRun ? [].concat(m.preRun) : [];
         m.preRun.push(() => {
           m.FS.writeFile('/test-deployment.json', text);
           m.ENV.SAFEHANDS_DEPLOYMENT = '/test-deployment.json';
