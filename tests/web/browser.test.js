@@ -52,6 +52,8 @@ for (const {name, viewport, touch, reload} of VIEWPORTS) {
       const menu = await menuDrawn(page);
       const ratio = await page.evaluate(() => window.devicePixelRatio);
       assert.deepEqual(menu.pixels, [viewport.width * ratio, viewport.height * ratio], 'the canvas is at the pixel ratio');
+      // The menu's idle frames make the sounds, so no round stops to make one.
+      await h.waitFor(page, 'every sound made while the menu waits', (t) => t.sounds[0] === t.sounds[1], 15000);
       let s = await startArcade(page, touch);
 
       // A drag of 30% of the page's width moves the gloves all the way under the finger (an upright

@@ -30,6 +30,7 @@
 #include "platform/window/Window.h"
 #include "round/DataManager.h"
 #include "round/GameManager.h"
+#include "scenes/Sounds.h"
 #include "menus/UIElementControl.h"
 #include "platform/ui/UIRoot.h"
 #include "services/RatingPanel.h"
@@ -82,6 +83,8 @@ struct Page {
     int framesDrawn = 0;
     double frameSeconds = 0.0;  // this thread's time in App::Frame, summed since the last reading
     int framesTimed = 0;
+    size_t soundsAhead = 0;    // clips made ahead so far, in SoundBank::All()'s order
+    double menuSince = -1.0;   // when the main menu began to wait for the player
 };
 
 // The loop's state lives on the heap: the browser calls back long after main has returned.
@@ -122,6 +125,21 @@ void Click() {
         Debug::LogError("No such button to press in this scene");
 }
 
+// A browser has no thread to make the sounds ahead, as the desktop does: once the main menu has
+// flown in and waits for the player, each frame makes one clip, so that no round stops for tens of
+// milliseconds to make its first boo or cheer.
+void MakeASoundAhead(Page& p) {
+    static const std::vector<AudioClipRef> clips = SoundBank::All();
+    if (p.soundsAhead >= clips.size()) return;
+    if (SceneManager::activeSceneName() != "Game" || GameManager::currentState != GameState::NotStart) {
+        p.menuSince = -1.0;
+        return;
+    }
+    if (p.menuSince < 0.0) p.menuSince = Time::realtimeSinceStartup;
+    if (Time::realtimeSinceStartup - p.menuSince < 1.0) return;  // the menu's fly-in stays smooth
+    clips[p.soundsAhead++]->samples();
+}
+
 void Frame(void*) {
     Page& p = *g_page;
     if (p.framesDrawn == 1) {
@@ -134,6 +152,7 @@ void Frame(void*) {
     p.frameSeconds += Now() - start;
     ++p.framesTimed;
     ++p.framesDrawn;
+    MakeASoundAhead(p);
     if (!p.cjkAsked && p.framesDrawn % 30 == 1) {
         const std::string language = LocalizationManager::CurrentLanguage();
         if (language == "Chinese" || language == "Korean") {
@@ -185,6 +204,12 @@ EMSCRIPTEN_KEEPALIVE const char* SafeHandsState() {
     j["score"] = DataManager::score;
     j["time"] = Time::time;
     j["unscaled_time"] = Time::unscaledTime;
+    {
+        int ready = 0;
+        const std::vector<AudioClipRef> clips = SoundBank::All();
+        for (const AudioClipRef& clip : clips) ready += clip->ready() ? 1 : 0;
+        j["sounds"] = {ready, static_cast<int>(clips.size())};  // made, of all
+    }
     if (g_page) {
         j["pixels"] = {Screen::width, Screen::height};
         j["save_notice"] = g_page->app->Get<PrefsStore>().savingBlocked();
