@@ -70,7 +70,10 @@ target_link_libraries(safehands-web PRIVATE
 # SDL's audio asks for these at start; named in a file, as a "$" would not survive the shell.
 file(WRITE ${CMAKE_BINARY_DIR}/library-funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 set(DEJAVU /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+# No WebGL extension is turned on at start (emscripten would turn on every one, some 15 ms before the
+# first frame): the renderer takes only what WebGL 2 has by itself.
 target_link_options(safehands-web PRIVATE -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ENV,addRunDependency,removeRunDependency,UTF8ToString
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_SafeHandsPageHidden,_SafeHandsPageShown,_SafeHandsState
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-funcs.json -lidbfs.js

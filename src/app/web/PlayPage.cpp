@@ -26,6 +26,7 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/sdk/Analytics.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/window/Window.h"
 #include "round/DataManager.h"
@@ -181,7 +182,11 @@ extern "C" {
 // The page was hidden (another tab, the phone locked): a round in progress goes to its pause screen,
 // as the pause button takes it there.
 EMSCRIPTEN_KEEPALIVE void SafeHandsPageHidden() {
-    if (!g_page || GameManager::currentState != GameState::Playing) return;
+    if (!g_page) return;
+    // Hidden before a second frame (which would open it): the analytics file is written now, for
+    // the copy to IndexedDB that follows.
+    if (AnalyticsLog* log = g_page->app->Find<AnalyticsLog>()) log->Open();
+    if (GameManager::currentState != GameState::Playing) return;
     if (BtnPause* pause = FindComponent<BtnPause>()) pause->OnClick();
 }
 

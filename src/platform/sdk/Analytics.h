@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +28,7 @@ struct AnalyticsEvent {
 
 // Our stand-in for the analytics service: events are appended to <data dir>/analytics.db, and the
 // newest of them (as many as the file keeps) stay in memory for the App's life, where tests and the
-// simulator read them. Sending one never allocates.
+// simulator read them. Once the file is open, sending one never allocates.
 class Analytics {
   public:
     static constexpr int kKeptEvents = 20000;
@@ -56,21 +58,40 @@ class Analytics {
     static inline History events_;  // zeros until used: neither heap nor executable size
 };
 
-// The App's analytics.db, one row per event, the newest kKeptEvents of them.
+// The App's analytics.db, one row per event, the newest kKeptEvents of them. Opening it costs the
+// first frame too much (in a browser above all), so it opens once that frame has been drawn, or on
+// the way out if the app ends before: the events sent meanwhile wait in memory and are written
+// first, in the order they were sent, with the time they were sent.
 class AnalyticsLog : public Subsystem {
   public:
     explicit AnalyticsLog(App& app);
     ~AnalyticsLog() override;
     void Append(const AnalyticsEvent& event);
-    bool persistent() const { return db_.isOpen(); }
+    // Opens the file now and writes what waits (a page about to go away); nothing when done already.
+    void Open();
+    bool opened() const { return db_.has_value(); }
+    bool persistent() const { return db_ && db_->isOpen(); }
+    void BeginFrame() override;
 
     // Events kept in analytics.db; older ones are removed at start.
     static constexpr int kKeptEvents = Analytics::kKeptEvents;
 
   private:
+    struct Waiting {
+        int64_t timestampMs;
+        double time;
+        AnalyticsEvent::Kind kind;
+        ResourceFlow flow;
+        float amount;
+        std::string eventId, currency, itemType, itemId;
+    };
+    static bool FirstFrameDrawn();
+    void Write(int64_t timestampMs, const AnalyticsEvent& event);
     void Prune();
-    SqliteFile db_;
+    std::filesystem::path file_;
+    std::optional<SqliteFile> db_;
     SqliteStatement insert_;
+    std::vector<Waiting> waiting_;
     bool writeFailing_ = false;
 };
 

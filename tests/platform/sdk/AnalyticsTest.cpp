@@ -147,6 +147,7 @@ TEST_F(AnalyticsTest, OnlyTheNewestEventsAreKeptFromOneStartToTheNext) {
     }
     const auto grown = size();
     Relaunch();
+    app().RunFrames(2);
     Analytics::NewDesignEvent("newest");  // opens the log, which prunes it first
     const std::vector<std::string> rows = Rows();
     ASSERT_EQ(rows.size(), static_cast<size_t>(AnalyticsLog::kKeptEvents) + 1);
@@ -154,6 +155,34 @@ TEST_F(AnalyticsTest, OnlyTheNewestEventsAreKeptFromOneStartToTheNext) {
     EXPECT_EQ(rows.back(), "design|newest|||||");
     Relaunch();
     EXPECT_LT(size(), grown / 2);
+}
+
+// Opening the file would hold up the first frame: the events sent before it is drawn wait in
+// memory, and come first once it opens, or when the app ends before that.
+TEST_F(AnalyticsTest, TheFileOpensAfterTheFirstFrameWithTheEventsSentBeforeFirst) {
+    const auto file = dataDir() / "analytics.db";
+    Analytics::NewDesignEvent("GameStart");
+    app().Frame();
+    Analytics::NewResourceEvent(ResourceFlow::Source, "coin", 5.0f, "Reward", "Video");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(Analytics::events().size(), 2u);  // the memory copy has them at once
+
+    app().Frame();
+    const std::vector<std::string> first{"design|GameStart|||||", "resource||Source|coin|5.0|Reward|Video"};
+    EXPECT_EQ(Rows(), first);
+    Analytics::NewDesignEvent("Click:Store");  // straight to the file from now on
+    std::vector<std::string> all = first;
+    all.push_back("design|Click:Store|||||");
+    EXPECT_EQ(Rows(), all);
+
+    // Gone before its first frame was drawn: nothing sent is lost, nor put out of order.
+    Relaunch();
+    Analytics::NewDesignEvent("GameStart");
+    Analytics::NewDesignEvent("Quit");
+    EXPECT_EQ(Rows(), all);
+    Relaunch();
+    all.insert(all.end(), {"design|GameStart|||||", "design|Quit|||||"});
+    EXPECT_EQ(Rows(), all);
 }
 
 }  // namespace
