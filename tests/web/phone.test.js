@@ -115,10 +115,9 @@ test('a phone: the first tap, two fingers, and a long hidden spell', async () =>
     await cdp.send('Page.setWebLifecycleState', {state: 'active'});
     await page.bringToFront();
     await other.close();
-    await h.sleep(500);
-    const back = await h.state(page);
+    // A loaded machine may take a while to give the shown tab its frames again.
+    const back = await h.waitFor(page, 'frames to run again', (t) => t.frames > paused.frames + 5, 15000);
     const wall = (Date.now() - away) / 1000;
-    assert.ok(back.frames > paused.frames + 5, 'frames run again');
     assert.equal(back.state, PAUSE, 'the round waits on its pause screen');
     assert.ok(back.unscaled_time - paused.unscaled_time < 2.5,
       `${wall.toFixed(1)} s away moved the game's clock by ${(back.unscaled_time - paused.unscaled_time).toFixed(2)} s`);
