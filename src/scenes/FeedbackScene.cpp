@@ -229,18 +229,24 @@ UILabel& HudLabel(World& world, GameObject& parent, const std::string& name, Vec
     return l;
 }
 
+// A rounded sprite of this size, corner radius, colour and depth.
+UISprite& AddRounded(GameObject& go, float width, float height, float radius, const Color& color, int depth) {
+    auto& sprite = go.AddComponent<UISprite>();
+    sprite.kind = UISpriteKind::Rounded;
+    sprite.color = color;
+    sprite.width = width;
+    sprite.height = height;
+    sprite.cornerRadius = radius;
+    sprite.depth = depth;
+    return sprite;
+}
+
 // A localized caption above a read-out, moving with it, on a dark plate behind both so they read
 // against the sky and the stands alike.
 void HudCaption(World& world, GameObject& readout, const char* term) {
     GameObject& plate = world.CreateObject(std::string(term) + " Plate", &readout.transform());
     plate.transform().localPosition = Vector3(0.0f, 14.0f, 0.0f);
-    auto& back = plate.AddComponent<UISprite>();
-    back.kind = UISpriteKind::Rounded;
-    back.color = Color(0.03f, 0.07f, 0.2f, 0.55f);
-    back.width = 146.0f;
-    back.height = 90.0f;
-    back.cornerRadius = 16.0f;
-    back.depth = kHudDepth - 1;
+    AddRounded(plate, 146.0f, 90.0f, 16.0f, Color(0.03f, 0.07f, 0.2f, 0.55f), kHudDepth - 1);
     GameObject& go = world.CreateObject(std::string(term) + " Caption", &readout.transform());
     go.transform().localPosition = Vector3(0.0f, 42.0f, 0.0f);
     UILabel& l = AddLabel(go, 24, kWhite, kHudDepth);
@@ -251,13 +257,7 @@ void HudCaption(World& world, GameObject& readout, const char* term) {
 
 // A round sprite `diameter` across.
 void AddDisc(GameObject& go, float diameter, const Color& color, int depth) {
-    auto& sprite = go.AddComponent<UISprite>();
-    sprite.kind = UISpriteKind::Rounded;
-    sprite.color = color;
-    sprite.width = diameter;
-    sprite.height = diameter;
-    sprite.cornerRadius = diameter * 0.5f;
-    sprite.depth = depth;
+    AddRounded(go, diameter, diameter, diameter * 0.5f, color, depth);
 }
 
 // A gold coin: a rim, a face and a mark struck on it.
@@ -269,13 +269,7 @@ void HudCoin(World& world, GameObject& parent, const Vector3& pos, float size) {
     GameObject& face = world.CreateObject("Face", &coin.transform());
     AddDisc(face, size * 0.75f, kGold, kHudDepth + 1);
     GameObject& mark = world.CreateObject("Mark", &coin.transform());
-    auto& stroke = mark.AddComponent<UISprite>();
-    stroke.kind = UISpriteKind::Rounded;
-    stroke.color = rim;
-    stroke.width = size * 0.18f;
-    stroke.height = size * 0.46f;
-    stroke.cornerRadius = size * 0.09f;
-    stroke.depth = kHudDepth + 2;
+    AddRounded(mark, size * 0.18f, size * 0.46f, size * 0.09f, rim, kHudDepth + 2);
 }
 
 void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
@@ -358,23 +352,11 @@ void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
     AnchorAt(bar, {0.5f, 1.0f}, {0.0f, top - 62.0f});
     bar.AddComponent<LevelBar>();
     GameObject& back = world.CreateObject("Background", &bar.transform());
-    auto& backSprite = back.AddComponent<UISprite>();
-    backSprite.kind = UISpriteKind::Rounded;
-    backSprite.color = Color(0.1f, 0.1f, 0.1f, 0.7f);
-    backSprite.width = 320.0f;
-    backSprite.height = 22.0f;
-    backSprite.cornerRadius = 8.0f;
-    backSprite.depth = kHudDepth;
+    AddRounded(back, 320.0f, 22.0f, 8.0f, Color(0.1f, 0.1f, 0.1f, 0.7f), kHudDepth);
     GameObject& fill = world.CreateObject("Foreground", &bar.transform());
     fill.transform().localPosition = Vector3(-160.0f, 0.0f, 0.0f);
-    auto& fillSprite = fill.AddComponent<UISprite>();
-    fillSprite.kind = UISpriteKind::Rounded;
-    fillSprite.color = kGreen;
+    UISprite& fillSprite = AddRounded(fill, 320.0f, 22.0f, 8.0f, kGreen, kHudDepth + 1);
     fillSprite.pivot = UIPivot::Left;
-    fillSprite.width = 320.0f;
-    fillSprite.height = 22.0f;
-    fillSprite.cornerRadius = 8.0f;
-    fillSprite.depth = kHudDepth + 1;
     auto& slider = bar.AddComponent<UISlider>();
     slider.SetForeground(&fillSprite);
     slider.SetValue(0.0f);
@@ -434,13 +416,8 @@ void BuildGoalMoment(World& world, GameObject& uiRoot) {
     // A red burst behind the word, not over the whole view: the posts and the gloves stay as they are.
     GameObject& flash = world.CreateObject("GoalFlash", &go.transform());
     flash.transform().localPosition = Vector3(0.0f, 40.0f, 0.0f);
-    auto& sprite = flash.AddComponent<UISprite>();
-    sprite.kind = UISpriteKind::Rounded;
-    sprite.width = 520.0f;  // inside the posts of an upright phone
-    sprite.height = 190.0f;
-    sprite.cornerRadius = 95.0f;
-    sprite.color = Color(0.95f, 0.08f, 0.05f, 0.0f);
-    sprite.depth = kMessageDepth - 2;
+    // 520 wide: inside the posts of an upright phone.
+    UISprite& sprite = AddRounded(flash, 520.0f, 190.0f, 95.0f, Color(0.95f, 0.08f, 0.05f, 0.0f), kMessageDepth - 2);
     GameObject& word = world.CreateObject("GoalWord", &go.transform());
     word.transform().localPosition = Vector3(0.0f, 40.0f, 0.0f);
     UILabel& label = AddLabel(word, 120, Color(1.0f, 0.92f, 0.3f, 1.0f), kMessageDepth - 1);
