@@ -30,14 +30,16 @@ class GameSettings : public Component {
     static void ApplySavedLanguage();
     // The language of a code the language selection hands over ("en", "zh-CN", "ko"...).
     static bool LanguageOfCode(std::string_view code, Language& out);
+    // The device's language (the first start follows it), and a language put into both localization
+    // layers without saving or telling anyone.
+    static Language DeviceLanguage();
+    static void ApplyToLocalization(Language v);
 
     static std::string LanguageName(Language v);  // enumeration name, or the number for other values
     static void ResetStatics();
 
   private:
     static bool SavedLanguage(Language& out);
-    static Language DeviceLanguage();
-    static void ApplyToLocalization(Language v);
 };
 
 }  // namespace sh

@@ -2,7 +2,9 @@
 
 #include "feedback/LoadingBar.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Statics.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UILocalize.h"
@@ -38,7 +40,27 @@ void Caption(World& world, GameObject& parent, const char* name, float y, const 
     go.AddComponent<UILocalize>().key = term;
 }
 
+bool g_startupAfterFirstFrame = false;
+
+// Makes the start-up objects on the logo's second frame, once the first one shows.
+class StartupObjectsLater : public Component {
+  public:
+    void Update() override {
+        SetEnabled(false);
+        BuildStartupObjects(World::Current());
+    }
+};
+
+void ResetLogoStatics() {
+    g_startupAfterFirstFrame = false;
+}
+SH_REGISTER_STATICS(&ResetLogoStatics);
+
 }  // namespace
+
+void SetStartupObjectsAfterFirstFrame(bool later) {
+    g_startupAfterFirstFrame = later;
+}
 
 void BuildStartupObjects(World& world) {
     world.BeginBuild();
@@ -66,7 +88,10 @@ void OpenFirstScene(World& world, bool withLogo) {
 
 void BuildLogoScene(World& world) {
     world.BeginBuild();
-    BuildStartupObjects(world);
+    if (g_startupAfterFirstFrame)
+        world.CreateObject("StartupLater").AddComponent<StartupObjectsLater>();
+    else
+        BuildStartupObjects(world);
 
     GameObject& root = world.CreateObject("UI Root");
     root.AddComponent<UIRoot>();

@@ -5,6 +5,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/UILabel.h"
 #include "scenes/LogoScene.h"
@@ -100,6 +101,48 @@ TEST(LogoLanguage, TheFirstTextIsInTheSavedLanguage) {
         }
         std::filesystem::remove_all(dir);
     }
+}
+
+// A web page draws the logo before it opens the saved data: the start-up objects come on the logo's
+// second frame, and from there on the run is the desktop's (the saved language, the flags, the start
+// reported once, the logo kept for its sound and the game loaded once).
+TEST(LogoLater, TheStartUpObjectsFollowTheFirstFrame) {
+    auto dir = test::MakeTempDir("logo-later");
+    auto options = test::TestOptions(dir);
+    options.language = "en_US.UTF-8";
+    {
+        App app(options);
+        PlayerPrefs::SetInt("Language", 2);  // Korean, chosen in an earlier run
+        PlayerPrefs::SetInt("HideAdmob", 1);
+    }
+    {
+        App app(options);
+        SceneManager::ResetState();
+        SetStartupObjectsAfterFirstFrame(true);
+        SceneManager::LoadScene("Logo");
+        app.Frame();
+        GameObject* loading = GameObject::Find("Loading");
+        ASSERT_NE(loading, nullptr);
+        EXPECT_EQ(app.Find<PrefsStore>(), nullptr) << "the first frame opened the saved data";
+        EXPECT_EQ(GameObject::Find("GameAnalytics"), nullptr);
+        EXPECT_EQ(loading->GetComponent<UILabel>()->text, "Loading...");  // the guess: the desktop's
+        const double start = Time::realtimeSinceStartup;
+        app.Frame();
+        EXPECT_NE(app.Find<PrefsStore>(), nullptr);
+        EXPECT_EQ(loading->GetComponent<UILabel>()->text, "로딩 중...");
+        EXPECT_EQ(PlayerPrefs::GetInt("HideAdmob", -1), 0);
+        EXPECT_EQ(Analytics::CountDesignEvents("GameStart"), 1);
+        EXPECT_TRUE(Analytics::initialized());
+        EXPECT_EQ(Application::targetFrameRate, UnlockFPS::kFrameRate);
+        const float length = GameObject::Find("LogoManager")->GetComponent<LogoManager>()->logoSound->length();
+        while (SceneManager::activeSceneName() == "Logo" && Time::realtimeSinceStartup - start < 10.0) app.Frame();
+        EXPECT_EQ(SceneManager::activeSceneName(), "Game");
+        EXPECT_NEAR(Time::realtimeSinceStartup - start, length, 0.1);
+        app.RunSeconds(1.0);
+        EXPECT_EQ(Debug::Count("Load game scene!"), 1);
+        EXPECT_EQ(Analytics::CountDesignEvents("GameStart"), 1);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(StartupTest, EveryStartClearsTheAdvertFlagsAndReportsTheStart) {

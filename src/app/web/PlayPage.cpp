@@ -14,6 +14,7 @@
 
 #include "app/Cli.h"
 #include "menus/FlowButtons.h"
+#include "menus/GameSettings.h"
 #include "menus/MenuManager.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/App.h"
@@ -31,6 +32,7 @@
 #include "platform/window/Window.h"
 #include "round/DataManager.h"
 #include "round/GameManager.h"
+#include "scenes/LogoScene.h"
 #include "scenes/Sounds.h"
 #include "menus/UIElementControl.h"
 #include "platform/ui/UIRoot.h"
@@ -63,6 +65,16 @@ EM_JS(void, PageFirstFrame, (double ms), {
 EM_JS(void, PageWantsCjkFont, (), {
     try { localStorage.setItem("safehands-cjk-font", "1"); } catch (e) {}
 });
+// The language the game last spoke in this browser: the logo's first frame speaks it, before the
+// saved data (which has the player's choice) is read on the second.
+EM_JS(char*, PageLanguageSeen, (), {
+    var code = null;
+    try { code = localStorage.getItem("safehands-language"); } catch (e) {}
+    return code ? allocateUTF8(code) : 0;
+});
+EM_JS(void, PageRememberLanguage, (const char* code), {
+    try { localStorage.setItem("safehands-language", UTF8ToString(code)); } catch (e) {}
+});
 EM_JS(void, PageCannotStart, (const char* why), {
     if (Module.safehandsCannotStart) Module.safehandsCannotStart(UTF8ToString(why));
 });
@@ -80,6 +92,7 @@ struct Page {
     std::unique_ptr<App> app;
     std::string autostart;
     bool cjkAsked = false;
+    std::string languageSeen;  // as remembered by the page
     double autostartAt = 1e300;  // set once the first frame is drawn
     int framesDrawn = 0;
     double frameSeconds = 0.0;  // this thread's time in App::Frame, summed since the last reading
@@ -154,6 +167,13 @@ void Frame(void*) {
     ++p.framesTimed;
     ++p.framesDrawn;
     MakeASoundAhead(p);
+    if (p.framesDrawn % 30 == 1) {
+        std::string code = LocalizationManager::CurrentLanguageCode();
+        if (p.framesDrawn > 1 && code != p.languageSeen) {  // the first frame's is only a guess
+            PageRememberLanguage(code.c_str());
+            p.languageSeen = std::move(code);
+        }
+    }
     if (!p.cjkAsked && p.framesDrawn % 30 == 1) {
         const std::string language = LocalizationManager::CurrentLanguage();
         if (language == "Chinese" || language == "Korean") {
@@ -325,6 +345,18 @@ int main() {
     }
     PageMark("window");
     const bool logo = autostart.empty() && SceneManager::IsRegistered("Logo");
+    if (logo) {
+        // The logo shows before the saved data is opened (tens of milliseconds of code run for the
+        // first time), in the language the game last spoke here, or the browser's.
+        SetStartupObjectsAfterFirstFrame(true);
+        GameSettings::Language guess = GameSettings::DeviceLanguage();
+        if (char* seen = PageLanguageSeen()) {
+            g_page->languageSeen = seen;
+            std::free(seen);
+            GameSettings::LanguageOfCode(g_page->languageSeen, guess);
+        }
+        GameSettings::ApplyToLocalization(guess);
+    }
     SceneManager::LoadScene(logo ? "Logo" : "Game");
     PageMark("scene");
     g_openSound = AudioMixer::deviceBackend.open;
