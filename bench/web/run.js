@@ -93,6 +93,8 @@ async function game(browser, url) {
   summary.game.timeline_ms = Object.fromEntries(points.map((p) => [p, median(runs.map((r) => r.timeline[p]))])
     .sort((a, b) => a[1] - b[1]));
   summary.first_frame_ratio = summary.game.first_frame_ms / summary.trivial.first_frame_ms;
+  // Each run's pair (the game and the trivial page loaded one after the other): the spread the load gives.
+  summary.first_frame_ratio_runs = runs.map((r, i) => Math.round(100 * r.first / results.trivial[i].first) / 100);
   summary.menu_ratio = summary.game.menu_ms / summary.trivial.first_frame_ms;
   summary.frame_ratio = summary.game.frame_cpu_ms / summary.trivial.frame_cpu_ms;
   console.log(JSON.stringify({runs: RUNS, viewport: VIEWPORT, ...summary}, null, 2));

@@ -174,9 +174,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     fullscreen_ = options.fullscreen;
     UpdateDrawableSize();
     Debug::Log("Window: " + std::to_string(drawW_) + "x" + std::to_string(drawH_) + " pixels on " +
-               SDL_GetCurrentVideoDriver() + ", OpenGL " +
-               reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (" +
-               reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ")");
+               SDL_GetCurrentVideoDriver() + ", " + ContextName());
     PumpEvents();
     return true;
 }

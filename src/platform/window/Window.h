@@ -88,6 +88,8 @@ class Window : public Subsystem {
     void PaceFrame();
     // The GL context asked for: OpenGL 3.3 core on a desktop, OpenGL ES 3.0 (WebGL 2) in a browser.
     static void SetContextAttributes();
+    // What the log says of the context: the driver's version and renderer on a desktop.
+    static std::string ContextName();
     void PublishTouches();
 
     App& app_;

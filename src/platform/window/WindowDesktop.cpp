@@ -2,6 +2,7 @@
 // until the next frame is due, and a sound device that opens on a helper thread.
 #include <SDL.h>
 #include <dlfcn.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -65,6 +66,11 @@ void Window::SetContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+}
+
+std::string Window::ContextName() {
+    return std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (" +
+           reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ")";
 }
 
 void Window::PaceFrame() {

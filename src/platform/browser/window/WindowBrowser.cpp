@@ -12,6 +12,12 @@ void Window::SetContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
 }
 
+// Asking WebGL for its strings waits for the browser's GPU process (some milliseconds before the
+// first frame), and they name the browser's WebGL, not the driver.
+std::string Window::ContextName() {
+    return "WebGL 2";
+}
+
 void Window::PaceFrame() {}
 
 unsigned long Window::nativeWindowId() const {
