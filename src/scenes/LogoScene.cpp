@@ -42,13 +42,21 @@ void Caption(World& world, GameObject& parent, const char* name, float y, const 
 
 bool g_startupAfterFirstFrame = false;
 
-// Makes the start-up objects on the logo's second frame, once the first one shows.
+// Makes the start-up objects once the logo has been drawn: its first Update comes before the
+// scene's first frame is drawn, its second after.
 class StartupObjectsLater : public Component {
   public:
     void Update() override {
+        if (!updatedOnce_) {
+            updatedOnce_ = true;
+            return;
+        }
         SetEnabled(false);
         BuildStartupObjects(World::Current());
     }
+
+  private:
+    bool updatedOnce_ = false;
 };
 
 void ResetLogoStatics() {

@@ -12,9 +12,9 @@ void BuildLogoScene(World& world);
 void BuildStartupObjects(World& world);
 
 // Where the first frame must show as soon as it can (a web page): the logo scene makes its start-up
-// objects on its second frame instead of with the card. They open the saved data, which the card does
+// objects once its first frame is drawn, instead of with the card. They open the saved data, which the card does
 // not need; the first frame speaks whatever language was applied before (the caller's best guess),
-// and the saved one from the second frame on. Cleared with the other statics.
+// and the saved one from the next frame on. Cleared with the other statics.
 void SetStartupObjectsAfterFirstFrame(bool later);
 
 // Opens the game with the logo, or without it (a developer's --autostart): then the start-up

@@ -104,7 +104,7 @@ TEST(LogoLanguage, TheFirstTextIsInTheSavedLanguage) {
 }
 
 // A web page draws the logo before it opens the saved data: the start-up objects come on the logo's
-// second frame, and from there on the run is the desktop's (the saved language, the flags, the start
+// second frame (the first drawn one comes before them), and from there on the run is the desktop's (the saved language, the flags, the start
 // reported once, the logo kept for its sound and the game loaded once).
 TEST(LogoLater, TheStartUpObjectsFollowTheFirstFrame) {
     auto dir = test::MakeTempDir("logo-later");
@@ -120,6 +120,7 @@ TEST(LogoLater, TheStartUpObjectsFollowTheFirstFrame) {
         SceneManager::ResetState();
         SetStartupObjectsAfterFirstFrame(true);
         SceneManager::LoadScene("Logo");
+        SceneManager::CarryOutPendingLoad(app.world());  // as the page does: its first frame draws the logo
         app.Frame();
         GameObject* loading = GameObject::Find("Loading");
         ASSERT_NE(loading, nullptr);

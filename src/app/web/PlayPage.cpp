@@ -92,7 +92,8 @@ struct Page {
     std::unique_ptr<App> app;
     std::string autostart;
     bool cjkAsked = false;
-    std::string languageSeen;  // as remembered by the page
+    std::string languageSeen;   // as remembered by the page
+    std::string firstLanguage;  // the first frame's
     double autostartAt = 1e300;  // set once the first frame is drawn
     int framesDrawn = 0;
     double frameSeconds = 0.0;  // this thread's time in App::Frame, summed since the last reading
@@ -235,7 +236,9 @@ EMSCRIPTEN_KEEPALIVE const char* SafeHandsState() {
         for (const AudioClipRef& clip : clips) ready += clip->ready() ? 1 : 0;
         j["sounds"] = {ready, static_cast<int>(clips.size())};  // made, of all
     }
+    j["language"] = LocalizationManager::CurrentLanguageCode();
     if (g_page) {
+        j["first_language"] = g_page->firstLanguage;
         j["pixels"] = {Screen::width, Screen::height};
         j["save_notice"] = g_page->app->Get<PrefsStore>().savingBlocked();
         j["frame_ms"] = g_page->framesTimed ? g_page->frameSeconds * 1000.0 / g_page->framesTimed : 0.0;
@@ -358,12 +361,16 @@ int main() {
         GameSettings::ApplyToLocalization(guess);
     }
     SceneManager::LoadScene(logo ? "Logo" : "Game");
+    // The logo is built before the first frame, so that frame draws it (a scene asked for in a frame
+    // is built at its end, after its drawing).
+    if (logo) SceneManager::CarryOutPendingLoad(app.world());
     PageMark("scene");
     g_openSound = AudioMixer::deviceBackend.open;
     if (g_openSound) AudioMixer::deviceBackend.open = &HoldSound;
     const double started = emscripten_get_now();
     Frame(nullptr);
     PageMark("first-frame");
+    g_page->firstLanguage = LocalizationManager::CurrentLanguageCode();
     g_page->autostartAt = Time::realtimeSinceStartup + 0.8;
     PageFirstFrame(emscripten_get_now() - started);
     emscripten_set_main_loop_arg(&Frame, nullptr, 0, 0);
