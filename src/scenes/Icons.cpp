@@ -40,10 +40,6 @@ Vector2 Rotate(Vector2 p, Vector2 about, const Turn& t) {
     return about + Vector2(t.c * d.x - t.s * d.y, t.s * d.x + t.c * d.y);
 }
 
-Vector2 Rotate(Vector2 p, Vector2 about, float radians) {
-    return Rotate(p, about, Turn(radians));
-}
-
 // Coverage of a shape at this pixel: a one-pixel soft edge.
 float Fill(float d, float px) {
     return std::clamp(0.5f - d / px, 0.0f, 1.0f);
@@ -67,9 +63,9 @@ TextureRef Draw(const char* name, int size, F&& paint) {
     });
 }
 
-// A glove seen from the palm, fingers up, centred on `c` and turned by `turn`.
-float Glove(Vector2 p, Vector2 c, float turn, float side) {
-    const Vector2 q = Rotate(p, c, -turn);
+// A glove seen from the palm, fingers up, centred on `c`; `back` turns it back by its own turn.
+float Glove(Vector2 p, Vector2 c, const Turn& back, float side) {
+    const Vector2 q = Rotate(p, c, back);
     float d = RoundBox(q, c + Vector2(0.0f, 0.05f), Vector2(0.085f, 0.09f), 0.04f);
     for (int f = 0; f < 4; ++f) {
         const float fx = c.x + (static_cast<float>(f) - 1.5f) * 0.042f;
@@ -83,31 +79,41 @@ float Glove(Vector2 p, Vector2 c, float turn, float side) {
 }  // namespace
 
 TextureRef Emblem(int size) {
-    return Draw("LogoEmblem", size, [](Vector2 p, float px) {
+    // What is the same for every pixel, worked out once: the logo's first frame waits for it.
+    const Vector2 ball(0.5f, 0.54f);
+    std::array<Vector2, 5> patches;
+    for (int k = 0; k < 5; ++k) {
+        const float a = -kPi / 2.0f + static_cast<float>(k) * 2.0f * kPi / 5.0f;
+        patches[k] = ball + 0.19f * Vector2(std::cos(a), std::sin(a));
+    }
+    const std::array<float, 2> sides{-1.0f, 1.0f};
+    const std::array<Turn, 2> back{Turn(-(sides[0] * 0.35f)), Turn(-(sides[1] * 0.35f))};
+    return Draw("LogoEmblem", size, [&](Vector2 p, float px) {
         const Vector2 mid(0.5f, 0.5f);
+        // Beyond the rim's soft edge nothing is drawn (everything else lies well inside it).
+        if (Circle(p, mid, 0.48f) >= 0.5f * px) return Color(0.0f);
         Color c(0.0f);
         // The badge: a gold rim round a green field, lighter at the top.
         c = Over(c, Color(0.98f, 0.78f, 0.18f, 1.0f), Fill(Circle(p, mid, 0.48f), px));
         const float shade = 0.75f + 0.35f * (1.0f - p.y);
         c = Over(c, Color(0.06f * shade, 0.42f * shade, 0.2f * shade, 1.0f), Fill(Circle(p, mid, 0.43f), px));
         // The ball, a pentagon at its heart and five round it.
-        const Vector2 ball(0.5f, 0.54f);
         c = Over(c, Color(0.97f, 0.97f, 0.97f, 1.0f), Fill(Circle(p, ball, 0.2f), px));
         float patch = Circle(p, ball, 0.06f);
-        for (int k = 0; k < 5; ++k) {
-            const float a = -kPi / 2.0f + static_cast<float>(k) * 2.0f * kPi / 5.0f;
-            patch = std::min(patch, Circle(p, ball + 0.19f * Vector2(std::cos(a), std::sin(a)), 0.055f));
-        }
+        for (const Vector2& at : patches) patch = std::min(patch, Circle(p, at, 0.055f));
         const float insideBall = Fill(Circle(p, ball, 0.2f), px);
         c = Over(c, Color(0.1f, 0.1f, 0.12f, 1.0f), Fill(patch, px) * insideBall);
         // Two gloves gripping it from the sides, each with a dark outline.
-        for (float side : {-1.0f, 1.0f}) {
+        for (int g = 0; g < 2; ++g) {
+            const float side = sides[g];
             const Vector2 at(0.5f + side * 0.2f, 0.5f);
-            const float d = Glove(p, at, side * 0.35f, -side);
+            // Every part of a glove lies within 0.2 of its centre: farther out it covers nothing.
+            if (glm::length(p - at) > 0.25f) continue;
+            const float d = Glove(p, at, back[g], -side);
             c = Over(c, Color(0.05f, 0.1f, 0.25f, 1.0f), Fill(d - 0.012f, px));
             c = Over(c, Color(0.15f, 0.45f, 0.95f, 1.0f), Fill(d, px));
             // The white wrist strap.
-            const Vector2 q = Rotate(p, at, -side * 0.35f);
+            const Vector2 q = Rotate(p, at, back[g]);
             c = Over(
                 c, Color(0.95f, 0.95f, 0.95f, 1.0f),
                 Fill(std::max(d, RoundBox(q, at + Vector2(0.0f, 0.12f), Vector2(0.1f, 0.025f), 0.01f)), px));
