@@ -356,7 +356,10 @@ int main() {
         if (char* seen = PageLanguageSeen()) {
             g_page->languageSeen = seen;
             std::free(seen);
-            GameSettings::LanguageOfCode(g_page->languageSeen, guess);
+            if (!GameSettings::LanguageOfCode(g_page->languageSeen, guess)) {
+                Debug::Log("The language remembered by the page, \"" + g_page->languageSeen +
+                           "\", is not one of the game's; the first frame speaks the browser's");
+            }
         }
         GameSettings::ApplyToLocalization(guess);
     }
