@@ -358,8 +358,13 @@ TEST_F(WindowTest, MeshesWhollyOutsideTheViewAreLeftOut) {
 // triangles, whatever came and went before it.
 TEST_F(WindowTest, MeshesThatComeAndGoEachDrawTheirOwnTriangles) {
     Camera& cam = MainCamera();
+    // The colours are the vertices' own, so a mesh drawn with another's vertices shows.
+    auto coloured = [](std::shared_ptr<Mesh> m, const Color& c) {
+        m->colors.assign(m->vertices.size(), c);
+        return m;
+    };
     auto box = [&](int i, const Color& c) {
-        return &Thing("Box", Mesh::Box(Vector3(0.4f)), Material(c, ShaderKind::Unlit),
+        return &Thing("Box", coloured(Mesh::Box(Vector3(0.4f)), c), Material(Color(1.0f), ShaderKind::Unlit),
                       {-1.5f + 0.6f * static_cast<float>(i), 1.0f, 2.0f});
     };
     const Color colours[6] = {{1, 0, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}};
@@ -394,7 +399,7 @@ TEST_F(WindowTest, MeshesThatComeAndGoEachDrawTheirOwnTriangles) {
     for (int k = 0; k < 700; ++k) bigMesh->Append(*Mesh::Box(Vector3(0.4f)), glm::mat4(1.0f));
     bigMesh->RecalculateBounds();
     const Color grey(0.5f, 0.5f, 0.5f, 1.0f);
-    Thing("Big", bigMesh, Material(grey, ShaderKind::Unlit), {0.0f, 2.2f, 2.0f});
+    Thing("Big", coloured(bigMesh, grey), Material(Color(1.0f), ShaderKind::Unlit), {0.0f, 2.2f, 2.0f});
     const Color green(0, 1, 0, 1), black(0, 0, 0, 1);
     boxes[1] = box(1, green);
     boxes[3] = box(3, black);
