@@ -129,8 +129,9 @@ void Click() {
 
 // A browser has no thread to make the sounds ahead, as the desktop does: each frame makes one piece
 // of the next clip not made yet (a crowd takes about a hundred pieces of a millisecond, the others
-// one), in a round from its start and in the main menu once it has flown in and waits for the
-// player, so that no round stops for tens of milliseconds to make its first boo or cheer.
+// one), in the main menu once it has flown in and waits for the player, and in a round from its
+// start for the crowds only (the others are made whole, a few milliseconds, when first heard), so
+// that no round stops for tens of milliseconds to make its first boo or cheer.
 void MakeASoundAhead(Page& p) {
     static const std::vector<AudioClipRef> clips = [] {
         std::vector<AudioClipRef> all = SoundBank::All();
@@ -151,7 +152,8 @@ void MakeASoundAhead(Page& p) {
         p.menuSince = Time::realtimeSinceStartup;
     }
     const bool menuWaits = p.menuSince >= 0.0 && Time::realtimeSinceStartup - p.menuSince >= 1.0;
-    if (round || menuWaits) clips[p.soundsAhead]->MakeSome();
+    const AudioClip& next = *clips[p.soundsAhead];
+    if (menuWaits || (round && next.madeInPieces())) next.MakeSome();
 }
 
 void Frame(void*) {

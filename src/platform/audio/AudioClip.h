@@ -28,6 +28,7 @@ class AudioClip {
     bool ready() const { return (!generate_ && !begin_) || made_.load(std::memory_order_acquire); }
     // One piece of the making (all of it for a clip not made in pieces); true once it is made.
     bool MakeSome() const;
+    bool madeInPieces() const { return static_cast<bool>(begin_); }
     int sampleRate() const { return sampleRate_; }
     int frames() const { return frames_; }
     float length() const { return static_cast<float>(frames_) / static_cast<float>(sampleRate_); }

@@ -220,8 +220,15 @@ int TextRasterizer::SteppedSize(int pixelSize) {
 const TextRasterizer::Result& TextRasterizer::Render(Memo& memo, std::string_view utf8, int pixelSize,
                                                      TextEffect effect) {
     pixelSize = std::clamp(pixelSize, 4, 512);
-    // Asked at another size in the frame before (or earlier in this one): the label is changing size.
-    const bool changing = memo.asked != pixelSize && memo.askedFrame + 1 >= frame_ && memo.askedFrame <= frame_;
+    // Asked at another size than in the frame before (or earlier in this one): the label is changing
+    // size. One not drawn for a while starts afresh.
+    const bool drawnJustBefore = memo.askedFrame + 1 >= frame_ && memo.askedFrame <= frame_;
+    if (!drawnJustBefore) {
+        memo.changedFrame = ~uint64_t{0};
+    } else if (memo.asked != pixelSize) {
+        memo.changedFrame = frame_;
+    }
+    const bool changing = memo.changedFrame <= frame_ && frame_ - memo.changedFrame < kSettleFrames;
     memo.asked = pixelSize;
     memo.askedFrame = frame_;
     const int size = changing ? SteppedSize(pixelSize) : pixelSize;

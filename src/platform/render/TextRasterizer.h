@@ -44,6 +44,7 @@ class TextRasterizer {
         uint64_t epoch = 0;
         int asked = 0;
         uint64_t askedFrame = ~uint64_t{0};
+        uint64_t changedFrame = ~uint64_t{0};  // when it was last asked at another size than before
     };
 
     TextRasterizer(std::filesystem::path latin = kLatinFont, std::filesystem::path cjk = kCjkFont);
@@ -60,14 +61,15 @@ class TextRasterizer {
 
     // Cached by (text, size, effect): the same request returns the same texture.
     const Result& Render(std::string_view utf8, int pixelSize, TextEffect effect = TextEffect::None);
-    // The same for a label that keeps `memo`. While its size changes from one frame to the next, the
-    // image comes from a few stepped sizes at or above the one asked (see `pixelSize`; drawn scaled
-    // down by at most kStep) instead of one rasterisation per size passed through; once the size
-    // holds, the image is the one Render gives.
+    // The same for a label that keeps `memo`. While its size changes (it did in the last
+    // kSettleFrames frames), the image comes from a few stepped sizes at or above the one asked (see
+    // `pixelSize`; drawn scaled down by at most kStep) instead of one rasterisation per size passed
+    // through; once the size holds, the image is the one Render gives.
     const Result& Render(Memo& memo, std::string_view utf8, int pixelSize, TextEffect effect = TextEffect::None);
     // The stepped size an image is rasterised at for a changing size.
     static int SteppedSize(int pixelSize);
     static constexpr double kStep = 1.189207115;  // 2^(1/4)
+    static constexpr uint64_t kSettleFrames = 10;  // a slow animation changes size every few frames
     // Forgets textures that were not asked for in the last `frames` calls of EndFrame, and, while the
     // cache holds more than `kCacheBytes` of pixels, the longest unused ones that were not asked for
     // in this frame (a label that grows gets a new size every frame).
