@@ -127,8 +127,13 @@ void AddNoise(Samples& out, uint32_t seed, float start, float dur, float amp, fl
 class Crowd {
   public:
     Crowd(size_t length, uint32_t seed, float baseHz, float glide, float brightness, float amp)
-        : rnd_(seed), seed_(seed), baseHz_(baseHz), log2Glide_(std::log2(glide)), brightness_(brightness),
-          amp_(amp), dur_(T(length)) {}
+        : rnd_(seed),
+          seed_(seed),
+          baseHz_(baseHz),
+          log2Glide_(std::log2(glide)),
+          brightness_(brightness),
+          amp_(amp),
+          dur_(T(length)) {}
 
     bool Add(Samples& out, size_t count) {
         if (voice_ == kVoices) {
@@ -216,8 +221,8 @@ AudioClipRef Finish(const char* name, Samples s, float peak = 0.9f) {
 // then `rest` of the recipe.
 constexpr size_t kCrowdPiece = 16384;  // samples of one voice
 
-AudioClip::Step CrowdSteps(float seconds, uint32_t seed, float baseHz, float glide, float brightness, float amp,
-                           void (*rest)(Samples&)) {
+AudioClip::Step CrowdSteps(float seconds, uint32_t seed, float baseHz, float glide, float brightness,
+                           float amp, void (*rest)(Samples&)) {
     struct Making {
         Samples s;
         Crowd crowd;
@@ -225,7 +230,8 @@ AudioClip::Step CrowdSteps(float seconds, uint32_t seed, float baseHz, float gli
     };
     Samples s = Silence(seconds);
     const size_t length = s.size();
-    auto m = std::make_shared<Making>(Making{std::move(s), Crowd(length, seed, baseHz, glide, brightness, amp)});
+    auto m =
+        std::make_shared<Making>(Making{std::move(s), Crowd(length, seed, baseHz, glide, brightness, amp)});
     return [m, rest](Samples& out) {
         if (!m->crowdDone) {
             m->crowdDone = m->crowd.Add(m->s, kCrowdPiece);
@@ -281,8 +287,8 @@ AudioClip::Step BooSteps() {
 AudioClip::Step CheerSteps() {
     return CrowdSteps(1.5f, 22, 320.0f, 1.25f, 2200.0f, 0.7f, [](Samples& s) {
         AddNoise(
-            s, 23, 0.0f, 1.5f, 1.0f, 0.12f, 1.2f, [](float t) { return 2500.0f + 800.0f * std::sin(9.0f * t); },
-            0.7f);
+            s, 23, 0.0f, 1.5f, 1.0f, 0.12f, 1.2f,
+            [](float t) { return 2500.0f + 800.0f * std::sin(9.0f * t); }, 0.7f);
         Envelope(s, 0.1f, 0.45f);
         FinishSamples(s, 0.8f);
     });

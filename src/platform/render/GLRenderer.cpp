@@ -470,11 +470,13 @@ GLRenderer::Span GLRenderer::StoreVertices(const std::vector<float>& data) {
         GiveBack(store_.freeVertices, Span{had, grown - had});
         store_.vertices.resize(static_cast<size_t>(grown) * kStoreFloats, 0.0f);
         start = Take(store_.freeVertices, n);
-        std::copy(data.begin(), data.end(), store_.vertices.begin() + static_cast<long>(start) * kStoreFloats);
+        std::copy(data.begin(), data.end(),
+                  store_.vertices.begin() + static_cast<long>(start) * kStoreFloats);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(store_.vertices.size() * sizeof(float)),
                      store_.vertices.data(), GL_STATIC_DRAW);
     } else {
-        std::copy(data.begin(), data.end(), store_.vertices.begin() + static_cast<long>(start) * kStoreFloats);
+        std::copy(data.begin(), data.end(),
+                  store_.vertices.begin() + static_cast<long>(start) * kStoreFloats);
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(start) * kStoreFloats * sizeof(float),
                         static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data());
     }
@@ -493,8 +495,9 @@ GLRenderer::Span GLRenderer::StoreIndices(std::vector<uint32_t>& indices, uint32
         store_.indices.resize(grown, 0);
         start = Take(store_.freeIndices, n);
         std::copy(indices.begin(), indices.end(), store_.indices.begin() + start);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(store_.indices.size() * sizeof(uint32_t)),
-                     store_.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(store_.indices.size() * sizeof(uint32_t)), store_.indices.data(),
+                     GL_STATIC_DRAW);
     } else {
         std::copy(indices.begin(), indices.end(), store_.indices.begin() + start);
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(start) * sizeof(uint32_t),

@@ -65,10 +65,11 @@ class TextRasterizer {
     // kSettleFrames frames), the image comes from a few stepped sizes at or above the one asked (see
     // `pixelSize`; drawn scaled down by at most kStep) instead of one rasterisation per size passed
     // through; once the size holds, the image is the one Render gives.
-    const Result& Render(Memo& memo, std::string_view utf8, int pixelSize, TextEffect effect = TextEffect::None);
+    const Result& Render(Memo& memo, std::string_view utf8, int pixelSize,
+                         TextEffect effect = TextEffect::None);
     // The stepped size an image is rasterised at for a changing size.
     static int SteppedSize(int pixelSize);
-    static constexpr double kStep = 1.189207115;  // 2^(1/4)
+    static constexpr double kStep = 1.189207115;   // 2^(1/4)
     static constexpr uint64_t kSettleFrames = 10;  // a slow animation changes size every few frames
     // Forgets textures that were not asked for in the last `frames` calls of EndFrame, and, while the
     // cache holds more than `kCacheBytes` of pixels, the longest unused ones that were not asked for

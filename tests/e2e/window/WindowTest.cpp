@@ -367,10 +367,11 @@ TEST_F(WindowTest, MeshesThatComeAndGoEachDrawTheirOwnTriangles) {
         return &Thing("Box", coloured(Mesh::Box(Vector3(0.4f)), c), Material(Color(1.0f), ShaderKind::Unlit),
                       {-1.5f + 0.6f * static_cast<float>(i), 1.0f, 2.0f});
     };
-    const Color colours[6] = {{1, 0, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}};
+    const Color colours[6] = {{1, 0, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1},
+                              {0, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}};
     GameObject* boxes[6];
     for (int i = 0; i < 6; ++i) boxes[i] = box(i, colours[i]);
-    auto check = [&](const char* when, const Color (&want)[6], const Color* big) {
+    auto check = [&](const char* when, const Color(&want)[6], const Color* big) {
         int w = 0, h = 0;
         Image img;
         img.px = window_->ReadPixels(w, h);
