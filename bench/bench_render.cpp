@@ -298,6 +298,7 @@ void RunWindowed(benchmark::State& state, SceneKind kind, bool fullRedraw = fals
         Phases ph;
         auto& first = app.Get<FirstProbe>();
         Window& window = app.Get<Window>();
+        window.MeasureFrameTiming(true);
         auto& afterWindow = app.Get<AfterWindowProbe>();
         WindowOptions wo;
         wo.width = options.width;

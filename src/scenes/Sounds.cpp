@@ -121,42 +121,77 @@ void AddNoise(Samples& out, uint32_t seed, float start, float dur, float amp, fl
 }
 
 // A crowd: many detuned voices gliding together, each with its own wobble, through a soft low-pass,
-// over a bed of filtered noise.
-void AddCrowd(Samples& out, uint32_t seed, float baseHz, float glide, float brightness, float amp) {
-    Noise rnd(seed);
-    const float dur = T(out.size());
-    for (int voice = 0; voice < 24; ++voice) {
-        float f = baseHz * (1.0f + 0.35f * rnd.Next());
-        float wobbleHz = 3.0f + 2.0f * rnd.Next();
-        float wobblePh = kTwoPi * rnd.Next();
-        float onset = 0.08f * std::fabs(rnd.Next());
-        float phase = 0.0f;
-        Svf lp(0.8f);
-        const float log2Glide = std::log2(glide);
-        for (size_t k = 0; k < out.size(); ++k) {
-            float t = T(k);
-            if (t < onset) continue;
-            float u = (t - onset) / dur;
-            float hz = f * std::exp2(log2Glide * u) * (1.0f + 0.02f * std::sin(kTwoPi * wobbleHz * t + wobblePh));
-            phase += kTwoPi * hz / kRate;
-            if (phase > kTwoPi * 64.0f) phase -= kTwoPi * 64.0f;
-            // The harmonics by the sine recurrence: two calls a sample instead of six, so a crowd
-            // (made on the sound thread) never holds up a quit for long.
-            const float first = std::sin(phase), twiceCos = 2.0f * std::cos(phase);
-            float before = 0.0f, harmonic = first, saw = first;
-            for (int h = 2; h <= 6; ++h) {
-                const float next = twiceCos * harmonic - before;
-                before = harmonic;
-                harmonic = next;
-                saw += harmonic / static_cast<float>(h);
-            }
-            out[k] += amp / 24.0f * lp.Low(saw, brightness);
+// over a bed of filtered noise. Made a stretch at a time: `Add` mixes up to `count` more samples of
+// its voices in, one voice after the other, then the noise bed in a call of its own, and says when
+// all is in.
+class Crowd {
+  public:
+    Crowd(size_t length, uint32_t seed, float baseHz, float glide, float brightness, float amp)
+        : rnd_(seed),
+          seed_(seed),
+          baseHz_(baseHz),
+          log2Glide_(std::log2(glide)),
+          brightness_(brightness),
+          amp_(amp),
+          dur_(T(length)) {}
+
+    bool Add(Samples& out, size_t count) {
+        if (voice_ == kVoices) {
+            AddNoise(
+                out, seed_ + 7, 0.0f, dur_, amp_ * 0.6f, 0.1f, dur_,
+                [b = brightness_](float) { return b * 1.5f; }, 0.5f);
+            ++voice_;
         }
+        if (voice_ > kVoices) return true;
+        while (count > 0 && voice_ < kVoices) {
+            if (k_ == 0) BeginVoice();
+            const size_t end = std::min(out.size(), k_ + count);
+            count -= end - k_;
+            for (; k_ < end; ++k_) {
+                float t = T(k_);
+                if (t < onset_) continue;
+                float u = (t - onset_) / dur_;
+                float hz = f_ * std::exp2(log2Glide_ * u) *
+                           (1.0f + 0.02f * std::sin(kTwoPi * wobbleHz_ * t + wobblePh_));
+                phase_ += kTwoPi * hz / kRate;
+                if (phase_ > kTwoPi * 64.0f) phase_ -= kTwoPi * 64.0f;
+                // The harmonics by the sine recurrence: two calls a sample instead of six.
+                const float first = std::sin(phase_), twiceCos = 2.0f * std::cos(phase_);
+                float before = 0.0f, harmonic = first, saw = first;
+                for (int h = 2; h <= 6; ++h) {
+                    const float next = twiceCos * harmonic - before;
+                    before = harmonic;
+                    harmonic = next;
+                    saw += harmonic / static_cast<float>(h);
+                }
+                out[k_] += amp_ / 24.0f * lp_.Low(saw, brightness_);
+            }
+            if (k_ >= out.size()) {
+                ++voice_;
+                k_ = 0;
+            }
+        }
+        return false;
     }
-    AddNoise(
-        out, seed + 7, 0.0f, dur, amp * 0.6f, 0.1f, dur, [brightness](float) { return brightness * 1.5f; },
-        0.5f);
-}
+
+  private:
+    static constexpr int kVoices = 24;
+    void BeginVoice() {
+        f_ = baseHz_ * (1.0f + 0.35f * rnd_.Next());
+        wobbleHz_ = 3.0f + 2.0f * rnd_.Next();
+        wobblePh_ = kTwoPi * rnd_.Next();
+        onset_ = 0.08f * std::fabs(rnd_.Next());
+        phase_ = 0.0f;
+        lp_ = Svf(0.8f);
+    }
+    Noise rnd_;
+    uint32_t seed_;
+    float baseHz_, log2Glide_, brightness_, amp_, dur_;
+    int voice_ = 0;
+    size_t k_ = 0;
+    float f_ = 0.0f, wobbleHz_ = 0.0f, wobblePh_ = 0.0f, onset_ = 0.0f, phase_ = 0.0f;
+    Svf lp_{0.8f};
+};
 
 // Overall shape: rise at the start, fall at the end, so no clip clicks when it starts or stops.
 void Envelope(Samples& s, float attack, float release) {
@@ -168,14 +203,44 @@ void Envelope(Samples& s, float attack, float release) {
     }
 }
 
-AudioClipRef Finish(const char* name, Samples s, float peak = 0.9f) {
+void FinishSamples(Samples& s, float peak) {
     Envelope(s, 0.002f, 0.02f);
     float max = 0.0f;
     for (float v : s) max = std::max(max, std::fabs(v));
     if (max > 0.0f) {
         for (float& v : s) v *= peak / max;
     }
+}
+
+AudioClipRef Finish(const char* name, Samples s, float peak = 0.9f) {
+    FinishSamples(s, peak);
     return MakeClip(name, std::move(s), kRate);
+}
+
+// A crowd clip in pieces of about a millisecond each: the voices a stretch at a time, the noise bed,
+// then `rest` of the recipe.
+constexpr size_t kCrowdPiece = 16384;  // samples of one voice
+
+AudioClip::Step CrowdSteps(float seconds, uint32_t seed, float baseHz, float glide, float brightness,
+                           float amp, void (*rest)(Samples&)) {
+    struct Making {
+        Samples s;
+        Crowd crowd;
+        bool crowdDone = false;
+    };
+    Samples s = Silence(seconds);
+    const size_t length = s.size();
+    auto m =
+        std::make_shared<Making>(Making{std::move(s), Crowd(length, seed, baseHz, glide, brightness, amp)});
+    return [m, rest](Samples& out) {
+        if (!m->crowdDone) {
+            m->crowdDone = m->crowd.Add(m->s, kCrowdPiece);
+            return false;
+        }
+        rest(m->s);
+        out = std::move(m->s);
+        return true;
+    };
 }
 
 AudioClipRef MakeKick() {
@@ -212,21 +277,21 @@ AudioClipRef MakeCatch() {
     return Finish("catch", std::move(s));
 }
 
-AudioClipRef MakeBoo() {
-    Samples s = Silence(1.4f);
-    AddCrowd(s, 21, 140.0f, 0.7f, 700.0f, 1.0f);
-    Envelope(s, 0.15f, 0.5f);
-    return Finish("boo", std::move(s), 0.8f);
+AudioClip::Step BooSteps() {
+    return CrowdSteps(1.4f, 21, 140.0f, 0.7f, 700.0f, 1.0f, [](Samples& s) {
+        Envelope(s, 0.15f, 0.5f);
+        FinishSamples(s, 0.8f);
+    });
 }
 
-AudioClipRef MakeCheer() {
-    Samples s = Silence(1.5f);
-    AddCrowd(s, 22, 320.0f, 1.25f, 2200.0f, 0.7f);
-    AddNoise(
-        s, 23, 0.0f, 1.5f, 1.0f, 0.12f, 1.2f, [](float t) { return 2500.0f + 800.0f * std::sin(9.0f * t); },
-        0.7f);
-    Envelope(s, 0.1f, 0.45f);
-    return Finish("cheer", std::move(s), 0.8f);
+AudioClip::Step CheerSteps() {
+    return CrowdSteps(1.5f, 22, 320.0f, 1.25f, 2200.0f, 0.7f, [](Samples& s) {
+        AddNoise(
+            s, 23, 0.0f, 1.5f, 1.0f, 0.12f, 1.2f,
+            [](float t) { return 2500.0f + 800.0f * std::sin(9.0f * t); }, 0.7f);
+        Envelope(s, 0.1f, 0.45f);
+        FinishSamples(s, 0.8f);
+    });
 }
 
 AudioClipRef MakeWhistle() {
@@ -335,6 +400,12 @@ AudioClipRef Lazy(const char* name, float seconds, AudioClipRef (*make)()) {
     return std::make_shared<const AudioClip>(name, frames, kRate, [make] { return make()->samples(); });
 }
 
+// The crowds, whose making is long enough to be spread over frames (AudioClip::MakeSome).
+AudioClipRef LazyInPieces(const char* name, float seconds, AudioClip::Step (*begin)()) {
+    const int frames = static_cast<int>(static_cast<size_t>(seconds * kRate));
+    return std::make_shared<const AudioClip>(name, frames, kRate, AudioClip::InPieces{}, begin);
+}
+
 AudioClipRef SoundBank::Kick() {
     static const AudioClipRef c = Lazy("kick", 0.28f, &MakeKick);
     return c;
@@ -352,11 +423,11 @@ AudioClipRef SoundBank::Catch() {
     return c;
 }
 AudioClipRef SoundBank::Boo() {
-    static const AudioClipRef c = Lazy("boo", 1.4f, &MakeBoo);
+    static const AudioClipRef c = LazyInPieces("boo", 1.4f, &BooSteps);
     return c;
 }
 AudioClipRef SoundBank::Cheer() {
-    static const AudioClipRef c = Lazy("cheer", 1.5f, &MakeCheer);
+    static const AudioClipRef c = LazyInPieces("cheer", 1.5f, &CheerSteps);
     return c;
 }
 AudioClipRef SoundBank::Whistle() {

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -98,7 +99,7 @@ struct Page {
     int framesDrawn = 0;
     double frameSeconds = 0.0;  // this thread's time in App::Frame, summed since the last reading
     int framesTimed = 0;
-    size_t soundsAhead = 0;    // clips made ahead so far, in SoundBank::All()'s order
+    size_t soundsAhead = 0;    // clips made ahead so far, in MakeASoundAhead's order
     double menuSince = -1.0;   // when the main menu began to wait for the player
 };
 
@@ -140,19 +141,33 @@ void Click() {
         Debug::LogError("No such button to press in this scene");
 }
 
-// A browser has no thread to make the sounds ahead, as the desktop does: once the main menu has
-// flown in and waits for the player, each frame makes one clip, so that no round stops for tens of
-// milliseconds to make its first boo or cheer.
+// A browser has no thread to make the sounds ahead, as the desktop does: each frame makes one piece
+// of the next clip not made yet (a crowd takes about a hundred pieces of a millisecond, the others
+// one), in the main menu once it has flown in and waits for the player, and in a round from its
+// start for the crowds only (the others are made whole, a few milliseconds, when first heard), so
+// that no round stops for tens of milliseconds to make its first boo or cheer.
 void MakeASoundAhead(Page& p) {
-    static const std::vector<AudioClipRef> clips = SoundBank::All();
+    static const std::vector<AudioClipRef> clips = [] {
+        std::vector<AudioClipRef> all = SoundBank::All();
+        // The crowds first: a round's first goal or catch may come a few seconds in.
+        std::stable_partition(all.begin(), all.end(), [](const AudioClipRef& c) {
+            return c == SoundBank::Boo() || c == SoundBank::Cheer();
+        });
+        return all;
+    }();
+    while (p.soundsAhead < clips.size() && clips[p.soundsAhead]->ready()) ++p.soundsAhead;
     if (p.soundsAhead >= clips.size()) return;
-    if (SceneManager::activeSceneName() != "Game" || GameManager::currentState != GameState::NotStart) {
+    const GameState state = GameManager::currentState;
+    const bool game = SceneManager::activeSceneName() == "Game";
+    const bool round = game && (state == GameState::Playing || state == GameState::PlayAnimation);
+    if (!game || state != GameState::NotStart) {
         p.menuSince = -1.0;
-        return;
+    } else if (p.menuSince < 0.0) {
+        p.menuSince = Time::realtimeSinceStartup;
     }
-    if (p.menuSince < 0.0) p.menuSince = Time::realtimeSinceStartup;
-    if (Time::realtimeSinceStartup - p.menuSince < 1.0) return;  // the menu's fly-in stays smooth
-    clips[p.soundsAhead++]->samples();
+    const bool menuWaits = p.menuSince >= 0.0 && Time::realtimeSinceStartup - p.menuSince >= 1.0;
+    const AudioClip& next = *clips[p.soundsAhead];
+    if (menuWaits || (round && next.madeInPieces())) next.MakeSome();
 }
 
 void Frame(void*) {

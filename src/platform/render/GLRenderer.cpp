@@ -35,6 +35,7 @@ namespace {
 // again by the next instead of using a name from a dead context.
 constexpr uint32_t kSlotBits = 20;
 constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+constexpr uint32_t kStoreFloats = 12;  // a stored vertex: position, normal, uv, colour
 uint32_t g_generation = 0;
 GLRenderer* g_live = nullptr;
 std::vector<uint32_t> g_deadMeshes, g_deadTextures;
@@ -359,6 +360,22 @@ bool GLRenderer::Init(std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, dynStride, reinterpret_cast<void*>(5 * sizeof(float)));
 
+    glGenVertexArrays(1, &store_.vao);
+    glGenBuffers(1, &store_.vbo);
+    glGenBuffers(1, &store_.ibo);
+    glBindVertexArray(store_.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, store_.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, store_.ibo);
+    const GLsizei storeStride = kStoreFloats * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, storeStride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, storeStride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, storeStride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, storeStride, reinterpret_cast<void*>(8 * sizeof(float)));
+
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
     glBindVertexArray(uiVao_);
@@ -378,6 +395,7 @@ bool GLRenderer::Init(std::string& error) {
 
     // Fronts wind clockwise on screen: the world is left-handed and the view mirrors z.
     glFrontFace(GL_CW);
+    glDepthFunc(GL_LEQUAL);
     glCullFace(GL_BACK);
     items_.reserve(256);
     models_.reserve(256);
@@ -390,15 +408,16 @@ void GLRenderer::ReleaseDead() {
     for (uint32_t slot : g_deadMeshes) {
         if (slot >= meshes_.size() || !meshes_[slot].used) continue;
         GpuMesh& m = meshes_[slot];
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
+        if (m.vertexCount) GiveBack(store_.freeVertices, Span{m.firstVertex, m.vertexCount});
+        if (m.count) GiveBack(store_.freeIndices, Span{m.firstIndex, static_cast<uint32_t>(m.count)});
         m = GpuMesh{};
         freeMeshes_.push_back(slot);
     }
     g_deadMeshes.clear();
     for (uint32_t slot : g_deadTextures) {
         if (slot >= textures_.size() || textures_[slot] == 0) continue;
+        // A deleted name is unbound, and a new texture may be given it.
+        if (textures_[slot] == boundTexture_) boundTexture_ = 0;
         glDeleteTextures(1, &textures_[slot]);
         textures_[slot] = 0;
         freeTextures_.push_back(slot);
@@ -411,6 +430,81 @@ namespace {
 constexpr size_t kExactRectVertices = 4096;
 
 }  // namespace
+
+uint32_t GLRenderer::Take(std::vector<Span>& free, uint32_t n) {
+    for (auto it = free.begin(); it != free.end(); ++it) {
+        if (it->size < n) continue;
+        const uint32_t start = it->start;
+        it->start += n;
+        it->size -= n;
+        if (it->size == 0) free.erase(it);
+        return start;
+    }
+    return UINT32_MAX;
+}
+
+void GLRenderer::GiveBack(std::vector<Span>& free, Span s) {
+    auto it = std::lower_bound(free.begin(), free.end(), s.start,
+                               [](const Span& f, uint32_t start) { return f.start < start; });
+    it = free.insert(it, s);
+    if (it + 1 != free.end() && it->start + it->size == (it + 1)->start) {
+        it->size += (it + 1)->size;
+        free.erase(it + 1);
+    }
+    if (it != free.begin() && (it - 1)->start + (it - 1)->size == it->start) {
+        (it - 1)->size += it->size;
+        free.erase(it);
+    }
+}
+
+// A place for `data` in the store: in a gap left by a mesh gone, else at the end of a buffer
+// grown (to twice its size at least, filled again from the copy).
+GLRenderer::Span GLRenderer::StoreVertices(const std::vector<float>& data) {
+    const uint32_t n = static_cast<uint32_t>(data.size() / kStoreFloats);
+    uint32_t start = Take(store_.freeVertices, n);
+    BindVertexArray(store_.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, store_.vbo);
+    if (start == UINT32_MAX) {
+        const uint32_t had = static_cast<uint32_t>(store_.vertices.size() / kStoreFloats);
+        const uint32_t grown = std::max({had * 2, had + n, 16384u});
+        GiveBack(store_.freeVertices, Span{had, grown - had});
+        store_.vertices.resize(static_cast<size_t>(grown) * kStoreFloats, 0.0f);
+        start = Take(store_.freeVertices, n);
+        std::copy(data.begin(), data.end(),
+                  store_.vertices.begin() + static_cast<long>(start) * kStoreFloats);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(store_.vertices.size() * sizeof(float)),
+                     store_.vertices.data(), GL_STATIC_DRAW);
+    } else {
+        std::copy(data.begin(), data.end(),
+                  store_.vertices.begin() + static_cast<long>(start) * kStoreFloats);
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(start) * kStoreFloats * sizeof(float),
+                        static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data());
+    }
+    return Span{start, n};
+}
+
+GLRenderer::Span GLRenderer::StoreIndices(std::vector<uint32_t>& indices, uint32_t firstVertex) {
+    for (uint32_t& i : indices) i += firstVertex;
+    const uint32_t n = static_cast<uint32_t>(indices.size());
+    uint32_t start = Take(store_.freeIndices, n);
+    BindVertexArray(store_.vao);  // the element buffer is the vertex array's
+    if (start == UINT32_MAX) {
+        const uint32_t had = static_cast<uint32_t>(store_.indices.size());
+        const uint32_t grown = std::max({had * 2, had + n, 32768u});
+        GiveBack(store_.freeIndices, Span{had, grown - had});
+        store_.indices.resize(grown, 0);
+        start = Take(store_.freeIndices, n);
+        std::copy(indices.begin(), indices.end(), store_.indices.begin() + start);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(store_.indices.size() * sizeof(uint32_t)), store_.indices.data(),
+                     GL_STATIC_DRAW);
+    } else {
+        std::copy(indices.begin(), indices.end(), store_.indices.begin() + start);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(start) * sizeof(uint32_t),
+                        static_cast<GLsizeiptr>(n * sizeof(uint32_t)), indices.data());
+    }
+    return Span{start, n};
+}
 
 const GLRenderer::GpuMesh& GLRenderer::MeshOnGpu(const Mesh& mesh) {
     if (HandleIsLive(mesh.gpuHandle, generation_)) return meshes_[SlotOf(mesh.gpuHandle)];
@@ -470,27 +564,13 @@ const GLRenderer::GpuMesh& GLRenderer::MeshOnGpu(const Mesh& mesh) {
         g.flat = sameVertex(indices[i], indices[i + 1]) && sameVertex(indices[i], indices[i + 2]);
     }
     g.version = ++uploads_;
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
-    const GLsizei stride = 12 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
-    glBindVertexArray(0);
     g.count = static_cast<int>(indices.size());
+    if (!indices.empty()) {
+        const Span v = StoreVertices(data);
+        g.firstVertex = v.start;
+        g.vertexCount = v.size;
+        g.firstIndex = StoreIndices(indices, v.start).start;
+    }
     mesh.gpuHandle = MakeHandle(generation_, slot);
     return g;
 }
@@ -896,7 +976,8 @@ void GLRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, const g
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
     c.cull = !m.doubleSided;
     c.frontCw = c.cull ? !mirrored : true;
-    c.vao = g.vao;
+    c.vao = store_.vao;
+    c.first = g.firstIndex;
     c.count = g.count;
     c.meshVersion = g.version;
     c.viewport = viewport_;
@@ -1264,10 +1345,11 @@ void GLRenderer::DropCanvas() {
 }
 
 void GLRenderer::CopyCanvasToWindow() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, canvasFbo_);
+    // The canvas is bound for both reading and drawing: the window is made the target, and the
+    // canvas stays the one read from until the next frame binds it again (a read of the window's
+    // pixels binds the window first).
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, canvasW_, canvasH_, 0, 0, canvasW_, canvasH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GLRenderer::Stream(uint32_t target, StreamBuffer& b, const void* data, size_t bytes) {
@@ -1390,11 +1472,9 @@ void GLRenderer::Issue(const Cmd& c, const PixelRect& pass) {
     SetCull(c.cull, c.frontCw);
     if (c.type == Cmd::Ui) {
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), c.count);
-    } else if (c.type == Cmd::Dyn) {
+    } else {
         glDrawElements(GL_TRIANGLES, c.count, GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(c.first) * sizeof(uint32_t)));
-    } else {
-        glDrawElements(GL_TRIANGLES, c.count, GL_UNSIGNED_INT, nullptr);
     }
     ++issuedDraws_;
 }
@@ -1430,9 +1510,8 @@ void GLRenderer::Present(int width, int height) {
     issuedDraws_ = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, canvas ? canvasFbo_ : 0);
     if (!damageRects_.empty()) {
-        ForgetState();
+        // The state set stays from frame to frame: only this renderer sets it.
         UploadFrame();
-        glDepthFunc(GL_LEQUAL);
         glEnable(GL_SCISSOR_TEST);
         for (const PixelRect& r : damageRects_) Replay(r);
         glDisable(GL_SCISSOR_TEST);
@@ -1447,9 +1526,7 @@ void GLRenderer::RedrawLastFrame() {
     if (presentedW_ <= 0 || presentedH_ <= 0) return;
     const int issued = issuedDraws_;  // the frame's own figure stays
     glBindFramebuffer(GL_FRAMEBUFFER, canvasFbo_);
-    ForgetState();
     UploadFrame();
-    glDepthFunc(GL_LEQUAL);
     glEnable(GL_SCISSOR_TEST);
     Replay(PixelRect{0, 0, presentedW_, presentedH_});
     glDisable(GL_SCISSOR_TEST);

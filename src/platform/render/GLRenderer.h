@@ -82,7 +82,8 @@ class GLRenderer {
 
   private:
     struct GpuMesh {
-        uint32_t vao = 0, vbo = 0, ibo = 0;
+        uint32_t firstVertex = 0, vertexCount = 0;  // where it lies in the mesh store
+        uint32_t firstIndex = 0;
         int count = 0;
         bool used = false;
         bool flat = false;            // one colour and one normal per triangle: see kLitFs
@@ -164,6 +165,23 @@ class GLRenderer {
     void Quad2D(const Rect& r, const Rect& uv, const Color& color);
     void Quad2D(const Vector2 corners[4], const Color& color);
 
+    // Every mesh's vertices and indices in one pair of buffers behind one vertex array, so draws of
+    // different meshes switch no vertex array (a WebGL call each). Indices point at the store's own
+    // vertices: WebGL 2 has no base vertex. A copy is kept to fill a grown buffer from.
+    struct Span {
+        uint32_t start = 0, size = 0;
+    };
+    struct MeshStore {
+        uint32_t vao = 0, vbo = 0, ibo = 0;
+        std::vector<float> vertices;  // 12 floats each; its size is the buffer's
+        std::vector<uint32_t> indices;
+        std::vector<Span> freeVertices, freeIndices;  // in order of start
+    };
+    static uint32_t Take(std::vector<Span>& free, uint32_t n);  // a start, or UINT32_MAX
+    static void GiveBack(std::vector<Span>& free, Span s);
+    Span StoreVertices(const std::vector<float>& data);
+    Span StoreIndices(std::vector<uint32_t>& indices, uint32_t firstVertex);
+    MeshStore store_;
     const GpuMesh& MeshOnGpu(const Mesh& mesh);
     uint32_t TextureOnGpu(const Texture& texture);
     void ReleaseDead();

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -181,26 +182,70 @@ TextRasterizer::Faces TextRasterizer::FacesFor(int pixelSize, int outline, bool 
     return f;
 }
 
-const TextRasterizer::Result& TextRasterizer::Render(std::string_view utf8, int pixelSize,
-                                                     TextEffect effect) {
-    pixelSize = std::clamp(pixelSize, 4, 512);
+TextRasterizer::Entry& TextRasterizer::Find(std::string_view utf8, int pixelSize, TextEffect effect) {
     key_.assign(utf8);
     key_.push_back('\0');
     key_.append(std::to_string(pixelSize));
     key_.push_back(static_cast<char>('0' + static_cast<int>(effect)));
     auto it = cache_.find(key_);
     if (it == cache_.end()) {
-        it = cache_.emplace(key_, Entry{Rasterize(utf8, pixelSize, effect), 0}).first;
+        Entry e{Rasterize(utf8, pixelSize, effect), 0, std::string(utf8), effect};
+        e.result.pixelSize = pixelSize;
+        it = cache_.emplace(key_, std::move(e)).first;
         if (const TextureRef& t = it->second.result.texture) cachedBytes_ += t->pixels.size();
         ++rasterCount_;
     }
     it->second.lastUsed = frame_;
-    return it->second.result;
+    return it->second;
+}
+
+const TextRasterizer::Result& TextRasterizer::Render(std::string_view utf8, int pixelSize,
+                                                     TextEffect effect) {
+    return Find(utf8, std::clamp(pixelSize, 4, 512), effect).result;
+}
+
+int TextRasterizer::SteppedSize(int pixelSize) {
+    static const std::vector<int> steps = [] {
+        std::vector<int> s;
+        for (double v = 4.0; v < 512.0; v *= kStep) {
+            const int n = static_cast<int>(std::lround(v));
+            if (s.empty() || n > s.back()) s.push_back(n);
+        }
+        s.push_back(512);
+        return s;
+    }();
+    return *std::lower_bound(steps.begin(), steps.end(), std::clamp(pixelSize, 4, 512));
+}
+
+const TextRasterizer::Result& TextRasterizer::Render(Memo& memo, std::string_view utf8, int pixelSize,
+                                                     TextEffect effect) {
+    pixelSize = std::clamp(pixelSize, 4, 512);
+    // Asked at another size than in the frame before (or earlier in this one): the label is changing
+    // size. One not drawn for a while starts afresh.
+    const bool drawnJustBefore = memo.askedFrame + 1 >= frame_ && memo.askedFrame <= frame_;
+    if (!drawnJustBefore) {
+        memo.changedFrame = ~uint64_t{0};
+    } else if (memo.asked != pixelSize) {
+        memo.changedFrame = frame_;
+    }
+    const bool changing = memo.changedFrame <= frame_ && frame_ - memo.changedFrame < kSettleFrames;
+    memo.asked = pixelSize;
+    memo.askedFrame = frame_;
+    const int size = changing ? SteppedSize(pixelSize) : pixelSize;
+    Entry* e = memo.epoch == epoch_ ? memo.entry : nullptr;
+    if (!(e && e->result.pixelSize == size && e->effect == effect && e->text == utf8)) {
+        e = &Find(utf8, size, effect);
+        memo.entry = e;
+        memo.epoch = epoch_;
+    }
+    e->lastUsed = frame_;
+    return e->result;
 }
 
 void TextRasterizer::EndFrame(int keepFrames) {
     auto forget = [this](auto it) {
         if (const TextureRef& t = it->second.result.texture) cachedBytes_ -= t->pixels.size();
+        ++epoch_;
         return cache_.erase(it);
     };
     if (cachedBytes_ > kCacheBytes) {

@@ -29,6 +29,22 @@ class TextRasterizer {
         int width = 0;       // pixels, effect included
         int height = 0;
         int pad = 0;  // room left around the letters for the effect
+        int pixelSize = 0;  // the size it was rasterised at
+    };
+    struct Entry {
+        Result result;
+        uint64_t lastUsed = 0;
+        std::string text;
+        TextEffect effect = TextEffect::None;
+    };
+    // What a label was given last, kept by the label: the same request finds its image again without
+    // a look-up, and tells a label whose size changes from frame to frame (one that grows or shrinks).
+    struct Memo {
+        Entry* entry = nullptr;
+        uint64_t epoch = 0;
+        int asked = 0;
+        uint64_t askedFrame = ~uint64_t{0};
+        uint64_t changedFrame = ~uint64_t{0};  // when it was last asked at another size than before
     };
 
     TextRasterizer(std::filesystem::path latin = kLatinFont, std::filesystem::path cjk = kCjkFont);
@@ -45,6 +61,16 @@ class TextRasterizer {
 
     // Cached by (text, size, effect): the same request returns the same texture.
     const Result& Render(std::string_view utf8, int pixelSize, TextEffect effect = TextEffect::None);
+    // The same for a label that keeps `memo`. While its size changes (it did in the last
+    // kSettleFrames frames), the image comes from a few stepped sizes at or above the one asked (see
+    // `pixelSize`; drawn scaled down by at most kStep) instead of one rasterisation per size passed
+    // through; once the size holds, the image is the one Render gives.
+    const Result& Render(Memo& memo, std::string_view utf8, int pixelSize,
+                         TextEffect effect = TextEffect::None);
+    // The stepped size an image is rasterised at for a changing size.
+    static int SteppedSize(int pixelSize);
+    static constexpr double kStep = 1.189207115;   // 2^(1/4)
+    static constexpr uint64_t kSettleFrames = 10;  // a slow animation changes size every few frames
     // Forgets textures that were not asked for in the last `frames` calls of EndFrame, and, while the
     // cache holds more than `kCacheBytes` of pixels, the longest unused ones that were not asked for
     // in this frame (a label that grows gets a new size every frame).
@@ -74,10 +100,7 @@ class TextRasterizer {
     Faces FacesFor(int pixelSize, int outline, bool withCjk);
     Result Rasterize(std::string_view utf8, int pixelSize, TextEffect effect);
 
-    struct Entry {
-        Result result;
-        uint64_t lastUsed = 0;
-    };
+    Entry& Find(std::string_view utf8, int pixelSize, TextEffect effect);
     std::filesystem::path latinPath_, cjkPath_;
     bool ttfStarted_ = false;
     Face latinFill_, latinEdge_, cjkFill_, cjkEdge_;  // letters, and their outline
@@ -85,6 +108,7 @@ class TextRasterizer {
     size_t cachedBytes_ = 0;
     std::string key_;  // reused to build look-up keys without allocating
     uint64_t frame_ = 0;
+    uint64_t epoch_ = 1;  // moves on whenever an entry is let go: memos older than it are stale
     int rasterCount_ = 0;
 };
 

@@ -79,19 +79,26 @@ void DrawLabel(GLRenderer& gl, const UILabel& l, const UIRoot& root, const Color
     if (pxPerUnit <= 1e-4f) return;
     int pixelSize = std::max(4, static_cast<int>(std::lround(static_cast<float>(l.fontSize) * pxPerUnit)));
     TextEffect effect = EffectOf(l.effect);
-    const TextRasterizer::Result* img = &gl.text().Render(l.text, pixelSize, effect);
+    const TextRasterizer::Result* img = &gl.text().Render(l.drawnText, l.text, pixelSize, effect);
     if (!img->texture) return;
+    // Image pixels to UI units: a label changing size gets an image rasterised a little larger.
+    auto units = [&](int px) {
+        const float p = static_cast<float>(px);
+        return img->pixelSize == pixelSize
+                   ? p / pxPerUnit
+                   : p * static_cast<float>(pixelSize) / static_cast<float>(img->pixelSize) / pxPerUnit;
+    };
     const Rect box = l.localRect();
-    float textW = static_cast<float>(img->width - 2 * img->pad) / pxPerUnit;
+    float textW = units(img->width - 2 * img->pad);
     if (l.overflow == UILabelOverflow::ShrinkContent && textW > box.width && box.width > 0) {
         // Too wide: rasterise smaller rather than stretch the letters.
         pixelSize =
             std::max(4, static_cast<int>(std::floor(static_cast<float>(pixelSize) * box.width / textW)));
-        img = &gl.text().Render(l.text, pixelSize, effect);
+        img = &gl.text().Render(l.shrunkText, l.text, pixelSize, effect);
         if (!img->texture) return;
     }
-    float w = static_cast<float>(img->width) / pxPerUnit, h = static_cast<float>(img->height) / pxPerUnit;
-    float pad = static_cast<float>(img->pad) / pxPerUnit;
+    float w = units(img->width), h = units(img->height);
+    float pad = units(img->pad);
     float align = l.alignment == UILabelAlignment::Left    ? 0.0f
                   : l.alignment == UILabelAlignment::Right ? 1.0f
                                                            : 0.5f;

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "platform/render/TextRasterizer.h"
 #include "platform/ui/UIWidget.h"
 
 namespace sh {
@@ -22,6 +23,9 @@ class UILabel : public UIWidget {
     Vector2 effectDistance{2.0f, 2.0f};  // UI units
     UILabelOverflow overflow = UILabelOverflow::ShrinkContent;
     UILabelAlignment alignment = UILabelAlignment::Center;
+    // The drawer's record of the images it took for this label: its text at the asked size, and
+    // (when that is too wide) at the size it shrank to.
+    mutable TextRasterizer::Memo drawnText, shrunkText;
 };
 
 }  // namespace sh

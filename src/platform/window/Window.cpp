@@ -226,6 +226,7 @@ std::vector<uint8_t> Window::ReadPixels(int& width, int& height) const {
     width = drawW_;
     height = drawH_;
     std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);  // the renderer leaves its canvas bound for reading
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
@@ -241,21 +242,25 @@ std::vector<uint8_t> Window::ReadPixels(int& width, int& height) const {
 void Window::Render() {
     if (!window_) return;
     SDL_GL_MakeCurrent(window_, context_);
-    const double start = SteadySeconds();
+    const bool timed = measureTiming_;
+    const double start = timed ? SteadySeconds() : 0.0;
     gl_->DrawWorld(drawW_, drawH_);
-    const double worldDone = SteadySeconds();
+    const double worldDone = timed ? SteadySeconds() : 0.0;
     gl_->DrawUI(drawW_, drawH_);
-    timing_.world = worldDone - start;
-    timing_.ui = SteadySeconds() - worldDone;
+    if (timed) {
+        timing_.world = worldDone - start;
+        timing_.ui = SteadySeconds() - worldDone;
+    }
 }
 
 void Window::EndFrame() {
     if (!window_) return;
-    const double start = SteadySeconds();
+    const bool timed = measureTiming_;
+    const double start = timed ? SteadySeconds() : 0.0;
     gl_->DrawGUI(drawW_, drawH_);
-    const double guiDone = SteadySeconds();
+    const double guiDone = timed ? SteadySeconds() : 0.0;
     gl_->Present(drawW_, drawH_);
-    const double replayDone = SteadySeconds();
+    const double replayDone = timed ? SteadySeconds() : 0.0;
     if (!screenshotPath_.empty()) {
         int w = 0, h = 0;
         std::vector<uint8_t> pixels = ReadPixels(w, h);
@@ -267,11 +272,13 @@ void Window::EndFrame() {
         }
         screenshotPath_.clear();
     }
-    const double presentStart = SteadySeconds();
+    const double presentStart = timed ? SteadySeconds() : 0.0;
     SDL_GL_SwapWindow(window_);
-    timing_.gui = guiDone - start;
-    timing_.replay = replayDone - guiDone;
-    timing_.present = SteadySeconds() - presentStart;
+    if (timed) {
+        timing_.gui = guiDone - start;
+        timing_.replay = replayDone - guiDone;
+        timing_.present = SteadySeconds() - presentStart;
+    }
     PumpEvents();
     PaceFrame();
 }

@@ -70,6 +70,8 @@ class Window : public Subsystem {
         double present = 0.0;
         double total() const { return world + ui + gui + replay + present; }
     };
+    // Kept only once asked for: in a browser every reading of the clock is a call out to the page.
+    void MeasureFrameTiming(bool on) { measureTiming_ = on; }
     const FrameTiming& lastFrameTiming() const { return timing_; }
 
     GLRenderer* renderer() { return gl_.get(); }
@@ -102,6 +104,7 @@ class Window : public Subsystem {
     std::filesystem::path screenshotPath_;
     double nextFrameDue_ = 0.0;
     FrameTiming timing_;
+    bool measureTiming_ = false;
     struct Finger {
         long long id;
         int fingerId;  // the smallest number free when it went down, as touch screens number them

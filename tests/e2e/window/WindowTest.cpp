@@ -353,6 +353,62 @@ TEST_F(WindowTest, MeshesWhollyOutsideTheViewAreLeftOut) {
     EXPECT_NEAR(c.r, grass.r, 0.02f);
 }
 
+// Every mesh lives in one shared store: meshes that go leave gaps that new ones fill, and a store
+// grown past its first size is filled again from its copy. Each mesh must still draw its own
+// triangles, whatever came and went before it.
+TEST_F(WindowTest, MeshesThatComeAndGoEachDrawTheirOwnTriangles) {
+    Camera& cam = MainCamera();
+    // The colours are the vertices' own, so a mesh drawn with another's vertices shows.
+    auto coloured = [](std::shared_ptr<Mesh> m, const Color& c) {
+        m->colors.assign(m->vertices.size(), c);
+        return m;
+    };
+    auto box = [&](int i, const Color& c) {
+        return &Thing("Box", coloured(Mesh::Box(Vector3(0.4f)), c), Material(Color(1.0f), ShaderKind::Unlit),
+                      {-1.5f + 0.6f * static_cast<float>(i), 1.0f, 2.0f});
+    };
+    const Color colours[6] = {{1, 0, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1},
+                              {0, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}};
+    GameObject* boxes[6];
+    for (int i = 0; i < 6; ++i) boxes[i] = box(i, colours[i]);
+    auto check = [&](const char* when, const Color(&want)[6], const Color* big) {
+        int w = 0, h = 0;
+        Image img;
+        img.px = window_->ReadPixels(w, h);
+        img.w = w;
+        img.h = h;
+        ASSERT_EQ(w, kW) << when;
+        for (int i = 0; i < 6; ++i) {
+            const Vector2 at = PixelOf(cam, {-1.5f + 0.6f * static_cast<float>(i), 1.0f, 1.8f});
+            const Color c = img.At(at.x, at.y);
+            EXPECT_NEAR(c.r, want[i].r, 0.02f) << when << ", box " << i;
+            EXPECT_NEAR(c.g, want[i].g, 0.02f) << when << ", box " << i;
+            EXPECT_NEAR(c.b, want[i].b, 0.02f) << when << ", box " << i;
+        }
+        const Vector2 at = PixelOf(cam, {0.0f, 2.2f, 1.8f});
+        const Color c = img.At(at.x, at.y), b = big ? *big : kPitch;
+        EXPECT_NEAR(c.r, b.r, 0.02f) << when << ", the big mesh";
+        EXPECT_NEAR(c.g, b.g, 0.02f) << when << ", the big mesh";
+    };
+    Frames(2);
+    check("first", colours, nullptr);
+    // Two go; a mesh larger than the store's first size and two boxes of new colours come.
+    world().Destroy(boxes[1]);
+    world().Destroy(boxes[3]);
+    Frames(1);
+    auto bigMesh = std::make_shared<Mesh>();
+    for (int k = 0; k < 700; ++k) bigMesh->Append(*Mesh::Box(Vector3(0.4f)), glm::mat4(1.0f));
+    bigMesh->RecalculateBounds();
+    const Color grey(0.5f, 0.5f, 0.5f, 1.0f);
+    Thing("Big", coloured(bigMesh, grey), Material(Color(1.0f), ShaderKind::Unlit), {0.0f, 2.2f, 2.0f});
+    const Color green(0, 1, 0, 1), black(0, 0, 0, 1);
+    boxes[1] = box(1, green);
+    boxes[3] = box(3, black);
+    Frames(2);
+    const Color after[6] = {colours[0], green, colours[2], black, colours[4], colours[5]};
+    check("after", after, &grey);
+}
+
 // A see-through layer in front of the whole view (the goal net seen from behind the goal) is folded
 // into the colours behind it rather than blended over the screen; it must look the same as blending.
 TEST_F(WindowTest, ASeeThroughLayerOverTheWholeViewLooksAsIfBlendedOverIt) {

@@ -217,5 +217,37 @@ TEST_F(AudioTest, FrameNeverWaitsForTheDeviceToMakeAClip) {
     mixer.CloseDevice();
 }
 
+// A clip made in pieces over frames: each piece is a call of its own, it is ready only once the last
+// is in, and the mixer asking in the middle gets the rest made at once, with the same samples.
+TEST(AudioClipTest, MadeInPiecesOrAtOnceAlike) {
+    int begun = 0;
+    auto recipe = [&begun] {
+        ++begun;
+        auto made = std::make_shared<std::vector<float>>();
+        return AudioClip::Step([made](std::vector<float>& out) {
+            for (int i = 0; i < 100; ++i) made->push_back(static_cast<float>(made->size()) * 0.001f);
+            if (made->size() < 300) return false;
+            out = *made;
+            return true;
+        });
+    };
+    const AudioClip pieces("pieces", 300, 44100, AudioClip::InPieces{}, recipe);
+    EXPECT_FALSE(pieces.ready());
+    EXPECT_FALSE(pieces.MakeSome());
+    EXPECT_FALSE(pieces.MakeSome());
+    EXPECT_FALSE(pieces.ready());
+    EXPECT_TRUE(pieces.MakeSome());
+    EXPECT_TRUE(pieces.ready());
+    EXPECT_TRUE(pieces.MakeSome());
+    const AudioClip interrupted("interrupted", 300, 44100, AudioClip::InPieces{}, recipe);
+    EXPECT_FALSE(interrupted.MakeSome());
+    const std::vector<float>& rest = interrupted.samples();
+    EXPECT_TRUE(interrupted.ready());
+    EXPECT_EQ(begun, 2) << "a making under way goes on, not again from the start";
+    ASSERT_EQ(rest.size(), 300u);
+    EXPECT_EQ(rest, pieces.samples());
+    EXPECT_FLOAT_EQ(rest[299], 0.299f);
+}
+
 }  // namespace
 }  // namespace sh

@@ -145,5 +145,45 @@ TEST(TextRasterizerTest, MissingFontFallsBackToTheOtherAndSaysWhich) {
     EXPECT_FALSE(none.Render("Save", 24).texture);
 }
 
+// A label that grows over many frames, fast or slowly (a new size every frame, or every few), is
+// rasterised at a few stepped sizes, each at or a little above the size asked; once its size holds,
+// it gets the very image an unchanging label gets.
+TEST(TextRasterizerTest, ChangingLabelTakesSteppedSizesAndSettlesOnTheExactOne) {
+    TextRasterizer text;
+    TextRasterizer::Memo memo;
+    text.Render(memo, "+25", 20, TextEffect::Outline);
+    EXPECT_EQ(text.rasterCount(), 1) << "a label seen for the first time gets its own size";
+    text.EndFrame();
+    for (int frame = 0; frame < 100; ++frame) {
+        const int size = frame < 20 ? 21 + frame : 41 + (frame - 20) / 4;  // 21 to 60
+        const auto& r = text.Render(memo, "+25", size, TextEffect::Outline);
+        ASSERT_TRUE(r.texture);
+        EXPECT_GE(r.pixelSize, size);
+        EXPECT_LE(r.pixelSize, std::lround(size * TextRasterizer::kStep) + 1) << "at " << size;
+        text.EndFrame();
+    }
+    EXPECT_LE(text.rasterCount(), 1 + 7) << "sizes 21 to 60 span about 7 steps";
+    // Held at 60: the exact image once it has settled, the same texture as an unchanging label's.
+    for (uint64_t frame = 0; frame < TextRasterizer::kSettleFrames; ++frame) {
+        text.Render(memo, "+25", 60, TextEffect::Outline);
+        text.EndFrame();
+    }
+    const auto& held = text.Render(memo, "+25", 60, TextEffect::Outline);
+    EXPECT_EQ(held.pixelSize, 60);
+    EXPECT_EQ(held.texture, text.Render("+25", 60, TextEffect::Outline).texture);
+    text.EndFrame();
+    // Another text or effect through the same memo is never the old image.
+    EXPECT_EQ(text.Render(memo, "+30", 60, TextEffect::Outline).texture,
+              text.Render("+30", 60, TextEffect::Outline).texture);
+    EXPECT_EQ(text.Render(memo, "+30", 60).texture, text.Render("+30", 60).texture);
+    // A memo whose image the cache let go asks again instead of using it.
+    for (int frame = 0; frame < 400; ++frame) text.EndFrame(300);
+    ASSERT_EQ(text.cacheSize(), 0u);
+    const int before = text.rasterCount();
+    const auto& again = text.Render(memo, "+30", 60);
+    ASSERT_TRUE(again.texture);
+    EXPECT_EQ(text.rasterCount(), before + 1);
+}
+
 }  // namespace
 }  // namespace sh
