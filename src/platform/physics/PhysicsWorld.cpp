@@ -951,11 +951,7 @@ struct PhysicsWorldImpl {
         }
         RecheckHearing();
         ApplyConstantForces();
-        {
-            // The sync only reads poses: colliders sharing ancestors check them once.
-            const Transform::ReadScope reading;
-            for (auto& o : objects) SyncObject(*o);
-        }
+        for (auto& o : objects) SyncObject(*o);
         RefreshMovers();
         for (PhysicsObject* o : movers) Integrate(*o, dt);
         // Between kicks nothing moves: a step would only find what the last one found.
