@@ -366,6 +366,22 @@ TEST_F(PhysicsTest, AKinematicBodyThatStopsStopsPushing) {
     EXPECT_NEAR(ball.transform().position().y, 0.1f + kBallRadius, 0.02f);
 }
 
+// A kinematic body moved a little every step (the gloves) has the speed of its moves: a ball at
+// rest that it runs into is hit at that speed, not only pushed out of the way.
+TEST_F(PhysicsTest, AKinematicBodyMovingEveryStepHitsWithItsSpeed) {
+    GameObject& paddle = world().CreateObject("paddle");
+    paddle.AddComponent<BoxCollider>().size = Vector3(0.2f, 1, 1);
+    paddle.AddComponent<Rigidbody>().isKinematic = true;
+    paddle.transform().SetLocalPosition(Vector3(-1, 0, 0));
+    Rigidbody& ball = Ball("ball", Vector3(0, 0, 0));
+    constexpr float kSpeed = 5.0f;
+    for (int i = 1; i <= 20 && ball.velocity().x == 0.0f; ++i) {
+        paddle.transform().SetLocalPosition(Vector3(-1 + kSpeed * kDt * static_cast<float>(i), 0, 0));
+        Step(1);
+    }
+    EXPECT_GT(ball.velocity().x, 0.8f * kSpeed);
+}
+
 TEST_F(PhysicsTest, MovingTheTransformTeleportsADynamicBody) {
     Rigidbody& rb = Ball("ball", Vector3(0, 5, 0), Vector3(1, 0, 0));
     Step(3);
