@@ -27,7 +27,7 @@ AppOptions BenchOptions() {
 
 BoxCollider& Box(World& world, const std::string& name, Vector3 pos, Vector3 size, bool trigger) {
     GameObject& go = world.CreateObject(name);
-    go.transform().localPosition = pos;
+    go.transform().SetLocalPosition(pos);
     auto& box = go.AddComponent<BoxCollider>();
     box.size = size;
     box.isTrigger = trigger;

@@ -88,7 +88,7 @@ void Add(World& w, const char* name, MeshRef mesh, const Material& m, Vector3 po
     GameObject& go = w.CreateObject(name);
     go.transform().SetPosition(pos);
     go.transform().SetEulerAngles(euler);
-    go.transform().localScale = scale;
+    go.transform().SetLocalScale(scale);
     go.AddComponent<MeshRenderer>(std::move(mesh), m);
 }
 
@@ -162,8 +162,8 @@ void BuildReferenceScene(World& w) {
     const char* texts[] = {"Score 1250", "3", "Coins 420", "Level 7", "Great Save", "3  X  COMBO"};
     for (int i = 0; i < 6; ++i) {
         GameObject& l = w.CreateObject("Label", &ui.transform());
-        l.transform().localPosition = {-450.0f + 180.0f * static_cast<float>(i), 320.0f - 40.0f * (i % 2),
-                                       0.0f};
+        l.transform().SetLocalPosition({-450.0f + 180.0f * static_cast<float>(i), 320.0f - 40.0f * (i % 2),
+                                       0.0f});
         UILabel& label = l.AddComponent<UILabel>();
         label.text = texts[i];
         label.fontSize = 36;
@@ -174,7 +174,7 @@ void BuildReferenceScene(World& w) {
     }
     for (int i = 0; i < 4; ++i) {
         GameObject& s = w.CreateObject("Button", &ui.transform());
-        s.transform().localPosition = {-540.0f + 360.0f * static_cast<float>(i), -300.0f, 0.0f};
+        s.transform().SetLocalPosition({-540.0f + 360.0f * static_cast<float>(i), -300.0f, 0.0f});
         UISprite& sprite = s.AddComponent<UISprite>();
         sprite.kind = UISpriteKind::Rounded;
         sprite.width = 200;

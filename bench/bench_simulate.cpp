@@ -84,8 +84,8 @@ void BM_DeepPosition(benchmark::State& state) {
     Transform* t = nullptr;
     for (int i = 0; i < 6; ++i) {
         GameObject& go = app.world().CreateObject("Level" + std::to_string(i), t);
-        go.transform().localPosition = Vector3(1.0f, 0.5f, 0.0f);
-        go.transform().localScale = Vector3(1.5f);
+        go.transform().SetLocalPosition(Vector3(1.0f, 0.5f, 0.0f));
+        go.transform().SetLocalScale(Vector3(1.5f));
         t = &go.transform();
     }
     for (auto _ : state) benchmark::DoNotOptimize(t->position());

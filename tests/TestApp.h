@@ -65,4 +65,11 @@ class AppTest : public ::testing::Test {
     std::unique_ptr<App> app_;
 };
 
+// One coordinate of a local position, the others kept.
+inline void SetLocalAxis(Transform& t, int axis, float value) {
+    Vector3 p = t.localPosition();
+    p[axis] = value;
+    t.SetLocalPosition(p);
+}
+
 }  // namespace sh::test

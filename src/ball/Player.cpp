@@ -35,12 +35,12 @@ Quaternion AboutX(float degrees) {
     return Quaternion(std::cos(half), std::sin(half), 0.0f, 0.0f);
 }
 void Swing(const Handle<GameObject>& joint, float degrees) {
-    if (joint) joint->transform().localRotation = AboutX(degrees);
+    if (joint) joint->transform().SetLocalRotation(AboutX(degrees));
 }
 void Swing(const Handle<GameObject>& joint, float degreesX, float degreesZ) {
     if (!joint) return;
     const float half = degreesZ * Mathf::Deg2Rad * 0.5f;
-    joint->transform().localRotation = AboutX(degreesX) * Quaternion(std::cos(half), 0.0f, 0.0f, std::sin(half));
+    joint->transform().SetLocalRotation(AboutX(degreesX) * Quaternion(std::cos(half), 0.0f, 0.0f, std::sin(half)));
 }
 // Smooth 0 to 1 as t goes from a to b.
 float Ease(float a, float b, float t) {
@@ -54,7 +54,7 @@ float Ease(float a, float b, float t) {
 void PlayerAnimation::Pose() {
     const float run = Mathf::Clamp01(time_ / kickTime);
     if (body)
-        body->transform().localPosition = Mathf::LerpUnclamped(0.0f, 1.0f, run) * (runTo - runFrom) + runFrom;
+        body->transform().SetLocalPosition(Mathf::LerpUnclamped(0.0f, 1.0f, run) * (runTo - runFrom) + runFrom);
     constexpr float kWindUp = 0.3f, kStrike = 0.1f;
     const float windStart = kickTime - kWindUp;
     // Strides while running, fading as the kick is set up.

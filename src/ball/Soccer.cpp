@@ -51,8 +51,8 @@ void Soccer::OnEnterState(BallState state) {
 
 void Soccer::ProcessAttachGlovesPosition() {
     if (currentState != BallState::Hold) return;
-    transform().localPosition = Vector3(0.0f, 0.0f, 0.15f);
-    if (Transform* parent = transform().parent()) parent->localPosition = Vector3(0.0f);
+    transform().SetLocalPosition(Vector3(0.0f, 0.0f, 0.15f));
+    if (Transform* parent = transform().parent()) parent->SetLocalPosition(Vector3(0.0f));
 }
 
 void Soccer::Kicked() {

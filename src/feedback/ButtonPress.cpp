@@ -57,9 +57,9 @@ void ButtonPress::Place(bool down) {
     if (down) watch_.anyDown = true;
     auto drop = [](const Handle<GameObject>& go, float y) {
         if (!go) return;
-        Vector3 p = go->transform().localPosition;
+        Vector3 p = go->transform().localPosition();
         p.y = -y;
-        go->transform().localPosition = p;
+        go->transform().SetLocalPosition(p);
     };
     drop(lip, down ? pressedLipDrop : lipDrop);
     drop(shadow, down ? pressedShadowDrop : shadowDrop);

@@ -19,9 +19,9 @@ void ComboGrow::OnEnable() {
         based_ = true;
         grow->from = baseFrom_ * k;
         grow->to = Vector3(k);
-        transform().localScale = grow->from;
+        transform().SetLocalScale(grow->from);
     } else {
-        transform().localScale = Vector3(k);
+        transform().SetLocalScale(Vector3(k));
     }
 }
 

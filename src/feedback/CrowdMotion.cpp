@@ -59,14 +59,17 @@ void CrowdMotion::Update() {
         if (!part) continue;
         const float angle = beat * s.speed + s.phase;
         const float f = TurnFraction(angle);
-        Vector3& p = part->transform().localPosition;
+        Transform& t = part->transform();
+        Vector3 p = t.localPosition();
         if (f < 0.5f) {
             p.y = s.baseY + height * (std::round(Hop(f) * levels) / levels);
+            t.SetLocalPosition(p);
             continue;
         }
         // The second half of the turn is a rest: down on the seat, and nothing to do till the
         // next turn begins.
         p.y = s.baseY;
+        t.SetLocalPosition(p);
         if (s.speed > 0.0f && std::abs(angle) < 1e15f) {
             const float turn = std::floor(angle * (1.0f / kTwoPi)) + 1.0f;
             s.seatedUntil = (turn * kTwoPi - s.phase) / s.speed;

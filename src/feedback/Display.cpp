@@ -24,11 +24,11 @@ GameObject* Spawn(const PrefabRef& tpl, float yPos, Scale scale, const std::stri
     GameObject* clone =
         world.Instantiate(*tpl, parent->transform().position(), kIdentity, &parent->transform());
     if (scale == Scale::Unit) {
-        clone->transform().localScale = Vector3(1.0f);
+        clone->transform().SetLocalScale(Vector3(1.0f));
     } else if (auto* sprite = clone->GetComponentInChildren<UISprite>()) {
         sprite->MakePixelPerfect();
     }
-    clone->transform().localPosition = Vector3(0.0f, yPos, 0.0f);
+    clone->transform().SetLocalPosition(Vector3(0.0f, yPos, 0.0f));
     if (text) {
         if (auto* label = clone->GetComponentInChildren<UILabel>()) label->text = *text;
     }

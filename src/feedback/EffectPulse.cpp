@@ -38,7 +38,7 @@ void EffectPulse::Update() {
 void EffectPulse::Apply(float t) {
     // Eased out: quick to open, slow to settle, as a ripple spreads.
     const float e = 1.0f - (1.0f - t) * (1.0f - t);
-    transform().localScale = Vector3(startScale + (endScale - startScale) * e);
+    transform().SetLocalScale(Vector3(startScale + (endScale - startScale) * e));
     const float alpha = elapsed_ < delay ? 0.0f : startAlpha * (1.0f - t);
     ForEachRenderer([alpha](MeshRenderer& r) {
         Color c = r.material().color();

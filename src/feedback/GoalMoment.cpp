@@ -14,7 +14,7 @@ void GoalMoment::Play() {
     GoalMoment* m = current_;
     if (!m || !m->isActiveAndEnabled()) return;
     if (!m->net) m->net = GameObject::Find("BackNet");
-    if (m->net && m->time_ < 0.0f) m->netRest_ = m->net->transform().localPosition;
+    if (m->net && m->time_ < 0.0f) m->netRest_ = m->net->transform().localPosition();
     m->time_ = 0.0f;
     m->Show(true);
 }
@@ -40,7 +40,7 @@ void GoalMoment::Update() {
     if (t >= duration) {
         time_ = -1.0f;
         Show(false);
-        if (net) net->transform().localPosition = netRest_;
+        if (net) net->transform().SetLocalPosition(netRest_);
         return;
     }
     if (flash) {
@@ -51,7 +51,7 @@ void GoalMoment::Update() {
     if (word) {
         // Slammed on large (still inside an upright phone in every language), settling, then fading out.
         const float s = t < 0.12f ? 1.6f - 0.6f * (t / 0.12f) : 1.0f + 0.08f * std::exp(-8.0f * (t - 0.12f));
-        word->transform().localScale = Vector3(s);
+        word->transform().SetLocalScale(Vector3(s));
         Color c = word->color;
         c.a = std::clamp((duration - t) / 0.35f, 0.0f, 1.0f);
         word->color = c;
@@ -60,7 +60,7 @@ void GoalMoment::Update() {
         // Out at once, then a damped swing back.
         const float push =
             netPush * (1.0f - std::exp(-40.0f * t)) * std::exp(-4.5f * t) * std::cos(10.0f * t);
-        net->transform().localPosition = netRest_ + Vector3(0.0f, 0.0f, -push);
+        net->transform().SetLocalPosition(netRest_ + Vector3(0.0f, 0.0f, -push));
     }
 }
 
@@ -83,7 +83,7 @@ void HeartLoss::Update() {
     if (time_ < 0.0f || !ghost) return;
     time_ += Time::unscaledDeltaTime;
     const float k = std::min(time_ / duration, 1.0f);
-    ghost->transform().localScale = Vector3(1.0f + 1.6f * k);
+    ghost->transform().SetLocalScale(Vector3(1.0f + 1.6f * k));
     ghost->color = Color(1.0f, 0.3f + 0.5f * k, 0.3f + 0.5f * k, 1.0f - k);
     if (k >= 1.0f) {
         time_ = -1.0f;

@@ -82,9 +82,9 @@ void DragHint::Update() {
     }
     phase_ += Time::unscaledDeltaTime;
     if (GameObject* h = hand.get()) {
-        Vector3 p = h->transform().localPosition;
+        Vector3 p = h->transform().localPosition();
         p.x = 120.0f * std::sin(phase_ * 3.0f);
-        h->transform().localPosition = p;
+        h->transform().SetLocalPosition(p);
     }
 }
 

@@ -7,7 +7,7 @@ namespace sh {
 
 void ScaleOnEnable::OnEnable() {
     timer = 0.0f;
-    transform().localScale = from;
+    transform().SetLocalScale(from);
 }
 
 void ScaleOnEnable::Update() {
@@ -17,7 +17,7 @@ void ScaleOnEnable::Update() {
     } else {
         timer = time;
     }
-    transform().localScale = from + (to - from) * (timer / time);
+    transform().SetLocalScale(from + (to - from) * (timer / time));
 }
 
 }  // namespace sh

@@ -48,10 +48,10 @@ void AutoAdjust::Fit() {
         goalpostR->transform().SetPosition(Vector3(half, p.y, p.z));
     }
     Vector3 barScale(w * 0.8f / a, 1.0f, 1.0f);
-    if (goalPostT) goalPostT->transform().localScale = barScale;
+    if (goalPostT) goalPostT->transform().SetLocalScale(barScale);
     if (goalCollider) goalCollider->size.x = w * 0.9f * 0.25f / a;
 
-    Debug::Log("Scale = " + VectorText(goalPostT ? goalPostT->transform().localScale : barScale));
+    Debug::Log("Scale = " + VectorText(goalPostT ? goalPostT->transform().localScale() : barScale));
 }
 
 void AutoAdjust::ResetStatics() {

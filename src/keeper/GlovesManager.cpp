@@ -17,7 +17,7 @@ void GlovesManager::Awake() {
     GameObject* model = Instantiate(gloves[static_cast<size_t>(index)], Vector3(0.0f), kIdentity);
     if (!model) return;
     if (gloveParent) model->transform().SetParent(&gloveParent->transform());
-    model->transform().localPosition = Vector3(0.0f);
+    model->transform().SetLocalPosition(Vector3(0.0f));
 }
 
 }  // namespace sh

@@ -30,7 +30,7 @@ Vector3 UIElementControl::DirectionVector(UIMoveDirection d) {
 
 void UIElementControl::Awake() {
     awake_ = true;
-    shownLocal_ = transform().localPosition;
+    shownLocal_ = transform().localPosition();
     originalPos_ = transform().position();
     if (moveStyle == UIMoveStyle::OnOff) return;
     targetPos_ = originalPos_ + kHideDistance * DirectionVector(direction);
@@ -79,7 +79,7 @@ void UIElementControl::OnLayoutChanged() {
     const Transform* parent = transform().parent();
     originalPos_ = parent ? parent->TransformPoint(shownLocal_) : shownLocal_;
     if (moveStyle == UIMoveStyle::OnOff) {
-        transform().localPosition = shownLocal_;
+        transform().SetLocalPosition(shownLocal_);
         return;
     }
     targetPos_ = originalPos_ + kHideDistance * DirectionVector(direction);

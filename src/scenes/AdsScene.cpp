@@ -57,7 +57,7 @@ GameObject& Caption(World& world, GameObject& parent, const std::string& name, c
 GameObject& SmallButton(World& world, GameObject& parent, const std::string& name, Vector3 pos, Vector2 size,
                         const Color& color) {
     GameObject& go = world.CreateObject(name, &parent.transform());
-    go.transform().localPosition = pos;
+    go.transform().SetLocalPosition(pos);
     auto& s = go.AddComponent<UISprite>();
     s.kind = UISpriteKind::Rounded;
     s.width = size.x;

@@ -146,7 +146,7 @@ MeshRef ShoeMesh() {
 
 GameObject& Part(GameObject& parent, const char* name, const Vector3& pos, LazyMesh mesh, const Color& c) {
     GameObject& go = World::Current().CreateObject(name, &parent.transform());
-    go.transform().localPosition = pos;
+    go.transform().SetLocalPosition(pos);
     if (mesh) go.AddComponent<MeshRenderer>(std::move(mesh), Material(c));
     return go;
 }
@@ -523,7 +523,7 @@ M& AddSpawner(World& world, const char* name, const Handle<GameObject>& spawnPoi
 void BuildBallSpawners(World& world, GameSceneRefs& refs) {
     if (!refs.spawnPoint) {
         GameObject& spot = world.CreateObject("SpawnPoint");
-        spot.transform().localPosition = balls::kSpot;
+        spot.transform().SetLocalPosition(balls::kSpot);
         refs.spawnPoint = &spot;
     }
     const SpawnerArt art;

@@ -36,7 +36,7 @@ void DressButton(World& world, GameObject& button, Vector2 size, const Color& co
     // A gloss over the upper half of the face, under the caption.
     UISprite& gloss = Layer(world, button, "Gloss", Vector2(size.x - 2.0f * radius * 0.6f, size.y * 0.42f),
                             Color(1.0f, 1.0f, 1.0f, 0.14f), depth, size.y * 0.2f);
-    gloss.transform().localPosition = Vector3(0.0f, size.y * 0.24f, 0.0f);
+    gloss.transform().SetLocalPosition(Vector3(0.0f, size.y * 0.24f, 0.0f));
     auto& press = button.AddComponent<ButtonPress>();
     press.button = button.GetComponent<UIButton>();
     press.lip = &lip.gameObject();
@@ -50,7 +50,7 @@ namespace sh {
 
 GameObject& ButtonIcon(World& world, GameObject& button, const char* sprite, float x, float size, int depth) {
     GameObject& go = world.CreateObject(std::string("Icon ") + sprite, &button.transform());
-    go.transform().localPosition = Vector3(x, 0.0f, 0.0f);
+    go.transform().SetLocalPosition(Vector3(x, 0.0f, 0.0f));
     auto& s = go.AddComponent<UISprite>();
     s.kind = UISpriteKind::Texture;
     s.spriteName = sprite;

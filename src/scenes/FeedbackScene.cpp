@@ -176,7 +176,7 @@ void BuildDisplay(World& world, GameSceneRefs& refs) {
     display.moneyUnlockSprite = MakePrefab("SpriteMoneyUnlock", [](GameObject& root) {
         AddLabel(root, 72, kGold, kBannerDepth);  // the amount
         GameObject& caption = World::Current().CreateObject("Caption", &root.transform());
-        caption.transform().localPosition = Vector3(0.0f, 70.0f, 0.0f);
+        caption.transform().SetLocalPosition(Vector3(0.0f, 70.0f, 0.0f));
         AddLabel(caption, 40, kWhite, kBannerDepth).text = "Unlock/Coins";
         caption.AddComponent<UILocalize>().key = "Unlock/Coins";
         root.AddComponent<UnlockSprite>();
@@ -221,7 +221,7 @@ void AnchorAt(GameObject& go, Vector2 anchor, Vector2 offset) {
 UILabel& HudLabel(World& world, GameObject& parent, const std::string& name, Vector3 pos,
                   UILabelAlignment align) {
     GameObject& go = world.CreateObject(name, &parent.transform());
-    go.transform().localPosition = pos;
+    go.transform().SetLocalPosition(pos);
     UILabel& l = AddLabel(go, 40, kWhite, kHudDepth);
     l.alignment = align;
     l.width = 150.0f;
@@ -245,10 +245,10 @@ UISprite& AddRounded(GameObject& go, float width, float height, float radius, co
 // against the sky and the stands alike.
 void HudCaption(World& world, GameObject& readout, const char* term) {
     GameObject& plate = world.CreateObject(std::string(term) + " Plate", &readout.transform());
-    plate.transform().localPosition = Vector3(0.0f, 14.0f, 0.0f);
+    plate.transform().SetLocalPosition(Vector3(0.0f, 14.0f, 0.0f));
     AddRounded(plate, 146.0f, 90.0f, 16.0f, Color(0.03f, 0.07f, 0.2f, 0.55f), kHudDepth - 1);
     GameObject& go = world.CreateObject(std::string(term) + " Caption", &readout.transform());
-    go.transform().localPosition = Vector3(0.0f, 42.0f, 0.0f);
+    go.transform().SetLocalPosition(Vector3(0.0f, 42.0f, 0.0f));
     UILabel& l = AddLabel(go, 24, kWhite, kHudDepth);
     l.width = 138.0f;
     l.overflow = UILabelOverflow::ShrinkContent;
@@ -263,7 +263,7 @@ void AddDisc(GameObject& go, float diameter, const Color& color, int depth) {
 // A gold coin: a rim, a face and a mark struck on it.
 void HudCoin(World& world, GameObject& parent, const Vector3& pos, float size) {
     GameObject& coin = world.CreateObject("Coin Icon", &parent.transform());
-    coin.transform().localPosition = pos;
+    coin.transform().SetLocalPosition(pos);
     const Color rim(0.72f, 0.5f, 0.05f, 1.0f);
     AddDisc(coin, size, rim, kHudDepth);
     GameObject& face = world.CreateObject("Face", &coin.transform());
@@ -297,7 +297,7 @@ void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
     // A heart before the number of lives.
     icons::Register();
     GameObject& heart = world.CreateObject("Heart Icon", &lives.transform());
-    heart.transform().localPosition = Vector3(-46.0f, 0.0f, 0.0f);
+    heart.transform().SetLocalPosition(Vector3(-46.0f, 0.0f, 0.0f));
     auto& heartSprite = heart.AddComponent<UISprite>();
     heartSprite.kind = UISpriteKind::Texture;
     heartSprite.spriteName = icons::kHeart;
@@ -348,13 +348,13 @@ void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
     combo.SetActive(false);
 
     GameObject& bar = world.CreateObject("LevelBar", &hud.transform());
-    bar.transform().localPosition = Vector3(0.0f, kHudTop - 62.0f, 0.0f);
+    bar.transform().SetLocalPosition(Vector3(0.0f, kHudTop - 62.0f, 0.0f));
     AnchorAt(bar, {0.5f, 1.0f}, {0.0f, top - 62.0f});
     bar.AddComponent<LevelBar>();
     GameObject& back = world.CreateObject("Background", &bar.transform());
     AddRounded(back, 320.0f, 22.0f, 8.0f, Color(0.1f, 0.1f, 0.1f, 0.7f), kHudDepth);
     GameObject& fill = world.CreateObject("Foreground", &bar.transform());
-    fill.transform().localPosition = Vector3(-160.0f, 0.0f, 0.0f);
+    fill.transform().SetLocalPosition(Vector3(-160.0f, 0.0f, 0.0f));
     UISprite& fillSprite = AddRounded(fill, 320.0f, 22.0f, 8.0f, kGreen, kHudDepth + 1);
     fillSprite.pivot = UIPivot::Left;
     auto& slider = bar.AddComponent<UISlider>();
@@ -381,7 +381,7 @@ void BuildHud(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
 void EnsureMessageAnchor(World& world, GameSceneRefs& refs, GameObject& uiRoot) {
     if (refs.labelParent) return;
     GameObject& anchor = world.CreateObject("LabelParent", &uiRoot.transform());
-    anchor.transform().localScale = Vector3(kMessageScale);
+    anchor.transform().SetLocalScale(Vector3(kMessageScale));
     refs.labelParent = &anchor;
 }
 
@@ -400,7 +400,7 @@ void BuildCoaching(World& world, GameObject& uiRoot) {
     text.AddComponent<UILocalize>().key = "Hint/Drag";
     // A fingertip pressing and sliding: a ring around a solid tip.
     GameObject& hand = world.CreateObject("Hand", &shown.transform());
-    hand.transform().localPosition = Vector3(0.0f, -70.0f, 0.0f);
+    hand.transform().SetLocalPosition(Vector3(0.0f, -70.0f, 0.0f));
     AddDisc(hand, 56.0f, Color(1.0f, 1.0f, 1.0f, 0.35f), kMessageDepth);
     GameObject& core = world.CreateObject("Tip", &hand.transform());
     AddDisc(core, 30.0f, Color(1.0f, 0.92f, 0.8f, 1.0f), kMessageDepth + 1);
@@ -415,11 +415,11 @@ void BuildGoalMoment(World& world, GameObject& uiRoot) {
     auto& moment = go.AddComponent<GoalMoment>();
     // A red burst behind the word, not over the whole view: the posts and the gloves stay as they are.
     GameObject& flash = world.CreateObject("GoalFlash", &go.transform());
-    flash.transform().localPosition = Vector3(0.0f, 40.0f, 0.0f);
+    flash.transform().SetLocalPosition(Vector3(0.0f, 40.0f, 0.0f));
     // 520 wide: inside the posts of an upright phone.
     UISprite& sprite = AddRounded(flash, 520.0f, 190.0f, 95.0f, Color(0.95f, 0.08f, 0.05f, 0.0f), kMessageDepth - 2);
     GameObject& word = world.CreateObject("GoalWord", &go.transform());
-    word.transform().localPosition = Vector3(0.0f, 40.0f, 0.0f);
+    word.transform().SetLocalPosition(Vector3(0.0f, 40.0f, 0.0f));
     UILabel& label = AddLabel(word, 120, Color(1.0f, 0.92f, 0.3f, 1.0f), kMessageDepth - 1);
     label.effectColor = Color(0.55f, 0.02f, 0.0f, 1.0f);
     word.AddComponent<UILocalize>().key = "Round/Goal";

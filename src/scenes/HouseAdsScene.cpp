@@ -47,7 +47,7 @@ void KVADPanelFit::Update() {
     const UIRoot* root = UIRoot::For(gameObject());
     if (!root) return;
     const float scale = std::min(1.0f, root->visibleRect().width / width);
-    if (transform().localScale.x != scale) transform().localScale = Vector3(scale, scale, 1.0f);
+    if (transform().localScale().x != scale) transform().SetLocalScale(Vector3(scale, scale, 1.0f));
 }
 
 KVADPlugin& BuildHouseAds(World& world, GameSceneRefs& refs) {

@@ -28,7 +28,7 @@ constexpr float kBarWidth = 360.0f;
 void Caption(World& world, GameObject& parent, const char* name, float y, const char* term, int size,
              Color color) {
     GameObject& go = world.CreateObject(name, &parent.transform());
-    go.transform().localPosition = Vector3(0.0f, y, 0.0f);
+    go.transform().SetLocalPosition(Vector3(0.0f, y, 0.0f));
     auto& l = go.AddComponent<UILabel>();
     l.fontSize = size;
     l.width = kCaptionWidth;
@@ -112,7 +112,7 @@ void BuildLogoScene(World& world) {
     back.color = Color(0.05f, 0.16f, 0.1f, 1.0f);
     icons::RegisterEmblem();
     GameObject& emblem = world.CreateObject("Emblem", &card.transform());
-    emblem.transform().localPosition = Vector3(0.0f, 120.0f, 0.0f);
+    emblem.transform().SetLocalPosition(Vector3(0.0f, 120.0f, 0.0f));
     auto& picture = emblem.AddComponent<UISprite>();
     picture.kind = UISpriteKind::Texture;
     picture.spriteName = icons::kEmblem;
@@ -124,7 +124,7 @@ void BuildLogoScene(World& world) {
 
     // The loading bar fills as the jingle plays.
     GameObject& bar = world.CreateObject("LoadingBar", &card.transform());
-    bar.transform().localPosition = Vector3(0.0f, -175.0f, 0.0f);
+    bar.transform().SetLocalPosition(Vector3(0.0f, -175.0f, 0.0f));
     auto& track = bar.AddComponent<UISprite>();
     track.kind = UISpriteKind::Rounded;
     track.width = kBarWidth;
@@ -133,7 +133,7 @@ void BuildLogoScene(World& world) {
     track.color = Color(0.0f, 0.0f, 0.0f, 0.45f);
     track.depth = 1;
     GameObject& fillGo = world.CreateObject("Fill", &bar.transform());
-    fillGo.transform().localPosition = Vector3(-kBarWidth * 0.5f, 0.0f, 0.0f);
+    fillGo.transform().SetLocalPosition(Vector3(-kBarWidth * 0.5f, 0.0f, 0.0f));
     auto& fill = fillGo.AddComponent<UISprite>();
     fill.kind = UISpriteKind::Rounded;
     fill.pivot = UIPivot::Left;

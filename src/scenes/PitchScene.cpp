@@ -129,7 +129,7 @@ MeshRef BarMesh() {
 
 GameObject& Child(World& world, const char* name, GameObject& parent, const Vector3& localPos) {
     GameObject& go = world.CreateObject(name, &parent.transform());
-    go.transform().localPosition = localPos;
+    go.transform().SetLocalPosition(localPos);
     return go;
 }
 
@@ -335,7 +335,7 @@ void BuildPitchAndKeeper(World& world, GameSceneRefs& refs) {
 
     GameObject& cam = world.CreateObject("Main Camera");
     cam.tag = "MainCamera";
-    cam.transform().localPosition = kCameraPosition;
+    cam.transform().SetLocalPosition(kCameraPosition);
     auto& camera = cam.AddComponent<Camera>();
     camera.fieldOfView = CameraFieldOfView();
     camera.nearClipPlane = 0.1f;
@@ -386,7 +386,7 @@ void BuildPitchAndKeeper(World& world, GameSceneRefs& refs) {
 
     GameObject& goalBox =
         Child(world, "GoalTrigger", frame, Unit(0.0f, kBarY * 0.5f, -0.13f - kNetDepth * 0.4f));
-    goalBox.transform().localScale = Unit(kGoalBoxScaleX, 1.0f, 1.0f);
+    goalBox.transform().SetLocalScale(Unit(kGoalBoxScaleX, 1.0f, 1.0f));
     BoxCollider& goalCol = AddTrigger(goalBox, "Goal", Unit(1.08f, kBarY - kPostRadius, kNetDepth * 0.8f));
 
     GameObject& adjust = world.CreateObject("AutoAdjust");
@@ -400,7 +400,7 @@ void BuildPitchAndKeeper(World& world, GameSceneRefs& refs) {
     GameObject& gloves = world.CreateObject("Gloves");
     gloves.tag = "Gloves";
     gloves.layer = kGoalLayer;
-    gloves.transform().localPosition = kGlovesStart;
+    gloves.transform().SetLocalPosition(kGlovesStart);
     auto& body = gloves.AddComponent<Rigidbody>();
     body.isKinematic = true;
     body.useGravity = false;
@@ -420,7 +420,7 @@ void BuildPitchAndKeeper(World& world, GameSceneRefs& refs) {
     refs.gloves = &gloves;
 
     GameObject& shadow = world.CreateObject("GloveShadow");
-    shadow.transform().localPosition = Unit(kGlovesStart.x, 0.0f, kGlovesStart.z);
+    shadow.transform().SetLocalPosition(Unit(kGlovesStart.x, 0.0f, kGlovesStart.z));
     {
         const LazyMesh disc = LazyMesh::Of([] {
             auto mesh = std::make_shared<Mesh>();
@@ -438,7 +438,7 @@ void BuildPitchAndKeeper(World& world, GameSceneRefs& refs) {
     gloves.AddComponent<GlovesShown>().shadow = &shadow;
 
     GameObject& spawn = world.CreateObject("SpawnPoint");
-    spawn.transform().localPosition = kSpawnPoint;
+    spawn.transform().SetLocalPosition(kSpawnPoint);
     refs.spawnPoint = &spawn;
 
     world.CreateObject("TouchManager").AddComponent<TouchManager>();

@@ -4,7 +4,7 @@ namespace sh {
 
 GameObject& Node(World& world, GameObject& parent, const std::string& name, Vector3 pos) {
     GameObject& go = world.CreateObject(name, &parent.transform());
-    go.transform().localPosition = pos;
+    go.transform().SetLocalPosition(pos);
     return go;
 }
 

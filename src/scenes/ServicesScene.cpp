@@ -273,10 +273,10 @@ void ServicesRows::LateUpdate() {
     for (const Handle<GameObject>& row : rows) {
         GameObject* go = row.get();
         if (!go || !go->activeSelf() || go->isDestroying()) continue;
-        Vector3 p = go->transform().localPosition;
+        Vector3 p = go->transform().localPosition();
         if (p.y != y) {
             p.y = y;
-            go->transform().localPosition = p;
+            go->transform().SetLocalPosition(p);
         }
         y -= step;
     }

@@ -207,7 +207,7 @@ Handle<Camera> BuildPreviewStage(World& world) {
     // The stage: a spotlight's glow on the back wall that fades into the backdrop's own colour
     // before any edge of the view, and a lit podium under the item that the camera rig sizes to it.
     GameObject& wall = world.CreateObject("Spotlight");
-    wall.transform().localPosition = Vector3(0.0f, 0.0f, 2.2f);
+    wall.transform().SetLocalPosition(Vector3(0.0f, 0.0f, 2.2f));
     {
         const Vector2 size(9.0f, 6.0f);
         Material glow(Color(1.0f), ShaderKind::Unlit);
@@ -246,7 +246,7 @@ Handle<Camera> BuildPreviewStage(World& world) {
             Material(Color(1.0f)));
         // The rim lights up as if the spot fell on it.
         GameObject& rim = world.CreateObject("Rim", &stand.transform());
-        rim.transform().localPosition = Vector3(0.0f, -0.035f, 0.0f);
+        rim.transform().SetLocalPosition(Vector3(0.0f, -0.035f, 0.0f));
         rim.AddComponent<MeshRenderer>(LazyMesh::Of([] { return Mesh::Cylinder(0.203f, 0.006f, 48); }),
                                        Material(Color(0.55f, 0.8f, 1.0f, 1.0f), ShaderKind::Unlit));
     }

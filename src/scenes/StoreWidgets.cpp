@@ -112,17 +112,17 @@ void StoreScrollView::Layout() {
     for (const Handle<GameObject>& section : sections) {
         if (!section || !section->activeSelf()) continue;
         Transform& st = section->transform();
-        st.localPosition = Vector3(0.0f, -y, 0.0f);
+        st.SetLocalPosition(Vector3(0.0f, -y, 0.0f));
         int index = 0;
         for (Transform* child : st.children()) {
             GameObject& go = child->gameObject();
             if (go.name == "Header") {
-                child->localPosition = Vector3(left + 12.0f, -headerHeight * 0.5f, 0.0f);
+                child->SetLocalPosition(Vector3(left + 12.0f, -headerHeight * 0.5f, 0.0f));
                 continue;
             }
             const int row = index / cols, col = index % cols;
-            child->localPosition = Vector3(left + (static_cast<float>(col) + 0.5f) * cell.x,
-                                           -headerHeight - (static_cast<float>(row) + 0.5f) * cell.y, 0.0f);
+            child->SetLocalPosition(Vector3(left + (static_cast<float>(col) + 0.5f) * cell.x,
+                                           -headerHeight - (static_cast<float>(row) + 0.5f) * cell.y, 0.0f));
             ++index;
         }
         const int rows = (index + cols - 1) / cols;
@@ -130,7 +130,7 @@ void StoreScrollView::Layout() {
     }
     contentHeight_ = y;
     offset_ = std::clamp(offset_, 0.0f, maxOffset());
-    content->transform().localPosition = Vector3(0.0f, view.yMax() + offset_, 0.0f);
+    content->transform().SetLocalPosition(Vector3(0.0f, view.yMax() + offset_, 0.0f));
 
     // Fade what leaves the view. At the bottom, half out is half seen; at the top, where the tabs
     // sit, an entry is gone before it rises `topMargin` past the view, so it never draws over them.
@@ -141,7 +141,7 @@ void StoreScrollView::Layout() {
             GameObject& go = child->gameObject();
             const float h = go.name == "Header" ? headerHeight : cell.y;
             const float cy =
-                view.yMax() + offset_ + section->transform().localPosition.y + child->localPosition.y;
+                view.yMax() + offset_ + section->transform().localPosition().y + child->localPosition().y;
             const float overTop = cy + h * 0.5f - top, overBottom = bottom - (cy - h * 0.5f);
             const float shown = std::min(1.0f - overTop / topMargin, 1.0f - overBottom / h);
             SetShown(go, std::clamp(shown, 0.0f, 1.0f));
@@ -177,9 +177,9 @@ void StoreLayout::Apply() {
     if (title)
         if (auto* label = title->GetComponent<UILabel>()) label->SetEnabled(roomForTitle);
     auto place = [](const Handle<GameObject>& go, float x, float y) {
-        if (go) go->transform().localPosition = Vector3(x, y, 0.0f);
+        if (go) go->transform().SetLocalPosition(Vector3(x, y, 0.0f));
     };
-    if (tabs) tabs->transform().localScale = Vector3(std::min(1.0f, (W - 16.0f) / 520.0f));
+    if (tabs) tabs->transform().SetLocalScale(Vector3(std::min(1.0f, (W - 16.0f) / 520.0f)));
     if (scroll) scroll->cell = Vector2(132.0f, 164.0f);
     if (!portrait_) {
         const float leftW = W * 0.44f;
@@ -192,7 +192,7 @@ void StoreLayout::Apply() {
         const float rightL = -W * 0.5f + leftW + 10.0f, rightR = W * 0.5f - 10.0f;
         place(tabs, (rightL + rightR) * 0.5f, top - 125.0f);
         // Both tabs inside the lists' column, however narrow.
-        if (tabs) tabs->transform().localScale = Vector3(std::min(1.0f, (rightR - rightL) / 520.0f));
+        if (tabs) tabs->transform().SetLocalScale(Vector3(std::min(1.0f, (rightR - rightL) / 520.0f)));
         if (scroll) scroll->view = Rect(rightL, listBottom, rightR - rightL, top - 170.0f - listBottom);
         // The preview fills the left column between the top bar and the description.
         if (previewCamera) previewCamera->rect = Rect(0.0f, 210.0f / H, leftW / W, (H - 310.0f) / H);
@@ -264,12 +264,11 @@ void PreviewTurntable::Update() {
     const Quaternion turn = EulerToQuat(Vector3(0.0f, angle_, 0.0f));
     for (const Handle<GameObject>* clone :
          {&StoreManager::currentSoccer, &StoreManager::currentGloves, &StoreManager::currentPlayers}) {
-        if (*clone) (*clone)->transform().localRotation = turn;
+        if (*clone) (*clone)->transform().SetLocalRotation(turn);
     }
     if (GameObject* effect = StoreManager::currentEffect.get()) {
         effectAngle_ = std::fmod(effectAngle_ + effectTurnsPerSecond * dt * 6.2831853f, 6.2831853f);
-        effect->transform().localPosition =
-            Vector3(std::cos(effectAngle_) * effectRadius, 0.0f, std::sin(effectAngle_) * effectRadius);
+        effect->transform().SetLocalPosition(Vector3(std::cos(effectAngle_) * effectRadius, 0.0f, std::sin(effectAngle_) * effectRadius));
     }
 }
 
@@ -322,9 +321,11 @@ void StoreCameraRig::PlaceStand(float k) {
     if (!stand) return;
     const Vector2 target = TargetStand();
     Transform& t = stand->transform();
-    const float scale = t.localScale.x + (target.x - t.localScale.x) * k;
-    t.localScale = Vector3(scale);
-    t.localPosition.y += (target.y - t.localPosition.y) * k;
+    const float scale = t.localScale().x + (target.x - t.localScale().x) * k;
+    t.SetLocalScale(Vector3(scale));
+    Vector3 p = t.localPosition();
+    p.y += (target.y - p.y) * k;
+    t.SetLocalPosition(p);
 }
 
 void StoreCameraRig::FitSpotlight() {
@@ -335,11 +336,11 @@ void StoreCameraRig::FitSpotlight() {
     const float halfWidth =
         distance * std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad) * camera->aspect();
     const float sx = std::min(1.0f, 0.92f * halfWidth / spotlightRadius);
-    if (t.localScale.x != sx) t.localScale = Vector3(sx, 1.0f, 1.0f);
+    if (t.localScale().x != sx) t.SetLocalScale(Vector3(sx, 1.0f, 1.0f));
 }
 
 void StoreCameraRig::Start() {
-    transform().localPosition = TargetPosition();
+    transform().SetLocalPosition(TargetPosition());
     transform().SetEulerAngles(Vector3(8.0f, 0.0f, 0.0f));
     PlaceStand(1.0f);
     FitSpotlight();
@@ -347,7 +348,8 @@ void StoreCameraRig::Start() {
 
 void StoreCameraRig::Update() {
     const float k = 1.0f - std::exp(-6.0f * Time::unscaledDeltaTime);
-    transform().localPosition += (TargetPosition() - transform().localPosition) * k;
+    const Vector3 p = transform().localPosition();
+    transform().SetLocalPosition(p + (TargetPosition() - p) * k);
     PlaceStand(k);
     FitSpotlight();
 }

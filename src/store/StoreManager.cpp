@@ -142,9 +142,9 @@ void StoreManager::ShowProduct(int modelIndex, int effectIndex, int glovesIndex,
                 if (playerIndex >= 0) currentPlayers = Clone(Players, playerIndex);
                 if (GameObject* kicker = currentPlayers.get()) {
                     kicker->transform().SetPosition(Vector3(0.0f, -0.2f, 0.0f));
-                    kicker->transform().localScale = Vector3(0.4f);
+                    kicker->transform().SetLocalScale(Vector3(0.4f));
                     if (auto* box = kicker->GetComponentInChildren<BoxCollider>(true))
-                        box->transform().localPosition = Vector3(0.0f);
+                        box->transform().SetLocalPosition(Vector3(0.0f));
                     if (auto* sphere = kicker->GetComponentInChildren<SphereCollider>(true)) {
                         if (auto* r = sphere->GetComponent<Renderer>()) r->SetEnabled(false);
                     }

@@ -96,7 +96,7 @@ TEST_F(BallFeedbackTest, AGoalAgainstTheKeeperLandsAndAShoeOrACatchDoesNot) {
     };
     GameObject* net = GameObject::Find("BackNet");
     ASSERT_NE(net, nullptr);
-    const Vector3 rest = net->transform().localPosition;
+    const Vector3 rest = net->transform().localPosition();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DataManager::Reset();
@@ -106,14 +106,14 @@ TEST_F(BallFeedbackTest, AGoalAgainstTheKeeperLandsAndAShoeOrACatchDoesNot) {
         EXPECT_EQ(GameObject::Find("GoalWord") != nullptr, c.lands);
         EXPECT_EQ(GameObject::Find("GoalFlash") != nullptr, c.lands);
         if (c.lands) {
-            EXPECT_LT(net->transform().localPosition.z, rest.z - 0.05f);
+            EXPECT_LT(net->transform().localPosition().z, rest.z - 0.05f);
         } else {
-            EXPECT_EQ(net->transform().localPosition, rest);
+            EXPECT_EQ(net->transform().localPosition(), rest);
         }
         Seconds(1.5);
         EXPECT_EQ(GameObject::Find("GoalWord"), nullptr);
         EXPECT_EQ(GameObject::Find("GoalFlash"), nullptr);
-        EXPECT_EQ(net->transform().localPosition, rest);
+        EXPECT_EQ(net->transform().localPosition(), rest);
         Seconds(3.0);  // the ball is gone before the next case
     }
 }
@@ -194,8 +194,8 @@ TEST_F(BallFeedbackTest, CatchLabelsGrowWithTheRun) {
         Seconds(0.3);  // popped to full size
         float slogan = 0.0f, comboSize = 0.0f;
         for (Transform* t : refs.labelParent->transform().children()) {
-            if (t->gameObject().name == "SloganSprite") slogan = t->localScale.x;
-            if (t->gameObject().name == "ComboLabel") comboSize = t->localScale.x;
+            if (t->gameObject().name == "SloganSprite") slogan = t->localScale().x;
+            if (t->gameObject().name == "ComboLabel") comboSize = t->localScale().x;
         }
         EXPECT_FLOAT_EQ(slogan, comboSize);
         if (combo == 1) {

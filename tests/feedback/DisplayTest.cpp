@@ -62,7 +62,7 @@ TEST_F(DisplayTest, EachShowPlacesItsTemplateWithItsTextAtItsHeight) {
         auto shown = Messages(c.prefab);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(TextOf(*shown[0]), c.text);
-        EXPECT_EQ(shown[0]->transform().localPosition, Vector3(0.0f, c.y, 0.0f));
+        EXPECT_EQ(shown[0]->transform().localPosition(), Vector3(0.0f, c.y, 0.0f));
         Destroy(shown[0]);
         Frames(1);
     }
@@ -75,7 +75,7 @@ TEST_F(DisplayTest, SpecialKickBannerTakesTheSpritesNativeSize) {
         sprite.spriteName = "Banner/SpriteThunder";
         sprite.width = 100.0f;
         sprite.height = 20.0f;
-        root.transform().localScale = Vector3(2.0f, 2.0f, 1.0f);
+        root.transform().SetLocalScale(Vector3(2.0f, 2.0f, 1.0f));
     });
     Display::ShowThunder(-320);
     Frames(1);
@@ -85,7 +85,7 @@ TEST_F(DisplayTest, SpecialKickBannerTakesTheSpritesNativeSize) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->width, 560.0f);
     EXPECT_EQ(sprite->height, 110.0f);
-    EXPECT_EQ(shown[0]->transform().localScale, Vector3(1.0f));
+    EXPECT_EQ(shown[0]->transform().localScale(), Vector3(1.0f));
 }
 
 TEST_F(DisplayTest, ComboLabelCountsCatches) {
@@ -94,7 +94,7 @@ TEST_F(DisplayTest, ComboLabelCountsCatches) {
     auto combos = Messages("ComboLabel");
     ASSERT_EQ(combos.size(), 3u);
     EXPECT_EQ(TextOf(*combos.back()), "3  X  COMBO");
-    EXPECT_EQ(combos.back()->transform().localPosition.y, -380.0f);
+    EXPECT_EQ(combos.back()->transform().localPosition().y, -380.0f);
 }
 
 TEST_F(DisplayTest, QuickSavesStackSlogansAtOneHeightUntilPauseClearsThem) {
@@ -105,7 +105,7 @@ TEST_F(DisplayTest, QuickSavesStackSlogansAtOneHeightUntilPauseClearsThem) {
     ASSERT_EQ(slogans.size(), 2u);
     EXPECT_EQ(TextOf(*slogans[0]), "Great Save");
     EXPECT_EQ(TextOf(*slogans[1]), "Super Save");
-    EXPECT_EQ(slogans[0]->transform().localPosition, slogans[1]->transform().localPosition);
+    EXPECT_EQ(slogans[0]->transform().localPosition(), slogans[1]->transform().localPosition());
 
     GameManager::EnterGameState(GameState::Pause);
     Frames(1);
@@ -233,9 +233,9 @@ TEST_F(HudTest, ALostLifeSendsItsHeartOffAndNoneLeftDimsIt) {
     Frames(1);
     GameObject* ghost = GameObject::Find("Lost Heart");
     ASSERT_NE(ghost, nullptr);
-    const float early = ghost->transform().localScale.x;
+    const float early = ghost->transform().localScale().x;
     Frames(10);
-    EXPECT_GT(ghost->transform().localScale.x, early);
+    EXPECT_GT(ghost->transform().localScale().x, early);
     EXPECT_LT(ghost->GetComponent<UISprite>()->color.a, 1.0f);
     Seconds(1.0);
     EXPECT_EQ(GameObject::Find("Lost Heart"), nullptr);

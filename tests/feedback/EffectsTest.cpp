@@ -55,15 +55,15 @@ TEST_F(EffectsTest, ScaleOnEnableGrowsInRealTimeDuringAPause) {
     grow.time = 1.0f;
     go.SetActive(false);
     go.SetActive(true);
-    EXPECT_EQ(go.transform().localScale, Vector3(0.0f));
+    EXPECT_EQ(go.transform().localScale(), Vector3(0.0f));
     Seconds(0.5);
-    EXPECT_NEAR(go.transform().localScale.x, 1.0f, 0.05f);
+    EXPECT_NEAR(go.transform().localScale().x, 1.0f, 0.05f);
     Seconds(0.6);
-    EXPECT_EQ(go.transform().localScale, Vector3(2.0f));
+    EXPECT_EQ(go.transform().localScale(), Vector3(2.0f));
 
     go.SetActive(false);
     go.SetActive(true);  // shown again: grows again from the start
-    EXPECT_EQ(go.transform().localScale, Vector3(0.0f));
+    EXPECT_EQ(go.transform().localScale(), Vector3(0.0f));
 }
 
 TEST_F(EffectsTest, RotateSpinsAHundredDegreesASecondAndStopsInPause) {

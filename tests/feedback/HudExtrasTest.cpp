@@ -99,9 +99,9 @@ TEST_F(HudExtrasTest, TheDragHintShowsInTheFirstRoundUntilTheGlovesMoveThenNever
     EXPECT_TRUE(hint->activeSelf());
     EXPECT_EQ(hint->transform().Find("Text")->gameObject().GetComponent<UILabel>()->text,
               "Drag to move the gloves");
-    const float x0 = hint->transform().Find("Hand")->localPosition.x;
+    const float x0 = hint->transform().Find("Hand")->localPosition().x;
     Seconds(0.3);
-    EXPECT_NE(hint->transform().Find("Hand")->localPosition.x, x0) << "the hand moves";
+    EXPECT_NE(hint->transform().Find("Hand")->localPosition().x, x0) << "the hand moves";
 
     Input::MoveMouse(700, 500);
     Input::SetMouseButton(0, true);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "KeeperFixture.h"
+#include "TestApp.h"
 #include "keeper/AutoAdjust.h"
 #include "keeper/GlovesMove.h"
 #include "keeper/GlovesRotate.h"
@@ -153,8 +154,8 @@ TEST_F(GlovesTest, TheLeanIsToTheBitTheRotationTheFullConversionGives) {
         for (float x : xs) {
             SCOPED_TRACE(testing::Message()
                          << start.w << " " << start.x << " " << start.y << " " << start.z << " at " << x);
-            t.localRotation = start;
-            t.localPosition.x = x;
+            t.SetLocalRotation(start);
+            test::SetLocalAxis(t, 0, x);
             // Twice: the second step starts from the first one's answer (and repeats its angles).
             for (int step = 0; step < 2; ++step) {
                 const Vector3 e = QuatToEuler(t.rotation());
@@ -219,7 +220,7 @@ TEST_F(GlovesTest, GoalFrameFitsTheScreen) {
         const float a = static_cast<float>(c.height) / 2.7f;
         EXPECT_NEAR(GameObject::Find("GoalpostL")->transform().position().x, -c.xmax, kEps) << size;
         EXPECT_NEAR(GameObject::Find("GoalpostR")->transform().position().x, c.xmax, kEps) << size;
-        EXPECT_NEAR(GameObject::Find("GoalpostT")->transform().localScale.x,
+        EXPECT_NEAR(GameObject::Find("GoalpostT")->transform().localScale().x,
                     static_cast<float>(c.width) * 0.8f / a, kEps)
             << size;
         EXPECT_NEAR(GameObject::FindWithTag("Goal")->GetComponent<BoxCollider>()->size.x, c.xmax / 2.0f, kEps)
@@ -253,7 +254,7 @@ TEST_F(GlovesTest, GoalFrameRefitsOnEveryChangeOfTheScreenSize) {
         EXPECT_NEAR(AutoAdjust::Xmax, c.xmax, kEps) << size;
         EXPECT_NEAR(GameObject::Find("GoalpostL")->transform().position().x, -c.xmax, kEps) << size;
         EXPECT_NEAR(GameObject::Find("GoalpostR")->transform().position().x, c.xmax, kEps) << size;
-        EXPECT_NEAR(GameObject::Find("GoalpostT")->transform().localScale.x,
+        EXPECT_NEAR(GameObject::Find("GoalpostT")->transform().localScale().x,
                     static_cast<float>(c.width) * 0.8f * 2.7f / static_cast<float>(c.height), kEps)
             << size;
         EXPECT_NEAR(GameObject::FindWithTag("Goal")->GetComponent<BoxCollider>()->size.x, c.xmax / 2.0f, kEps)

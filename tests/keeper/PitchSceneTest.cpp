@@ -40,7 +40,7 @@ class PitchSceneTest : public KeeperTest {
         GameObject& ball = world().CreateObject("TestBall");
         ball.tag = "Soccer";
         ball.layer = layer;
-        ball.transform().localPosition = pitch::kSpawnPoint;
+        ball.transform().SetLocalPosition(pitch::kSpawnPoint);
         auto& body = ball.AddComponent<Rigidbody>();
         body.useGravity = false;
         ball.AddComponent<SphereCollider>().radius = 0.11f;
@@ -190,7 +190,7 @@ TEST_F(PitchSceneTest, WearsTheSavedGloves) {
 
 TEST_F(PitchSceneTest, FollowerSnapsToATargetSetAfterCreationAndNeverTurns) {
     GameObject& target = world().CreateObject("Target");
-    target.transform().localPosition = Vector3(1.0f, 2.0f, 3.0f);
+    target.transform().SetLocalPosition(Vector3(1.0f, 2.0f, 3.0f));
     auto make = [&](bool lockY) -> GameObject& {
         GameObject& go = world().CreateObject("Follower");
         go.transform().SetEulerAngles(Vector3(0.0f, 45.0f, 0.0f));
@@ -210,7 +210,7 @@ TEST_F(PitchSceneTest, FollowerSnapsToATargetSetAfterCreationAndNeverTurns) {
     flat.transform().SetPosition(Vector3(5.0f, 5.0f, 5.0f));
     Frames(1);
     EXPECT_EQ(flat.transform().position(), Vector3(5.0f, 5.0f, 5.0f));
-    target.transform().localPosition = Vector3(-1.0f, 1.0f, 0.5f);
+    target.transform().SetLocalPosition(Vector3(-1.0f, 1.0f, 0.5f));
     Frames(1);
     EXPECT_EQ(flat.transform().position(), Vector3(-1.0f, 0.0f, 0.5f));
 

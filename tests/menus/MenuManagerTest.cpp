@@ -47,7 +47,7 @@ class MenuStateMachineTest : public test::AppTest {
             auto& panel = p.AddComponent<PanelControl>();
             panel.flySound = clip_;
             GameObject& fly = w.CreateObject("fly", &p.transform());
-            fly.transform().localPosition = Vector3(-200.0f, 100.0f, 0.0f);
+            fly.transform().SetLocalPosition(Vector3(-200.0f, 100.0f, 0.0f));
             auto& f = fly.AddComponent<UIElementControl>();
             f.direction = UIMoveDirection::Left;
             f.showTime = 0.5f;

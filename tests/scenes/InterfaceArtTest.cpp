@@ -31,7 +31,7 @@ class InterfaceArtTest : public test::MenuSceneTest {
         LoadGame();
     }
     static float Drop(const GameObject& button, const char* layer) {
-        return button.transform().Find(layer)->localPosition.y;
+        return button.transform().Find(layer)->localPosition().y;
     }
 };
 
@@ -138,7 +138,7 @@ TEST_F(ButtonBeforeCameraTest, AShortPressOrAStaleOneStillShowsItsSunkLip) {
     DressButton(world(), button, {200.0f, 100.0f}, Color(0.2f, 0.4f, 0.8f, 1.0f), 5);
     world().CreateObject("Camera").AddComponent<UICamera>();  // updates after the button
     const ButtonPress& press = *button.GetComponent<ButtonPress>();
-    auto lip = [&] { return button.transform().Find("Lip")->localPosition.y; };
+    auto lip = [&] { return button.transform().Find("Lip")->localPosition().y; };
     Input::MoveMouse(Screen::width / 2.0f, Screen::height / 2.0f);
     Frames(2);
     struct Step {

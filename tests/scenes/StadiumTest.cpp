@@ -95,7 +95,7 @@ TEST_F(StadiumTest, CrowdSectionsHopALittleOnTheirOwnBeat) {
         float top = -1e9f, bottom = 1e9f;
         for (size_t k = 0; k < n; ++k) {
             const CrowdMotion::Section& s = motion->sections[k];
-            const float y = s.part->transform().localPosition.y - s.baseY;
+            const float y = s.part->transform().localPosition().y - s.baseY;
             low[k] = std::min(low[k], y);
             high[k] = std::max(high[k], y);
             top = std::max(top, y);
@@ -132,7 +132,7 @@ TEST_F(StadiumTest, CrowdSectionsRideHalfASineOfTheirOwnBeatInSteps) {
             // At a step's edge the table's microns may round either way; the rest must match.
             if (std::abs(hop - std::floor(hop) - 0.5) < 1e-3) continue;
             const float want = s.baseY + motion->height * static_cast<float>(std::round(hop) / steps);
-            worst = std::max(worst, std::abs(s.part->transform().localPosition.y - want));
+            worst = std::max(worst, std::abs(s.part->transform().localPosition().y - want));
             (hop == 0.0 ? seated : hopping) += 1;
             ++checked;
         }
@@ -151,14 +151,14 @@ TEST_F(StadiumTest, CrowdSectionsMoveOnFewFrames) {
     ASSERT_NE(motion, nullptr);
     const size_t n = motion->sections.size();
     std::vector<float> last(n);
-    for (size_t k = 0; k < n; ++k) last[k] = motion->sections[k].part->transform().localPosition.y;
+    for (size_t k = 0; k < n; ++k) last[k] = motion->sections[k].part->transform().localPosition().y;
     int frames = 0, framesWithAMove = 0, moves = 0;
     for (int i = 0; i < 600; ++i) {
         Frames(1);
         ++frames;
         bool moved = false;
         for (size_t k = 0; k < n; ++k) {
-            const float y = motion->sections[k].part->transform().localPosition.y;
+            const float y = motion->sections[k].part->transform().localPosition().y;
             if (y == last[k]) continue;
             last[k] = y;
             moved = true;

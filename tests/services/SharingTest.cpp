@@ -28,7 +28,7 @@ class SharingTest : public test::ServicesTest {
     }
     bool Present(const std::string& button) const { return Under("ServicesPanel/" + button) != nullptr; }
     float RowY(const std::string& button) const {
-        return Under("ServicesPanel/" + button)->transform().localPosition.y;
+        return Under("ServicesPanel/" + button)->transform().localPosition().y;
     }
 };
 

@@ -65,7 +65,7 @@ TEST_F(ProductTest, BuyingNeedsThePriceInCoinsAndTakesExactlyIt) {
         } else {
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0], "Not enough coins!");
-            EXPECT_EQ(Object("LabelParent")->transform().GetChild(0)->localPosition.y, -260.0f);
+            EXPECT_EQ(Object("LabelParent")->transform().GetChild(0)->localPosition().y, -260.0f);
             EXPECT_EQ(ResourceEvents(), 0);
             EXPECT_TRUE(EntryShows("GlovesRed", "Price"));
         }
@@ -123,7 +123,7 @@ TEST_F(ProductTest, MaxLifeWithNothingSavedIsForSaleAtTheStartingPrice) {
     Tap("MaxLife");
     Click("Buy");
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Object("LabelParent")->transform().GetChild(0)->localPosition.y, -450.0f);
+    EXPECT_EQ(Object("LabelParent")->transform().GetChild(0)->localPosition().y, -450.0f);
     EXPECT_FALSE(PlayerPrefs::HasKey("MaxLives"));
     EXPECT_EQ(DataManager::totalCoins, 1499);
 }

@@ -110,10 +110,10 @@ TEST_F(ShowcaseTest, KickerStandsLowAtTwoFifthsOfItsSizeWithItsBodyCentred) {
     GameObject* kicker = StoreManager::currentPlayers.get();
     ASSERT_NE(kicker, nullptr);
     EXPECT_NEAR(kicker->transform().position().y, -0.2f, 1e-6f);
-    EXPECT_EQ(kicker->transform().localScale, Vector3(0.4f));
+    EXPECT_EQ(kicker->transform().localScale(), Vector3(0.4f));
     const BoxCollider* box = kicker->GetComponentInChildren<BoxCollider>(true);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->transform().localPosition, Vector3(0.0f));
+    EXPECT_EQ(box->transform().localPosition(), Vector3(0.0f));
     EXPECT_TRUE(kicker->GetComponentsInChildren<PlayerAnimation>(true).empty());
     Seconds(3.0);  // the game's kicker removes itself after its kick; the preview stays
     EXPECT_TRUE(StoreManager::currentPlayers);

@@ -127,7 +127,7 @@ TEST_F(StoreListsTest, TheListNeverDrawsOverTheTabs) {
             for (const char* name : {"ItemSoccer", "ItemGloves"}) {
                 const GameObject& go = *Object(name);
                 const float half =
-                    go.GetComponent<UISprite>()->height * 0.5f * Object("Tabs")->transform().localScale.y;
+                    go.GetComponent<UISprite>()->height * 0.5f * Object("Tabs")->transform().localScale().y;
                 tabsBottom = std::min(tabsBottom, uiY(go) - half);
             }
             StoreScrollView& scroll = Scroll();

@@ -58,7 +58,7 @@ void* TakeBlock(std::size_t size) {
     if (c < kSmallClasses && !freeBlocks[c]) {
         // A small class that runs dry gets a slab of blocks at once, so a round's rising number of
         // objects of a size seldom goes back to the heap.
-        const std::size_t count = std::max<std::size_t>(8, 4096 / bytes);
+        const std::size_t count = std::max<std::size_t>(8, 16384 / bytes);
         char* slab = static_cast<char*>(::operator new(count* bytes));  // never handed back
         for (std::size_t i = count; i-- > 0;) {
             auto* b = reinterpret_cast<FreeBlock*>(slab + i * bytes);

@@ -1,7 +1,6 @@
 #include "platform/engine/Transform.h"
 
 #include <algorithm>
-#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/GameObject.h"
@@ -15,7 +14,10 @@ Transform::~Transform() {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
-    for (Transform* child : children_) child->parent_ = nullptr;
+    for (Transform* child : children_) {
+        child->parent_ = nullptr;
+        if (!child->changed_) child->MarkChanged();
+    }
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -33,12 +35,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         if (parent_->children_.capacity() == 0) parent_->children_.reserve(4);
         parent_->children_.push_back(this);
     }
+    if (!changed_) MarkChanged();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1.0f);
-        localScale = Vector3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                             ps.z != 0 ? worldScale.z / ps.z : 0);
+        SetLocalScale(Vector3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                             ps.z != 0 ? worldScale.z / ps.z : 0));
     }
     owner_.RefreshActive();
 }
@@ -64,82 +67,27 @@ bool Transform::IsChildOf(const Transform& other) const {
 }
 
 namespace {
-
 // Only ever grows (never reset between apps), so a version is never reused.
 uint64_t nextVersion = 0;
-
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 }  // namespace
 
-bool Transform::CacheHolds() const {
-    // Bitwise comparison: a changed sign of zero or a NaN must rebuild exactly as before.
-    return version_ != 0 && cachedParent_ == parent_ &&
-           cachedParentVersion_ == (parent_ ? parent_->version_ : 0) &&
-           SameBits(cachedPosition_, localPosition) && SameBits(cachedRotation_, localRotation) &&
-           SameBits(cachedScale_, localScale);
-}
-
-namespace {
-uint64_t lastReadScope = 0;  // only grows, so a scope's number is never seen again
-}  // namespace
-
-Transform::ReadScope::ReadScope() : outer_(readScope_ == 0) {
-    if (outer_) readScope_ = ++lastReadScope;
-}
-
-Transform::ReadScope::~ReadScope() {
-    if (outer_) readScope_ = 0;
+void Transform::MarkChanged() {
+    changed_ = true;
+    for (Transform* child : children_)
+        if (!child->changed_) child->MarkChanged();
 }
 
 const glm::mat4& Transform::WorldMatrix() const {
-    EnsureVersion();
+    if (changed_) Revalidate();
     if (matrixStale_) ComputeMatrix();
     return world_;
 }
 
-void Transform::EnsureVersion() const {
-    if (readScope_ != 0) {
-        ScopedEnsureVersion();
-        return;
-    }
-    // Nearly always nothing on the way up has changed: check that in one loop, without the
-    // recursion that brings the first changed ancestor and those below it up to date.
-    for (const Transform* t = this; t; t = t->parent_) {
-        if (!t->CacheHolds()) {
-            Revalidate();
-            return;
-        }
-    }
-}
-
-void Transform::ScopedEnsureVersion() const {
-    const uint64_t scope = readScope_;
-    if (confirmedIn_ == scope) return;
-    bool holds = true;
-    for (const Transform* t = this; t && t->confirmedIn_ != scope; t = t->parent_) {
-        if (!t->CacheHolds()) {
-            holds = false;
-            break;
-        }
-    }
-    if (!holds) Revalidate();
-    for (const Transform* t = this; t && t->confirmedIn_ != scope; t = t->parent_) t->confirmedIn_ = scope;
-}
-
 void Transform::Revalidate() const {
-    if (parent_) parent_->EnsureVersion();
-    if (CacheHolds()) return;
-    cachedPosition_ = localPosition;
-    cachedRotation_ = localRotation;
-    cachedScale_ = localScale;
-    cachedParent_ = parent_;
-    cachedParentVersion_ = parent_ ? parent_->version_ : 0;
+    if (parent_ && parent_->changed_) parent_->Revalidate();
     version_ = ++nextVersion;
     matrixStale_ = true;
+    changed_ = false;
 }
 
 void Transform::ComputeMatrix() const {
@@ -149,8 +97,8 @@ void Transform::ComputeMatrix() const {
         if (parent_->matrixStale_) parent_->ComputeMatrix();
         parentWorld = &parent_->world_;
     }
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), cachedPosition_) * glm::mat4_cast(cachedRotation_) *
-                      glm::scale(glm::mat4(1.0f), cachedScale_);
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(glm::mat4(1.0f), localScale_);
     world_ = parentWorld ? *parentWorld * local : local;
     matrixStale_ = false;
 }
@@ -173,23 +121,23 @@ glm::mat4 Transform::worldToLocalMatrix() const {
 }
 
 Vector3 Transform::position() const {
-    return parent_ ? Vector3(parent_->WorldMatrix() * Vector4(localPosition, 1.0f)) : localPosition;
+    return parent_ ? Vector3(parent_->WorldMatrix() * Vector4(localPosition_, 1.0f)) : localPosition_;
 }
 
 void Transform::SetPosition(const Vector3& world) {
-    localPosition = parent_ ? Vector3(parent_->InverseWorldMatrix() * Vector4(world, 1.0f)) : world;
+    SetLocalPosition(parent_ ? Vector3(parent_->InverseWorldMatrix() * Vector4(world, 1.0f)) : world);
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation : localRotation;
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& world) {
-    localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale : localScale;
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {

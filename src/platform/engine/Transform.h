@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -10,7 +11,9 @@ namespace sh {
 
 class GameObject;
 
-// Position, rotation and scale relative to the parent; world values are derived on request.
+// Position, rotation and scale relative to the parent; world values are derived on request. Every
+// write goes through a setter, which marks this transform and those below it as changed, so a reader
+// tells an unchanged pose by one flag instead of comparing the poses up the chain.
 class Transform {
   public:
     explicit Transform(GameObject& owner);
@@ -20,9 +23,28 @@ class Transform {
 
     GameObject& gameObject() const { return owner_; }
 
-    Vector3 localPosition{0.0f};
-    Quaternion localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Vector3 localScale{1.0f};
+    const Vector3& localPosition() const { return localPosition_; }
+    const Quaternion& localRotation() const { return localRotation_; }
+    const Vector3& localScale() const { return localScale_; }
+    // Writing the very bits already held changes nothing (a sign of zero or a NaN does).
+    void SetLocalPosition(const Vector3& v) {
+        if (!SameBits(v, localPosition_)) {
+            localPosition_ = v;
+            Touch();
+        }
+    }
+    void SetLocalRotation(const Quaternion& q) {
+        if (!SameBits(q, localRotation_)) {
+            localRotation_ = q;
+            Touch();
+        }
+    }
+    void SetLocalScale(const Vector3& v) {
+        if (!SameBits(v, localScale_)) {
+            localScale_ = v;
+            Touch();
+        }
+    }
 
     Transform* parent() const { return parent_; }
     // worldPositionStays keeps the world pose; otherwise the local values are kept.
@@ -40,8 +62,8 @@ class Transform {
     void SetRotation(const Quaternion& world);
     Vector3 eulerAngles() const { return QuatToEuler(rotation()); }
     void SetEulerAngles(const Vector3& degrees) { SetRotation(EulerToQuat(degrees)); }
-    Vector3 localEulerAngles() const { return QuatToEuler(localRotation); }
-    void SetLocalEulerAngles(const Vector3& degrees) { localRotation = EulerToQuat(degrees); }
+    Vector3 localEulerAngles() const { return QuatToEuler(localRotation_); }
+    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
     Vector3 lossyScale() const;
 
     glm::mat4 localToWorldMatrix() const;
@@ -52,56 +74,46 @@ class Transform {
     Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
     Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
     bool IsChildOf(const Transform& other) const;
-    // While one is alive nothing may write a transform: engine passes that only read poses (physics
-    // sync, pointer tests) and run no game code. Each world matrix is then confirmed once per scope,
-    // so objects sharing ancestors do not check them again and again.
-    class ReadScope {
-      public:
-        ReadScope();
-        ~ReadScope();
-        ReadScope(const ReadScope&) = delete;
-        ReadScope& operator=(const ReadScope&) = delete;
-
-      private:
-        bool outer_;
-    };
-
     // Changes whenever the world matrix does (and never repeats), for caches of derived values.
     uint64_t worldVersion() const {
-        EnsureVersion();
+        if (changed_) Revalidate();
         return version_;
     }
 
   private:
     friend class GameObject;
+    template <class T>
+    static bool SameBits(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
+    // Marks this level and every one below it: their world matrices follow this pose.
+    void Touch() {
+        if (!changed_) MarkChanged();
+    }
+    void MarkChanged();
     // The world matrix, rebuilt only when this pose or an ancestor's has changed since last time.
     const glm::mat4& WorldMatrix() const;
-    // The version alone: a pose that changed gets a new one at once, and its matrix is worked out
-    // when first asked for (a moving leaf the physics only asks the version of never needs one).
-    void EnsureVersion() const;
-    void ScopedEnsureVersion() const;
-    void Revalidate() const;     // this level's version, after its ancestors'
+    // A new version for this level, after its ancestors'; its matrix is worked out when first asked
+    // for (a moving leaf the physics only asks the version of never needs one).
+    void Revalidate() const;
     void ComputeMatrix() const;  // from the pose the current version was given for
-    bool CacheHolds() const;     // this level's matrix still matches its pose and its parent's
     const glm::mat4& InverseWorldMatrix() const;
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
     ChildList children_;
 
-    // The local fields are public and written freely, so the cache remembers the pose it was built
-    // from and the version of the parent matrix it used. Versions are unique across all transforms,
-    // so a parent swapped for another (even at the same address) never matches by accident.
-    mutable Vector3 cachedPosition_{0.0f};
-    mutable Quaternion cachedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable Vector3 cachedScale_{1.0f};
-    mutable const Transform* cachedParent_ = nullptr;
-    mutable uint64_t cachedParentVersion_ = 0;
-    mutable uint64_t version_ = 0;      // 0: nothing cached yet
+    Vector3 localPosition_{0.0f};
+    Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 localScale_{1.0f};
+    // Set by a write here or above: version_ no longer stands for the pose. A changed level's
+    // descendants are all changed too, so an unchanged one has unchanged ancestors.
+    mutable bool changed_ = true;
+    // Versions are unique across all transforms and never repeat, so caches keyed by them never
+    // match a pose they were not made for.
+    mutable uint64_t version_ = 0;
     mutable bool matrixStale_ = false;  // world_ is not yet the matrix of version_
     mutable uint64_t inverseVersion_ = 0;
-    mutable uint64_t confirmedIn_ = 0;      // the read scope that last confirmed world_
-    static inline uint64_t readScope_ = 0;  // 0: none open
     mutable glm::mat4 world_{1.0f};
     mutable glm::mat4 inverseWorld_{1.0f};
 };

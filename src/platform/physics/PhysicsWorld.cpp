@@ -87,6 +87,8 @@ btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b)
 class SimWorld : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    // The kinematic bodies, kept by the owner: the only ones whose state is saved.
+    const std::vector<PhysicsObject*>* kinematics = nullptr;
     const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const {
         return m_predictiveManifolds;
     }
@@ -105,20 +107,18 @@ class SimWorld : public btDiscreteDynamicsWorld {
 
     // A kinematic body's velocity comes from its last pose and this one. The gloves mostly stand
     // still: the same two poses as last time give the velocity the body already holds.
+    // Each body's state is its own, so the order they are visited in changes nothing.
     void saveKinematicState(btScalar timeStep) override {
-        for (int i = 0; i < m_collisionObjects.size(); ++i) {
-            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
-            if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
-            PhysicsObject* o = ObjectOf(body);
+        for (PhysicsObject* o : *kinematics) {
+            btRigidBody* body = o->rigid;
+            if (body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
             const btTransform& pose = body->getWorldTransform();
             const bool still = SameBits(pose, body->getInterpolationWorldTransform());
-            if (o && still && o->stillKnown && SameBits(pose, o->stillPose) && timeStep == o->stillStep) continue;
+            if (still && o->stillKnown && SameBits(pose, o->stillPose) && timeStep == o->stillStep) continue;
             body->saveKinematicState(timeStep);
-            if (o) {
-                o->stillKnown = still;
-                o->stillPose = pose;
-                o->stillStep = timeStep;
-            }
+            o->stillKnown = still;
+            o->stillPose = pose;
+            o->stillStep = timeStep;
         }
     }
 
@@ -186,8 +186,9 @@ struct PhysicsWorldImpl {
     std::vector<Rigidbody*> bodies;
     std::vector<ConstantForce*> forces;
     std::vector<std::unique_ptr<PhysicsObject>> objects, spare;
-    // The dynamic bodies among them, in the same order: the only ones a step moves.
-    std::vector<PhysicsObject*> movers;
+    // The dynamic bodies among them, in the same order: the only ones a step moves; and the
+    // kinematic ones.
+    std::vector<PhysicsObject*> movers, kinematics;
     bool moversDirty = true;
     bool topologyDirty = false;
     // Something was built, removed or moved since the last step Bullet took.
@@ -268,6 +269,8 @@ struct PhysicsWorldImpl {
         // Made once, so a step with more contacts than any before still costs no heap.
         approaching.reserve(16);
         movers.reserve(32);
+        kinematics.reserve(32);
+        world.kinematics = &kinematics;
         hits.reserve(64);
         touching.reserve(64);
         touchingNext.reserve(64);
@@ -559,7 +562,6 @@ struct PhysicsWorldImpl {
         if (version == o.syncedVersion && SameAsBuilt(o, t)) {
             ApplyMaterial(o);
             o.syncedComponents = GameObject::componentsGeneration();
-            o.beforeOrigin = o.object->getWorldTransform().getOrigin();
             return;
         }
         // Moved by our own write-back only: Bullet holds this very pose, the scale is the one
@@ -568,7 +570,6 @@ struct PhysicsWorldImpl {
             ApplyMaterial(o);
             o.syncedVersion = version;
             o.syncedComponents = GameObject::componentsGeneration();
-            o.beforeOrigin = o.object->getWorldTransform().getOrigin();
             return;
         }
         SyncChanged(o, t, version);
@@ -586,10 +587,7 @@ struct PhysicsWorldImpl {
         o.syncedComponents = GameObject::componentsGeneration();
         // A kinematic body left where it was keeps the pose Bullet holds (it never moves one), and
         // Bullet then derives a zero velocity from it, as it would from the same pose set again.
-        if (!poseChanged) {
-            o.beforeOrigin = o.object->getWorldTransform().getOrigin();
-            return;
-        }
+        if (!poseChanged) return;
         const Vector3 pos = t.position();
         const Quaternion rot = t.rotation();
         const bool moved = pos != o.lastPos || rot != o.lastRot;
@@ -610,10 +608,11 @@ struct PhysicsWorldImpl {
         }
         o.lastPos = pos;
         o.lastRot = rot;
-        o.beforeOrigin = co.getWorldTransform().getOrigin();
     }
 
     void Integrate(PhysicsObject& o, float dt) {
+        // Where the step starts, for the trigger sweep: the pose the sync left.
+        o.beforeOrigin = o.object->getWorldTransform().getOrigin();
         o.velBefore = Vector3(0.0f);
         Rigidbody& rb = *o.body;
         btRigidBody& body = *o.rigid;
@@ -930,8 +929,11 @@ struct PhysicsWorldImpl {
         if (!moversDirty) return;
         moversDirty = false;
         movers.clear();
-        for (auto& o : objects)
+        kinematics.clear();
+        for (auto& o : objects) {
             if (o->isDynamicBody()) movers.push_back(o.get());
+            if (o->rigid && o->kinematic) kinematics.push_back(o.get());
+        }
     }
 
     bool AnyAwake() const {
@@ -951,11 +953,7 @@ struct PhysicsWorldImpl {
         }
         RecheckHearing();
         ApplyConstantForces();
-        {
-            // The sync only reads poses: colliders sharing ancestors check them once.
-            const Transform::ReadScope reading;
-            for (auto& o : objects) SyncObject(*o);
-        }
+        for (auto& o : objects) SyncObject(*o);
         RefreshMovers();
         for (PhysicsObject* o : movers) Integrate(*o, dt);
         // Between kicks nothing moves: a step would only find what the last one found.

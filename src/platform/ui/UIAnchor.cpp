@@ -25,8 +25,8 @@ void UIAnchor::Apply() {
     const Vector3 world = root->transform().TransformPoint({p.x, p.y, 0.0f});
     const Transform* parent = transform().parent();
     Vector3 local = parent ? parent->InverseTransformPoint(world) : world;
-    local.z = transform().localPosition.z;
-    transform().localPosition = local;
+    local.z = transform().localPosition().z;
+    transform().SetLocalPosition(local);
     for (const auto& c : gameObject().components()) {
         if (auto* listener = dynamic_cast<UILayoutListener*>(c.get())) listener->MoveShownPlace(local);
     }

@@ -28,7 +28,6 @@ bool ButtonAllows(const UIBoxCollider& area) {
 GameObject* UICamera::Raycast(const Vector2& screenPixels) const {
     const UIRoot* root = UIRoot::For(gameObject());
     if (!root) return nullptr;
-    const Transform::ReadScope reading;  // the areas share their ancestors: check each once
     const Vector2 ui = root->ScreenToUI(screenPixels);
     const Transform& rootTransform = root->transform();
     const uint64_t rootVersion = rootTransform.worldVersion();
@@ -51,7 +50,6 @@ GameObject* UICamera::RaycastNoting(const Vector2& screenPixels) {
     seen_.clear();
     const UIRoot* root = UIRoot::For(gameObject());
     if (!root) return nullptr;
-    const Transform::ReadScope reading;
     const Transform& rootTransform = root->transform();
     const uint64_t rootVersion = rootTransform.worldVersion();
     for (const UIBoxCollider* area : UIBoxCollider::live()) {

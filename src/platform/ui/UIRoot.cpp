@@ -55,7 +55,7 @@ void UIRoot::Fit() {
     laidWidth_ = Screen::width;
     laidHeight_ = Screen::height;
     activeHeight_ = HeightFor(Screen::width, Screen::height);
-    transform().localScale = Vector3(worldScale());
+    transform().SetLocalScale(Vector3(worldScale()));
 }
 
 void UIRoot::Relayout() {

@@ -10,7 +10,7 @@ void UISprite::MakePixelPerfect() {
         width = static_cast<float>(e->width);
         height = static_cast<float>(e->height);
     }
-    transform().localScale = Vector3(1.0f);
+    transform().SetLocalScale(Vector3(1.0f));
 }
 
 }  // namespace sh

@@ -110,7 +110,7 @@ TEST_F(DamageWindowTest, WhatTheWindowShowsIsTheFullFrameThroughMenusARoundAndAR
     GameObject& ui = World::Current().CreateObject("Test UI");
     ui.AddComponent<UIRoot>();
     GameObject& text = World::Current().CreateObject("Counter", &ui.transform());
-    text.transform().localPosition = {0.0f, -120.0f, 0.0f};
+    text.transform().SetLocalPosition({0.0f, -120.0f, 0.0f});
     Counter& counter = text.AddComponent<Counter>();
     counter.label = &text.AddComponent<UILabel>();
     counter.label->fontSize = 28;
@@ -118,7 +118,7 @@ TEST_F(DamageWindowTest, WhatTheWindowShowsIsTheFullFrameThroughMenusARoundAndAR
     counter.label->height = 40;
     counter.label->text = "Saves 0";
     GameObject& panel = World::Current().CreateObject("Panel", &ui.transform());
-    panel.transform().localPosition = {200.0f, 100.0f, 0.0f};
+    panel.transform().SetLocalPosition({200.0f, 100.0f, 0.0f});
     counter.panel = &panel.AddComponent<UISprite>();
     counter.panel->kind = UISpriteKind::Rounded;
     counter.panel->width = 160;

@@ -138,7 +138,7 @@ TEST_F(WindowTest, DrawsALitSceneWithCjkLabelAndBlendedEffects) {
     uiRoot.transform().SetPosition({0.0f, 100.0f, 0.0f});  // the UI has its own space; anywhere will do
     UIRoot& root = uiRoot.AddComponent<UIRoot>();
     GameObject& panel = world().CreateObject("Panel", &uiRoot.transform());
-    panel.transform().localPosition = {0.0f, -300.0f, 0.0f};
+    panel.transform().SetLocalPosition({0.0f, -300.0f, 0.0f});
     UISprite& card = panel.AddComponent<UISprite>();
     card.kind = UISpriteKind::Rounded;
     card.width = 700;
@@ -146,7 +146,7 @@ TEST_F(WindowTest, DrawsALitSceneWithCjkLabelAndBlendedEffects) {
     card.cornerRadius = 30;
     card.color = Color(0.1f, 0.2f, 0.8f, 1.0f);
     GameObject& text = world().CreateObject("Label", &uiRoot.transform());
-    text.transform().localPosition = {0.0f, -300.0f, 0.0f};
+    text.transform().SetLocalPosition({0.0f, -300.0f, 0.0f});
     UILabel& label = text.AddComponent<UILabel>();
     label.text = "超级扑救 슈퍼 세이브";
     label.fontSize = 56;
@@ -247,7 +247,7 @@ TEST_F(WindowTest, UiQuadsInARowKeepTheirOwnShapesAndColours) {
     UIRoot& root = uiRoot.AddComponent<UIRoot>();
     auto sprite = [&](Vector2 at, float w, float h, float radius, Color color) {
         GameObject& go = world().CreateObject("Card", &uiRoot.transform());
-        go.transform().localPosition = {at.x, at.y, 0.0f};
+        go.transform().SetLocalPosition({at.x, at.y, 0.0f});
         UISprite& s = go.AddComponent<UISprite>();
         s.kind = UISpriteKind::Rounded;
         s.width = w;
@@ -257,7 +257,7 @@ TEST_F(WindowTest, UiQuadsInARowKeepTheirOwnShapesAndColours) {
     };
     auto label = [&](Vector2 at, const char* text, Color outline) {
         GameObject& go = world().CreateObject("Label", &uiRoot.transform());
-        go.transform().localPosition = {at.x, at.y, 0.0f};
+        go.transform().SetLocalPosition({at.x, at.y, 0.0f});
         UILabel& l = go.AddComponent<UILabel>();
         l.text = text;
         l.fontSize = 60;
@@ -314,7 +314,7 @@ TEST_F(WindowTest, PanelsFadeTheWidgetsBelowThem) {
     auto square = [&](Transform& parent, float x) {
         GameObject& holder = world().CreateObject("Holder", &parent);  // no panel of its own
         GameObject& go = world().CreateObject("Square", &holder.transform());
-        go.transform().localPosition = {x, 0.0f, 0.0f};
+        go.transform().SetLocalPosition({x, 0.0f, 0.0f});
         UISprite& s = go.AddComponent<UISprite>();
         s.width = s.height = 120.0f;
         s.color = Color(1.0f);

@@ -1,7 +1,7 @@
 // World matrices and component look-ups are remembered between calls; every edit must still show.
+#include <array>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
-#include <optional>
 
 #include "TestApp.h"
 #include "platform/engine/GameObject.h"
@@ -11,8 +11,8 @@ namespace sh {
 namespace {
 
 glm::mat4 LocalMatrix(const Transform& t) {
-    return glm::translate(glm::mat4(1.0f), t.localPosition) * glm::mat4_cast(t.localRotation) *
-           glm::scale(glm::mat4(1.0f), t.localScale);
+    return glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+           glm::scale(glm::mat4(1.0f), t.localScale());
 }
 
 // The world matrix worked out from scratch, root first.
@@ -32,8 +32,8 @@ TEST_F(CachedLookupsTest, WorldMatricesFollowEveryEditInTheChain) {
     GameObject& leaf = world().CreateObject("Leaf", &middle.transform());
     GameObject& other = world().CreateObject("Other");
     Transform& t = leaf.transform();
-    t.localPosition = {0.5f, 0.25f, -1.0f};
-    other.transform().localPosition = {3.0f, 0.0f, 0.0f};
+    t.SetLocalPosition({0.5f, 0.25f, -1.0f});
+    other.transform().SetLocalPosition({3.0f, 0.0f, 0.0f});
 
     struct Step {
         const char* what;
@@ -42,23 +42,23 @@ TEST_F(CachedLookupsTest, WorldMatricesFollowEveryEditInTheChain) {
     const Step steps[] = {
         {"untouched", [](GameObject&, GameObject&, GameObject&, GameObject&) {}},
         {"top moved", [](GameObject& top, GameObject&, GameObject&,
-                         GameObject&) { top.transform().localPosition.x = 2.0f; }},
+                         GameObject&) { test::SetLocalAxis(top.transform(), 0, 2.0f); }},
         {"middle turned",
          [](GameObject&, GameObject& middle, GameObject&, GameObject&) {
              middle.transform().SetLocalEulerAngles({0.0f, 90.0f, 0.0f});
          }},
         {"top scaled", [](GameObject& top, GameObject&, GameObject&,
-                          GameObject&) { top.transform().localScale = Vector3(2.0f); }},
+                          GameObject&) { top.transform().SetLocalScale(Vector3(2.0f)); }},
         {"leaf moved", [](GameObject&, GameObject&, GameObject& leaf,
-                          GameObject&) { leaf.transform().localPosition.y = 4.0f; }},
+                          GameObject&) { test::SetLocalAxis(leaf.transform(), 1, 4.0f); }},
         {"zero turned negative", [](GameObject& top, GameObject&, GameObject&,
-                                    GameObject&) { top.transform().localPosition.z = -0.0f; }},
+                                    GameObject&) { test::SetLocalAxis(top.transform(), 2, -0.0f); }},
         {"leaf moved to another parent",
          [](GameObject&, GameObject&, GameObject& leaf, GameObject& other) {
              leaf.transform().SetParent(&other.transform(), false);
          }},
         {"new parent moved", [](GameObject&, GameObject&, GameObject&,
-                                GameObject& other) { other.transform().localPosition.y = -2.0f; }},
+                                GameObject& other) { test::SetLocalAxis(other.transform(), 1, -2.0f); }},
         {"leaf back at the top", [](GameObject&, GameObject&, GameObject& leaf,
                                     GameObject&) { leaf.transform().SetParent(nullptr, false); }},
     };
@@ -69,70 +69,101 @@ TEST_F(CachedLookupsTest, WorldMatricesFollowEveryEditInTheChain) {
         EXPECT_TRUE(SameBits(t.worldToLocalMatrix(), glm::inverse(expected))) << step.what;
         const Vector3 p = t.position();
         const Vector3 fresh =
-            t.parent() ? Vector3(FromScratch(*t.parent()) * Vector4(t.localPosition, 1.0f)) : t.localPosition;
+            t.parent() ? Vector3(FromScratch(*t.parent()) * Vector4(t.localPosition(), 1.0f)) : t.localPosition();
         EXPECT_EQ(std::memcmp(&p, &fresh, sizeof(Vector3)), 0) << step.what;
     }
 }
 
 // Asking only for the version leaves the matrix to be worked out later: by then the pose, or an
-// ancestor's, may have moved on again, inside a read scope or not.
+// ancestor's, may have moved on again.
 TEST_F(CachedLookupsTest, AMatrixAskedForAfterItsVersionHoldsTheLatestPoses) {
     GameObject& top = world().CreateObject("Top");
     GameObject& leaf = world().CreateObject("Leaf", &top.transform());
     Transform& t = leaf.transform();
     float x = 0.0f;
-    for (bool scoped : {false, true}) {
+    for (int round = 0; round < 2; ++round) {
         for (int edit = 0; edit < 4; ++edit) {
             x += 1.0f;
-            t.localPosition.x = x;
+            test::SetLocalAxis(t, 0, x);
             const uint64_t before = t.worldVersion();
             switch (edit) {
                 case 0:
-                    top.transform().localPosition.y = x;
+                    test::SetLocalAxis(top.transform(), 1, x);
                     break;
                 case 1:
-                    t.localRotation = EulerToQuat({0.0f, 10.0f * x, 0.0f});
+                    t.SetLocalRotation(EulerToQuat({0.0f, 10.0f * x, 0.0f}));
                     break;
                 case 2:
-                    top.transform().localScale = Vector3(1.0f + x);
+                    top.transform().SetLocalScale(Vector3(1.0f + x));
                     break;
                 default:
                     break;  // unchanged: the version it already has
             }
-            std::optional<Transform::ReadScope> reading;
-            if (scoped) reading.emplace();
             EXPECT_EQ(t.worldVersion() == before, edit == 3) << edit;
             EXPECT_TRUE(SameBits(t.localToWorldMatrix(), FromScratch(t)))
-                << edit << (scoped ? " scoped" : "");
+                << edit;
             EXPECT_TRUE(SameBits(top.transform().localToWorldMatrix(), FromScratch(top.transform())));
         }
     }
 }
 
-// Inside a read scope shared ancestors are confirmed once; moves made before a scope opens, and
-// after it closes, are still seen.
-TEST_F(CachedLookupsTest, ReadScopesSeeEveryMoveMadeOutsideThem) {
+// A write reaches every transform below it, however deep and whichever was read since; writing
+// the bits already held changes nothing.
+TEST_F(CachedLookupsTest, AWriteChangesTheVersionsBelowItAndNoOthers) {
     GameObject& parent = world().CreateObject("Parent");
     GameObject& a = world().CreateObject("A", &parent.transform());
     GameObject& b = world().CreateObject("B", &parent.transform());
-    a.transform().localPosition = {1.0f, 0.0f, 0.0f};
-    b.transform().localPosition = {0.0f, 1.0f, 0.0f};
-    for (float x : {2.0f, 5.0f, -3.0f}) {
-        parent.transform().localPosition.x = x;
-        {
-            const Transform::ReadScope reading;
-            EXPECT_EQ(a.transform().position(), Vector3(x + 1.0f, 0.0f, 0.0f));
-            EXPECT_EQ(b.transform().position(), Vector3(x, 1.0f, 0.0f));
-            const Transform::ReadScope nested;
-            EXPECT_EQ(b.transform().TransformPoint(Vector3(0.0f)), Vector3(x, 1.0f, 0.0f));
-        }
-        EXPECT_EQ(a.transform().position(), Vector3(x + 1.0f, 0.0f, 0.0f));
+    GameObject& leaf = world().CreateObject("Leaf", &a.transform());
+    a.transform().SetLocalPosition({1.0f, 0.0f, 0.0f});
+    b.transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
+    Transform* all[] = {&parent.transform(), &a.transform(), &b.transform(), &leaf.transform()};
+    auto versions = [&] {
+        std::array<uint64_t, 4> v{};
+        for (size_t i = 0; i < 4; ++i) v[i] = all[i]->worldVersion();
+        return v;
+    };
+    struct Case {
+        const char* what;
+        void (*edit)(Transform& parent, Transform& a, Transform& b);
+        std::array<bool, 4> changes;  // parent, a, b, leaf
+    };
+    const Case cases[] = {
+        {"parent moved", [](Transform& p, Transform&, Transform&) { test::SetLocalAxis(p, 0, 2.0f); },
+         {true, true, true, true}},
+        {"same bits again", [](Transform& p, Transform&, Transform&) { test::SetLocalAxis(p, 0, 2.0f); },
+         {false, false, false, false}},
+        {"a turned", [](Transform&, Transform& a, Transform&) { a.SetLocalEulerAngles({0.0f, 30.0f, 0.0f}); },
+         {false, true, false, true}},
+        {"b scaled", [](Transform&, Transform&, Transform& b) { b.SetLocalScale(Vector3(2.0f)); },
+         {false, false, true, false}},
+        {"zero turned negative",
+         [](Transform& p, Transform&, Transform&) { p.SetLocalPosition({2.0f, -0.0f, 0.0f}); },
+         {true, true, true, true}},
+        {"a then parent, b read between",
+         [](Transform& p, Transform& a, Transform& b) {
+             test::SetLocalAxis(a, 1, 3.0f);
+             (void)b.worldVersion();
+             test::SetLocalAxis(p, 2, 1.0f);
+             (void)b.worldVersion();
+         },
+         {true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        const auto before = versions();
+        c.edit(parent.transform(), a.transform(), b.transform());
+        const auto after = versions();
+        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(after[i] != before[i], c.changes[i]) << c.what << " " << i;
+        EXPECT_EQ(leaf.transform().position(), a.transform().TransformPoint(Vector3(0.0f))) << c.what;
     }
+    const uint64_t beforeMove = leaf.transform().worldVersion();
+    leaf.transform().SetParent(&b.transform(), false);
+    EXPECT_NE(leaf.transform().worldVersion(), beforeMove);
+    EXPECT_EQ(leaf.transform().position(), b.transform().position());
 }
 
 TEST_F(CachedLookupsTest, ADeletedParentIsNeverMistakenForItsSuccessor) {
     GameObject& parent = world().CreateObject("Parent");
-    parent.transform().localPosition = {1.0f, 0.0f, 0.0f};
+    parent.transform().SetLocalPosition({1.0f, 0.0f, 0.0f});
     GameObject& child = world().CreateObject("Child", &parent.transform());
     EXPECT_EQ(child.transform().position(), Vector3(1.0f, 0.0f, 0.0f));
     child.transform().SetParent(nullptr, false);
@@ -140,7 +171,7 @@ TEST_F(CachedLookupsTest, ADeletedParentIsNeverMistakenForItsSuccessor) {
     Frames(1);
     // The next object may well reuse the old parent's memory.
     GameObject& next = world().CreateObject("Next");
-    next.transform().localPosition = {0.0f, 5.0f, 0.0f};
+    next.transform().SetLocalPosition({0.0f, 5.0f, 0.0f});
     child.transform().SetParent(&next.transform(), false);
     EXPECT_EQ(child.transform().position(), Vector3(0.0f, 5.0f, 0.0f));
 }

@@ -253,13 +253,13 @@ TEST_F(LifecycleTest, HandlesAndLookupsByTagAndType) {
 
 TEST_F(LifecycleTest, TransformsComposeThroughParents) {
     GameObject& parent = world().CreateObject("P");
-    parent.transform().localPosition = Vector3(1, 0, 0);
+    parent.transform().SetLocalPosition(Vector3(1, 0, 0));
     parent.transform().SetEulerAngles(Vector3(0, 0, 90));
     GameObject& child = world().CreateObject("C");
     child.transform().SetPosition(Vector3(1, 1, 0));
     child.transform().SetParent(&parent.transform());
     EXPECT_NEAR(glm::distance(child.transform().position(), Vector3(1, 1, 0)), 0.0f, 1e-5f);
-    EXPECT_NEAR(glm::distance(child.transform().localPosition, Vector3(1, 0, 0)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(child.transform().localPosition(), Vector3(1, 0, 0)), 0.0f, 1e-5f);
     Vector3 e = child.transform().eulerAngles();
     EXPECT_NEAR(e.z, 0.0f, 1e-3f);
     parent.transform().SetEulerAngles(Vector3(10, 20, 30));

@@ -54,7 +54,7 @@ class PhysicsTest : public test::AppTest {
     Rigidbody& Ball(const std::string& name, Vector3 pos, Vector3 velocity = Vector3(0.0f),
                     bool gravity = false) {
         GameObject& go = world().CreateObject(name);
-        go.transform().localPosition = pos;
+        go.transform().SetLocalPosition(pos);
         go.AddComponent<SphereCollider>().radius = kBallRadius;
         auto& rb = go.AddComponent<Rigidbody>();
         rb.useGravity = gravity;
@@ -65,7 +65,7 @@ class PhysicsTest : public test::AppTest {
 
     BoxCollider& Box(const std::string& name, Vector3 pos, Vector3 size, bool trigger = false) {
         GameObject& go = world().CreateObject(name);
-        go.transform().localPosition = pos;
+        go.transform().SetLocalPosition(pos);
         auto& box = go.AddComponent<BoxCollider>();
         box.size = size;
         box.isTrigger = trigger;
@@ -166,7 +166,7 @@ TEST_F(PhysicsTest, AWorldAtRestWakesForWhatChangesIt) {
     const std::vector<Case> cases = {
         {"a kinematic body moved into the sleeping ball",
          [](Rigidbody&, Rigidbody& gloves) {
-             gloves.transform().localPosition = Vector3(0.2f, kBallRadius, 0);
+             gloves.transform().SetLocalPosition(Vector3(0.2f, kBallRadius, 0));
          },
          [](Rigidbody& ball, Rigidbody&) {
              EXPECT_TRUE(Touched(ball, "gloves"));
@@ -176,7 +176,7 @@ TEST_F(PhysicsTest, AWorldAtRestWakesForWhatChangesIt) {
          [this](Rigidbody&, Rigidbody& gloves) {
              Box("zone", Vector3(3, 1, 0), Vector3(1, 1, 1), true);
              Step(5);
-             gloves.transform().localPosition = Vector3(3, 1, 0);
+             gloves.transform().SetLocalPosition(Vector3(3, 1, 0));
          },
          [](Rigidbody&, Rigidbody& gloves) { EXPECT_EQ(Heard(gloves).triggers, 1); }},
         {"a velocity given to the sleeping ball",
@@ -257,7 +257,7 @@ TEST_F(PhysicsTest, ATriggerIsHeardByAListenerThatJoinsLater) {
     box.size = Vector3(1.0f);
     box.isTrigger = true;
     GameObject& ball = world().CreateObject("ball");
-    ball.transform().localPosition = Vector3(0.0f, 0.0f, -3.0f);
+    ball.transform().SetLocalPosition(Vector3(0.0f, 0.0f, -3.0f));
     ball.AddComponent<SphereCollider>().radius = kBallRadius;
     auto& rb = ball.AddComponent<Rigidbody>();
     rb.useGravity = false;
@@ -320,7 +320,7 @@ TEST_F(PhysicsTest, LayerMatrixDecidesWhoTouches) {
 
     // Changing the matrix later lets them meet again.
     Physics::IgnoreLayerCollision(kFake, 5, false);
-    fake.transform().localPosition = Vector3(0, 0.5f, 3);
+    fake.transform().SetLocalPosition(Vector3(0, 0.5f, 3));
     Step(1);
     EXPECT_EQ(Heard(zone).triggers, 1);
     (void)ground;
@@ -329,17 +329,17 @@ TEST_F(PhysicsTest, LayerMatrixDecidesWhoTouches) {
 // A caught ball: kinematic, parented to the gloves, riding along wherever they go; released, it falls.
 TEST_F(PhysicsTest, KinematicBodyFollowsItsTransform) {
     GameObject& gloves = world().CreateObject("gloves");
-    gloves.transform().localPosition = Vector3(0, 1, 0);
+    gloves.transform().SetLocalPosition(Vector3(0, 1, 0));
     BoxCollider& far = Box("far", Vector3(2, 1, 0.15f), Vector3(0.3f, 0.3f, 0.3f), true);
     Rigidbody& ball = Ball("ball", Vector3(0, 1, 0), Vector3(0, 0, 20), true);
     ball.isKinematic = true;
     ball.transform().SetParent(&gloves.transform());
-    ball.transform().localPosition = Vector3(0, 0, 0.15f);
+    ball.transform().SetLocalPosition(Vector3(0, 0, 0.15f));
     Step(5);
     EXPECT_EQ(ball.transform().position(), Vector3(0, 1, 0.15f)) << "no gravity, no velocity";
     EXPECT_EQ(Heard(far).triggers, 0);
 
-    gloves.transform().localPosition = Vector3(2, 1, 0);
+    gloves.transform().SetLocalPosition(Vector3(2, 1, 0));
     Step(1);
     EXPECT_EQ(Heard(far).triggers, 1) << "the body went where its transform went";
 
@@ -358,12 +358,28 @@ TEST_F(PhysicsTest, AKinematicBodyThatStopsStopsPushing) {
     shelf.AddComponent<BoxCollider>().size = Vector3(4, 0.2f, 4);
     shelf.AddComponent<Rigidbody>().isKinematic = true;
     Step(2);
-    shelf.transform().localPosition = Vector3(1, 0, 0);  // 50 m/s for one step
+    shelf.transform().SetLocalPosition(Vector3(1, 0, 0));  // 50 m/s for one step
     Step(1);
     Rigidbody& ball = Ball("ball", Vector3(1, 0.1f + kBallRadius + 0.01f, 0), Vector3(0.0f), true);
     Step(60);
     EXPECT_NEAR(ball.transform().position().x, 1.0f, 0.01f);
     EXPECT_NEAR(ball.transform().position().y, 0.1f + kBallRadius, 0.02f);
+}
+
+// A kinematic body moved a little every step (the gloves) has the speed of its moves: a ball at
+// rest that it runs into is hit at that speed, not only pushed out of the way.
+TEST_F(PhysicsTest, AKinematicBodyMovingEveryStepHitsWithItsSpeed) {
+    GameObject& paddle = world().CreateObject("paddle");
+    paddle.AddComponent<BoxCollider>().size = Vector3(0.2f, 1, 1);
+    paddle.AddComponent<Rigidbody>().isKinematic = true;
+    paddle.transform().SetLocalPosition(Vector3(-1, 0, 0));
+    Rigidbody& ball = Ball("ball", Vector3(0, 0, 0));
+    constexpr float kSpeed = 5.0f;
+    for (int i = 1; i <= 20 && ball.velocity().x == 0.0f; ++i) {
+        paddle.transform().SetLocalPosition(Vector3(-1 + kSpeed * kDt * static_cast<float>(i), 0, 0));
+        Step(1);
+    }
+    EXPECT_GT(ball.velocity().x, 0.8f * kSpeed);
 }
 
 TEST_F(PhysicsTest, MovingTheTransformTeleportsADynamicBody) {
@@ -383,7 +399,7 @@ TEST_F(PhysicsTest, ABodyCarriedByItsParentAfterAStepIsWhereTheParentPutIt) {
     rb.transform().SetParent(&holder.transform());
     Step(3);
     const Vector3 before = rb.transform().position();
-    holder.transform().localPosition = Vector3(0, 10, 0);
+    holder.transform().SetLocalPosition(Vector3(0, 10, 0));
     Step(1);
     EXPECT_NEAR(rb.transform().position().x, before.x + kDt, 1e-4f);
     EXPECT_NEAR(rb.transform().position().y, before.y + 10.0f, 1e-4f);
@@ -394,7 +410,7 @@ TEST_F(PhysicsTest, ABodyScaledWhileRollingGrowsAtTheNextStep) {
     Rigidbody& rb = Ball("ball", Vector3(-20, kBallRadius, 0), Vector3(2, 0, 0), true);
     Step(30);
     EXPECT_NEAR(rb.transform().position().y, kBallRadius, 0.02f);
-    rb.transform().localScale = Vector3(3.0f);
+    rb.transform().SetLocalScale(Vector3(3.0f));
     Step(30);
     EXPECT_NEAR(rb.transform().position().y, 3.0f * kBallRadius, 0.03f);
 }
@@ -412,7 +428,7 @@ TEST_F(PhysicsTest, StaticColliderFollowsItsTransform) {
 
 TEST_F(PhysicsTest, ScaledColliderUsesLossyScale) {
     GameObject& bar = world().CreateObject("bar");
-    bar.transform().localScale = Vector3(4, 1, 1);
+    bar.transform().SetLocalScale(Vector3(4, 1, 1));
     Box("ground", Vector3(0, -0.5f, 0), Vector3(1, 1, 1)).transform().SetParent(&bar.transform(), false);
     Rigidbody& rb = Ball("ball", Vector3(1.5f, 1, 0), Vector3(0.0f), true);
     Step(60);

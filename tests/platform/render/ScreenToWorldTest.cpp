@@ -20,8 +20,8 @@ class ScreenToWorldTest : public test::AppTest {
   protected:
     Camera& Make(const char* name, Transform* parent = nullptr) {
         GameObject& go = world().CreateObject(name, parent);
-        go.transform().localPosition = {0.0f, 1.35f, -2.8f};
-        go.transform().localRotation = EulerToQuat({8.0f, 3.0f, 0.0f});
+        go.transform().SetLocalPosition({0.0f, 1.35f, -2.8f});
+        go.transform().SetLocalRotation(EulerToQuat({8.0f, 3.0f, 0.0f}));
         Camera& cam = go.AddComponent<Camera>();
         cam.fieldOfView = 51.0f;
         return cam;
@@ -41,15 +41,15 @@ TEST_F(ScreenToWorldTest, AnswersFollowEveryChangeAtOnce) {
         std::function<void(Camera&)> change;
     };
     const std::vector<Case> cases = {
-        {"moved", [](Camera& c) { c.transform().localPosition.x += 0.5f; }},
+        {"moved", [](Camera& c) { test::SetLocalAxis(c.transform(), 0, c.transform().localPosition().x + 0.5f); }},
         {"turned",
          [](Camera& c) {
-             c.transform().localRotation = EulerToQuat({2.0f, -4.0f, 1.0f});
+             c.transform().SetLocalRotation(EulerToQuat({2.0f, -4.0f, 1.0f}));
          }},
-        {"parent moved", [](Camera& c) { c.transform().parent()->localPosition.y += 2.0f; }},
+        {"parent moved", [](Camera& c) { test::SetLocalAxis(*c.transform().parent(), 1, c.transform().parent()->localPosition().y + 2.0f); }},
         {"parent turned",
          [](Camera& c) {
-             c.transform().parent()->localRotation = EulerToQuat({0, 30, 0});
+             c.transform().parent()->SetLocalRotation(EulerToQuat({0, 30, 0}));
          }},
         {"field of view", [](Camera& c) { c.fieldOfView = 40.0f; }},
         {"viewport", [](Camera& c) { c.rect = Rect(0.1f, 0.0f, 0.8f, 1.0f); }},
@@ -64,11 +64,11 @@ TEST_F(ScreenToWorldTest, AnswersFollowEveryChangeAtOnce) {
         k.change(kept);
         // A new camera in the same place, with the same settings, has nothing remembered.
         GameObject& freshRig = world().CreateObject("FreshRig");
-        freshRig.transform().localPosition = rig.transform().localPosition;
-        freshRig.transform().localRotation = rig.transform().localRotation;
+        freshRig.transform().SetLocalPosition(rig.transform().localPosition());
+        freshRig.transform().SetLocalRotation(rig.transform().localRotation());
         Camera& fresh = Make("Fresh", &freshRig.transform());
-        fresh.transform().localPosition = kept.transform().localPosition;
-        fresh.transform().localRotation = kept.transform().localRotation;
+        fresh.transform().SetLocalPosition(kept.transform().localPosition());
+        fresh.transform().SetLocalRotation(kept.transform().localRotation());
         fresh.fieldOfView = kept.fieldOfView;
         fresh.rect = kept.rect;
         fresh.orthographic = kept.orthographic;

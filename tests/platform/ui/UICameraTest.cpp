@@ -41,7 +41,7 @@ class UICameraTest : public test::AppTest {
     }
     GameObject& Button(const char* name, int depth, Vector2 pos) {
         GameObject& go = world().CreateObject(name, &root->transform());
-        go.transform().localPosition = Vector3(pos, 0.0f);
+        go.transform().SetLocalPosition(Vector3(pos, 0.0f));
         auto& sprite = go.AddComponent<UISprite>();
         sprite.width = 200.0f;
         sprite.height = 100.0f;
@@ -77,7 +77,7 @@ class UICameraTest : public test::AppTest {
 };
 
 TEST_F(UICameraTest, RootScalesUnitsSoThat720SpanTwoWorldUnits) {
-    EXPECT_FLOAT_EQ(root->transform().localScale.y, 2.0f / 720.0f);
+    EXPECT_FLOAT_EQ(root->transform().localScale().y, 2.0f / 720.0f);
     const Vector2 p = root->ScreenToUI({1920.0f, 1080.0f});
     EXPECT_FLOAT_EQ(p.y, 360.0f);
     EXPECT_FLOAT_EQ(p.x, 640.0f);
@@ -114,7 +114,7 @@ TEST_F(UICameraTest, EqualDepthGoesToTheLaterArea) {
 TEST_F(UICameraTest, AreasAreHitWhereTheyAreNowAfterMovesAndResizes) {
     ClickAt(Px(25.0f, 100.0f));  // every area's box has been worked out once
     Clicks().clear();
-    front->transform().localPosition.y = -100.0f;  // the area itself
+    test::SetLocalAxis(front->transform(), 1, -100.0f);  // the area itself
     ClickAt(Px(25.0f, 100.0f));
     ClickAt(Px(90.0f, -100.0f));
     EXPECT_EQ(Clicks(), (std::vector<std::string>{"Back", "Front"}));
@@ -128,7 +128,7 @@ TEST_F(UICameraTest, AreasAreHitWhereTheyAreNowAfterMovesAndResizes) {
     Clicks().clear();
     front->transform().SetParent(&back->transform(), false);
     ClickAt(Px(150.0f, 0.0f));
-    back->transform().localPosition.x = -300.0f;
+    test::SetLocalAxis(back->transform(), 0, -300.0f);
     ClickAt(Px(-150.0f, 0.0f));
     ClickAt(Px(150.0f, 0.0f));
     EXPECT_EQ(Clicks(), (std::vector<std::string>{"Front", "Front"}));
@@ -215,10 +215,10 @@ TEST_F(UICameraTest, HoverFollowsTheUiUnderAPointerAtRest) {
     back->SetActive(true);
     Frames(1);
     EXPECT_EQ(UICamera::hoveredObject.get(), back);
-    front->transform().localPosition.x = -50.0f;  // "Front" slides over the pointer
+    test::SetLocalAxis(front->transform(), 0, -50.0f);  // "Front" slides over the pointer
     Frames(10);
     EXPECT_EQ(UICamera::hoveredObject.get(), front);
-    front->transform().localPosition.x = 400.0f;  // and away, with a click straight after
+    test::SetLocalAxis(front->transform(), 0, 400.0f);  // and away, with a click straight after
     Press(at);
     Release(at);
     EXPECT_EQ(Clicks(), std::vector<std::string>{"Back"});
@@ -241,7 +241,7 @@ TEST_F(UICameraTest, HoverFollowsAMovingPointer) {
     Frames(1);
     EXPECT_FALSE(UICamera::isOverUI);
 
-    front->transform().localPosition.x = 400.0f;  // now from 300 to 500, under the wandering pointer
+    test::SetLocalAxis(front->transform(), 0, 400.0f);  // now from 300 to 500, under the wandering pointer
     GameObject* hovered = nullptr;
     for (int i = 0; i < 10 && !hovered; ++i) {
         moveTo(Px(380.0f + static_cast<float>(i), 100.0f));
@@ -249,7 +249,7 @@ TEST_F(UICameraTest, HoverFollowsAMovingPointer) {
         hovered = UICamera::hoveredObject.get();
     }
     EXPECT_EQ(hovered, front);
-    front->transform().localPosition.x = -400.0f;  // away again, with a click straight after
+    test::SetLocalAxis(front->transform(), 0, -400.0f);  // away again, with a click straight after
     ClickAt(Px(-400.0f, 100.0f));
     EXPECT_EQ(Clicks(), std::vector<std::string>{"Front"});
 }
@@ -308,7 +308,7 @@ TEST(UICameraTouchTest, ARestingFingerFollowsTheUiUnderIt) {
         rootObject.AddComponent<UICamera>();
         auto button = [&](const char* name, int depth, float x) -> GameObject& {
             GameObject& go = app.world().CreateObject(name, &root.transform());
-            go.transform().localPosition = Vector3(x, 0.0f, 0.0f);
+            go.transform().SetLocalPosition(Vector3(x, 0.0f, 0.0f));
             auto& sprite = go.AddComponent<UISprite>();
             sprite.width = 200.0f;
             sprite.height = 100.0f;
@@ -335,7 +335,7 @@ TEST(UICameraTouchTest, ARestingFingerFollowsTheUiUnderIt) {
         back.SetActive(true);
         touch(centre, TouchPhase::Stationary);
         EXPECT_EQ(UICamera::hoveredObject.get(), &back);
-        front.transform().localPosition.x = 50.0f;  // slides over the resting finger
+        test::SetLocalAxis(front.transform(), 0, 50.0f);  // slides over the resting finger
         touch(centre, TouchPhase::Stationary, 10);
         EXPECT_EQ(UICamera::hoveredObject.get(), &front);
         touch(centre + Vector2(-120.0f, 0.0f), TouchPhase::Moved);  // off "Front", still on "Back"

@@ -21,21 +21,21 @@ class UIModelTest : public test::AppTest {};
 TEST_F(UIModelTest, PixelPerfectTakesTheNativeSizeAndUnitScale) {
     UISpriteAtlas::SetSize("Banana", 256, 128);
     GameObject& go = world().CreateObject("Banana(Clone)");
-    go.transform().localScale = Vector3(3.0f);
+    go.transform().SetLocalScale(Vector3(3.0f));
     auto& sprite = go.AddComponent<UISprite>();
     sprite.spriteName = "Banana";
     sprite.kind = UISpriteKind::Texture;
     sprite.MakePixelPerfect();
     EXPECT_EQ(sprite.width, 256.0f);
     EXPECT_EQ(sprite.height, 128.0f);
-    EXPECT_EQ(go.transform().localScale, Vector3(1.0f));
+    EXPECT_EQ(go.transform().localScale(), Vector3(1.0f));
 
     sprite.spriteName = "Unknown";
     sprite.width = 10.0f;
-    go.transform().localScale = Vector3(2.0f);
+    go.transform().SetLocalScale(Vector3(2.0f));
     sprite.MakePixelPerfect();
     EXPECT_EQ(sprite.width, 10.0f);
-    EXPECT_EQ(go.transform().localScale, Vector3(1.0f));
+    EXPECT_EQ(go.transform().localScale(), Vector3(1.0f));
 }
 
 TEST_F(UIModelTest, BarForegroundFollowsTheValueAndPanelsDimTheirWidgets) {
