@@ -10,6 +10,10 @@
 #ifndef SAFEHANDS_ONE_DAMAGE_PASS
 #define SAFEHANDS_ONE_DAMAGE_PASS 0
 #endif
+// 1 where making the off-screen canvas waits for another process: not in the first frame then.
+#ifndef SAFEHANDS_CANVAS_AFTER_FIRST_FRAME
+#define SAFEHANDS_CANVAS_AFTER_FIRST_FRAME 0
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -1495,7 +1499,9 @@ void GLRenderer::Present(int width, int height) {
     }();
     if (fullFromEnv) fullRedraw_ = true;
     const PixelRect screen{0, 0, width, height};
-    const bool canvas = !fullRedraw_ && EnsureCanvas(width, height);
+    const bool firstFrame = presentedW_ <= 0;
+    const bool canvas =
+        !fullRedraw_ && !(SAFEHANDS_CANVAS_AFTER_FIRST_FRAME && firstFrame) && EnsureCanvas(width, height);
     if (!canvas && canvasFbo_) DropCanvas();
     // Without kept pixels, after a resize or on a new canvas, everything is drawn.
     const bool full = !canvas || !canvasValid_ || width != presentedW_ || height != presentedH_;

@@ -9,6 +9,9 @@
 // Every WebGL call costs the page's thread more than the pixels it spares, which the browser's
 // GPU process draws: what changed is redrawn in one pass.
 #define SAFEHANDS_ONE_DAMAGE_PASS 1
+// The off-screen canvas's checks wait for the GPU process: the first frame (drawn in full anyway)
+// goes straight to the window, and the canvas is made on the next one.
+#define SAFEHANDS_CANVAS_AFTER_FIRST_FRAME 1
 
 #ifndef GL_BGRA
 #define GL_BGRA GL_RGBA
