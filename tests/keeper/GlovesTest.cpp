@@ -223,7 +223,8 @@ TEST_F(GlovesTest, GoalFrameFitsTheScreen) {
         EXPECT_NEAR(GameObject::Find("GoalpostT")->transform().localScale().x,
                     static_cast<float>(c.width) * 0.8f / a, kEps)
             << size;
-        EXPECT_NEAR(GameObject::FindWithTag("Goal")->GetComponent<BoxCollider>()->size().x, c.xmax / 2.0f, kEps)
+        EXPECT_NEAR(GameObject::FindWithTag("Goal")->GetComponent<BoxCollider>()->size().x, c.xmax / 2.0f,
+                    kEps)
             << size;
         EXPECT_TRUE(Debug::Contains("Screen.Height = " + std::to_string(c.height))) << size;
         EXPECT_TRUE(Debug::Contains("Screen.Width = " + std::to_string(c.width))) << size;
@@ -257,7 +258,8 @@ TEST_F(GlovesTest, GoalFrameRefitsOnEveryChangeOfTheScreenSize) {
         EXPECT_NEAR(GameObject::Find("GoalpostT")->transform().localScale().x,
                     static_cast<float>(c.width) * 0.8f * 2.7f / static_cast<float>(c.height), kEps)
             << size;
-        EXPECT_NEAR(GameObject::FindWithTag("Goal")->GetComponent<BoxCollider>()->size().x, c.xmax / 2.0f, kEps)
+        EXPECT_NEAR(GameObject::FindWithTag("Goal")->GetComponent<BoxCollider>()->size().x, c.xmax / 2.0f,
+                    kEps)
             << size;
         Drag(static_cast<float>(c.width), static_cast<float>(c.height) / 2.0f);
         EXPECT_NEAR(GlovesPosition().x, c.reach, kEps) << size;
