@@ -43,7 +43,7 @@ struct Scene {
         for (int i = 0; i < 3; ++i) {
             GameObject& go = world.CreateObject("Ball" + std::to_string(i));
             go.tag = "Soccer";
-            go.AddComponent<SphereCollider>().radius = 0.11f;
+            go.AddComponent<SphereCollider>().SetRadius(0.11f);
             balls[i] = &go.AddComponent<Rigidbody>();
         }
         world.EndBuild();

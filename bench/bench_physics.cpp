@@ -29,8 +29,8 @@ BoxCollider& Box(World& world, const std::string& name, Vector3 pos, Vector3 siz
     GameObject& go = world.CreateObject(name);
     go.transform().SetLocalPosition(pos);
     auto& box = go.AddComponent<BoxCollider>();
-    box.size = size;
-    box.isTrigger = trigger;
+    box.SetSize(size);
+    box.SetTrigger(trigger);
     return box;
 }
 
@@ -56,7 +56,7 @@ void BM_PhysicsStepThreeBalls(benchmark::State& state) {
     Rigidbody* balls[3];
     for (int i = 0; i < 3; ++i) {
         GameObject& go = world.CreateObject("Ball" + std::to_string(i));
-        go.AddComponent<SphereCollider>().radius = 0.11f;
+        go.AddComponent<SphereCollider>().SetRadius(0.11f);
         balls[i] = &go.AddComponent<Rigidbody>();
         go.AddComponent<ConstantForce>().force = Vector3(2.0f * static_cast<float>(i - 1), 0, 0);
         Kick(*balls[i], i);

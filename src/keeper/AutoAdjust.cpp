@@ -49,7 +49,11 @@ void AutoAdjust::Fit() {
     }
     Vector3 barScale(w * 0.8f / a, 1.0f, 1.0f);
     if (goalPostT) goalPostT->transform().SetLocalScale(barScale);
-    if (goalCollider) goalCollider->size.x = w * 0.9f * 0.25f / a;
+    if (goalCollider) {
+        Vector3 size = goalCollider->size();
+        size.x = w * 0.9f * 0.25f / a;
+        goalCollider->SetSize(size);
+    }
 
     Debug::Log("Scale = " + VectorText(goalPostT ? goalPostT->transform().localScale() : barScale));
 }

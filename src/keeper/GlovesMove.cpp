@@ -42,7 +42,7 @@ void GlovesMove::FixedUpdate() {
 
 void GlovesMove::CanBlock(bool can) {
     if (!collider_) collider_ = GetComponent<Collider>();
-    if (collider_) collider_->isTrigger = !can;
+    if (collider_) collider_->SetTrigger(!can);
 }
 
 }  // namespace sh

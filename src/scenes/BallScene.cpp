@@ -104,8 +104,8 @@ Ball& AddBall(GameObject& root, const char* name, const BallArt& art, const Pref
     auto& body = ball.AddComponent<Rigidbody>();
     body.mass = kMass;
     auto& col = ball.AddComponent<SphereCollider>();
-    col.radius = kRadius;
-    col.bounciness = 0.5f;
+    col.SetRadius(kRadius);
+    col.SetBounciness(0.5f);
     ball.AddComponent<ConstantForce>();
     // The gloves in play are see-through and write no depth: a ball in the blended queue, drawn
     // after them, shows over them while it is still behind, instead of only at the last moment.

@@ -137,8 +137,8 @@ BoxCollider& AddTrigger(GameObject& go, const char* tag, const Vector3& size) {
     go.tag = tag;
     go.layer = kGoalLayer;
     auto& box = go.AddComponent<BoxCollider>();
-    box.size = size;
-    box.isTrigger = true;
+    box.SetSize(size);
+    box.SetTrigger(true);
     return box;
 }
 
@@ -148,9 +148,9 @@ GameObject& BuildPost(World& world, GameObject& frame, const char* name, float x
     post.layer = kGoalLayer;
     AddMesh(post, Mesh::Cylinder(kPostRadius, kPostHeight, 16), Material(kPostWhite));
     auto& col = post.AddComponent<CapsuleCollider>();
-    col.radius = kPostRadius;
-    col.height = kPostHeight;
-    col.bounciness = 0.4f;
+    col.SetRadius(kPostRadius);
+    col.SetHeight(kPostHeight);
+    col.SetBounciness(0.4f);
     // Side net, from the post back to the net's rear.
     GameObject& side = Child(world, "SideNet", post, Unit(0.0f, 0.0f, -kNetDepth * 0.5f));
     side.transform().SetLocalEulerAngles(Unit(0.0f, 90.0f, 0.0f));
@@ -353,9 +353,9 @@ void BuildPitchAndKeeper(World& world, GameSceneRefs& refs) {
     pitchGo.layer = kGroundLayer;
     AddMesh(pitchGo, LazyMesh::Of(&StripesMesh), Material(Color(1.0f)));
     auto& ground = pitchGo.AddComponent<BoxCollider>();
-    ground.size = Unit(kPitchWidth, 1.0f, kPitchLength);
-    ground.center = Unit(0.0f, -0.5f, stadium::kPitchNear + kPitchLength * 0.5f);
-    ground.friction = 0.8f;
+    ground.SetSize(Unit(kPitchWidth, 1.0f, kPitchLength));
+    ground.SetCenter(Unit(0.0f, -0.5f, stadium::kPitchNear + kPitchLength * 0.5f));
+    ground.SetFriction(0.8f);
     GameObject& lines = Child(world, "Lines", pitchGo, Unit(0.0f, 0.0f, 0.0f));
     AddMesh(lines, LazyMesh::Of(&LinesMesh), Material(Color(1.0f)));
     // Scenery only (no body, no draw from the game's random stream): a run that draws nothing goes
@@ -373,8 +373,8 @@ void BuildPitchAndKeeper(World& world, GameSceneRefs& refs) {
     bar.layer = kGoalLayer;
     AddMesh(bar, LazyMesh::Of(&BarMesh), Material(kPostWhite));
     auto& barCol = bar.AddComponent<BoxCollider>();
-    barCol.size = Unit(kBarLength, 2.0f * kPostRadius, 2.0f * kPostRadius);
-    barCol.bounciness = 0.4f;
+    barCol.SetSize(Unit(kBarLength, 2.0f * kPostRadius, 2.0f * kPostRadius));
+    barCol.SetBounciness(0.4f);
     // Net roof and back hang off the bar, so they stretch with it.
     GameObject& roof = Child(world, "RoofNet", bar, Unit(0.0f, 0.0f, -kNetDepth * 0.5f));
     roof.transform().SetLocalEulerAngles(Unit(90.0f, 0.0f, 0.0f));
@@ -405,8 +405,8 @@ void BuildPitchAndKeeper(World& world, GameSceneRefs& refs) {
     body.isKinematic = true;
     body.useGravity = false;
     auto& glovesCol = gloves.AddComponent<BoxCollider>();
-    glovesCol.size = kGlovesBox;
-    glovesCol.bounciness = 0.3f;
+    glovesCol.SetSize(kGlovesBox);
+    glovesCol.SetBounciness(0.3f);
     gloves.AddComponent<GlovesMove>();
     gloves.AddComponent<GlovesRotate>();
     gloves.AddComponent<GlovesHit>().hitEffect = MakeGloveHitEffect();

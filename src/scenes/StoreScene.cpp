@@ -173,9 +173,9 @@ std::vector<PrefabRef> PreviewKickers() {
             game->build(root);
             if (Transform* body = root.transform().Find("Body")) {
                 auto& box = body->gameObject().AddComponent<BoxCollider>();
-                box.isTrigger = true;
-                box.size = Vector3(0.45f, 1.85f, 0.3f);
-                box.center = Vector3(0.0f, 0.92f, 0.0f);
+                box.SetTrigger(true);
+                box.SetSize(Vector3(0.45f, 1.85f, 0.3f));
+                box.SetCenter(Vector3(0.0f, 0.92f, 0.0f));
             }
         }));
     }

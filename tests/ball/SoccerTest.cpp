@@ -33,8 +33,8 @@ class SoccerTest : public BallTest {
         // A kick moves ~0.3 m per physics step: the catching zone must reach a full step in front of
         // the solid gloves, or whether a centred ball is caught depends on the step it arrives in.
         auto* holder = GameObject::FindWithTag("GoalHolder")->GetComponent<BoxCollider>();
-        holder->size.z = 0.5f;
-        holder->center.z = 0.2f;
+        holder->SetSize(Vector3(holder->size().x, holder->size().y, 0.5f));
+        holder->SetCenter(Vector3(holder->center().x, holder->center().y, 0.2f));
     }
     Collider& TaggedCollider(const char* tag) {
         return *GameObject::FindWithTag(tag)->GetComponent<Collider>();
@@ -94,7 +94,7 @@ TEST_F(SoccerTest, GlovesEdgeBlocksTheBall) {
     ASSERT_EQ(GameObject::Find("GloveHitEffect"), nullptr);
     EXPECT_EQ(RunUntilEnd(ball), BallState::Out);
     EXPECT_EQ(DataManager::score, 10);
-    EXPECT_TRUE(refs.gloves->GetComponent<Collider>()->isTrigger);  // passable until the next ball
+    EXPECT_TRUE(refs.gloves->GetComponent<Collider>()->isTrigger());  // passable until the next ball
     // The contact itself: the glove-hit sound, and the effect where the ball struck.
     EXPECT_TRUE(SoundManager::HitGlove->isPlaying());
     const GameObject* effect = GameObject::Find("GloveHitEffect");

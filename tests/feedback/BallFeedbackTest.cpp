@@ -20,8 +20,8 @@ class BallFeedbackTest : public BallTest {
         endless->SetEnabled(false);
         // As in the ball tests: a catching zone a full physics step deep, so a centred ball is caught.
         auto* holder = GameObject::FindWithTag("GoalHolder")->GetComponent<BoxCollider>();
-        holder->size.z = 0.5f;
-        holder->center.z = 0.2f;
+        holder->SetSize(Vector3(holder->size().x, holder->size().y, 0.5f));
+        holder->SetCenter(Vector3(holder->center().x, holder->center().y, 0.2f));
     }
 
     float DepthFromCamera(const Vector3& p) const { return p.z - refs.mainCamera->transform().position().z; }

@@ -190,10 +190,10 @@ TEST_F(GlovesTest, CanBlockSwitchesTheSolidColliderOnly) {
     auto* solid = refs.gloves->GetComponent<Collider>();
     auto* holder = GameObject::FindWithTag("GoalHolder")->GetComponent<Collider>();
     move->CanBlock(false);
-    EXPECT_TRUE(solid->isTrigger);
+    EXPECT_TRUE(solid->isTrigger());
     move->CanBlock(true);
-    EXPECT_FALSE(solid->isTrigger);
-    EXPECT_TRUE(holder->isTrigger);
+    EXPECT_FALSE(solid->isTrigger());
+    EXPECT_TRUE(holder->isTrigger());
 }
 
 struct FitCase {
@@ -223,7 +223,8 @@ TEST_F(GlovesTest, GoalFrameFitsTheScreen) {
         EXPECT_NEAR(GameObject::Find("GoalpostT")->transform().localScale().x,
                     static_cast<float>(c.width) * 0.8f / a, kEps)
             << size;
-        EXPECT_NEAR(GameObject::FindWithTag("Goal")->GetComponent<BoxCollider>()->size.x, c.xmax / 2.0f, kEps)
+        EXPECT_NEAR(GameObject::FindWithTag("Goal")->GetComponent<BoxCollider>()->size().x, c.xmax / 2.0f,
+                    kEps)
             << size;
         EXPECT_TRUE(Debug::Contains("Screen.Height = " + std::to_string(c.height))) << size;
         EXPECT_TRUE(Debug::Contains("Screen.Width = " + std::to_string(c.width))) << size;
@@ -257,7 +258,8 @@ TEST_F(GlovesTest, GoalFrameRefitsOnEveryChangeOfTheScreenSize) {
         EXPECT_NEAR(GameObject::Find("GoalpostT")->transform().localScale().x,
                     static_cast<float>(c.width) * 0.8f * 2.7f / static_cast<float>(c.height), kEps)
             << size;
-        EXPECT_NEAR(GameObject::FindWithTag("Goal")->GetComponent<BoxCollider>()->size.x, c.xmax / 2.0f, kEps)
+        EXPECT_NEAR(GameObject::FindWithTag("Goal")->GetComponent<BoxCollider>()->size().x, c.xmax / 2.0f,
+                    kEps)
             << size;
         Drag(static_cast<float>(c.width), static_cast<float>(c.height) / 2.0f);
         EXPECT_NEAR(GlovesPosition().x, c.reach, kEps) << size;

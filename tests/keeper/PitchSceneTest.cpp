@@ -43,7 +43,7 @@ class PitchSceneTest : public KeeperTest {
         ball.transform().SetLocalPosition(pitch::kSpawnPoint);
         auto& body = ball.AddComponent<Rigidbody>();
         body.useGravity = false;
-        ball.AddComponent<SphereCollider>().radius = 0.11f;
+        ball.AddComponent<SphereCollider>().SetRadius(0.11f);
         ball.AddComponent<ContactLog>();
         body.SetVelocity(glm::normalize(target - pitch::kSpawnPoint) * 20.0f);
         return ball;

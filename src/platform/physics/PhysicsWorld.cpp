@@ -420,7 +420,7 @@ struct PhysicsWorldImpl {
         float inner = 0.05f;
         if (o.collider) {
             o.builtShape = o.collider->shapeParams();
-            o.builtCenter = o.collider->center;
+            o.builtCenter = o.collider->center();
             o.shape = MakeShape(o.builtShape, o.builtScale, inner);
             btVector3 centre;
             o.shape->getBoundingSphere(centre, o.shapeReach);
@@ -430,7 +430,7 @@ struct PhysicsWorldImpl {
             o.shape = std::make_unique<btSphereShape>(inner);  // a body with no collider only moves
         }
         o.layer = t.gameObject().layer;
-        o.trigger = o.collider && o.collider->isTrigger;
+        o.trigger = o.collider && o.collider->isTrigger();
         o.attached = o.body ? nullptr : o.collider->attachedRigidbody();
         Rigidbody* rb = o.body ? o.body : o.attached;
         o.kinematic = o.body && o.body->isKinematic;
@@ -505,8 +505,8 @@ struct PhysicsWorldImpl {
     static void ApplyMaterial(PhysicsObject& o) {
         if (!o.collider) return;
         btCollisionObject& co = *o.object;
-        if (co.getFriction() != o.collider->friction) co.setFriction(o.collider->friction);
-        if (co.getRestitution() != o.collider->bounciness) co.setRestitution(o.collider->bounciness);
+        if (co.getFriction() != o.collider->friction()) co.setFriction(o.collider->friction());
+        if (co.getRestitution() != o.collider->bounciness()) co.setRestitution(o.collider->bounciness());
     }
 
     // ---- before the step ----------------------------------------------------------------------
@@ -528,8 +528,8 @@ struct PhysicsWorldImpl {
     bool NeedsRebuild(const PhysicsObject& o, const Transform& t, bool poseChanged) const {
         if (t.gameObject().layer != o.layer) return true;
         if (o.collider) {
-            if (o.collider->isTrigger != o.trigger) return true;
-            if (!SameShape(*o.collider, o.builtShape) || o.collider->center != o.builtCenter) return true;
+            if (o.collider->isTrigger() != o.trigger) return true;
+            if (!SameShape(*o.collider, o.builtShape) || o.collider->center() != o.builtCenter) return true;
         }
         if (poseChanged && t.lossyScale() != o.builtScale) return true;
         if (o.body) return o.body->isKinematic != o.kinematic;
@@ -541,11 +541,13 @@ struct PhysicsWorldImpl {
         return attached != o.attached || (attached && attached->isKinematic == o.dynamic);
     }
 
-    // !NeedsRebuild(o, t, false), its common answers worked out in line.
+    // !NeedsRebuild(o, t, false), its common answers worked out in line. A collider no setter touched
+    // since the last sync still matches what it was built from.
     bool SameAsBuilt(const PhysicsObject& o, const Transform& t) const {
         if (t.gameObject().layer != o.layer) return false;
-        if (o.collider && (o.collider->isTrigger != o.trigger || !SameShape(*o.collider, o.builtShape) ||
-                           o.collider->center != o.builtCenter))
+        if (o.collider && o.collider->changed_ &&
+            (o.collider->isTrigger() != o.trigger || !SameShape(*o.collider, o.builtShape) ||
+             o.collider->center() != o.builtCenter))
             return false;
         if (o.body) return o.body->isKinematic == o.kinematic;
         if (o.syncedComponents == GameObject::componentsGeneration() &&
@@ -559,20 +561,17 @@ struct PhysicsWorldImpl {
     void SyncObject(PhysicsObject& o) {
         Transform& t = *o.transform;
         const uint64_t version = t.worldVersion();
-        if (version == o.syncedVersion && SameAsBuilt(o, t)) {
-            ApplyMaterial(o);
-            o.syncedComponents = GameObject::componentsGeneration();
-            return;
-        }
-        // Moved by our own write-back only: Bullet holds this very pose, the scale is the one
-        // checked before the step, and the full sync would find nothing to tell it.
-        if (version == o.writtenVersion && SameAsBuilt(o, t)) {
-            ApplyMaterial(o);
+        // Unmoved, or moved by our own write-back only: Bullet holds this very pose, the scale is the
+        // one checked before the step, and the full sync would find nothing to tell it.
+        if ((version == o.syncedVersion || version == o.writtenVersion) && SameAsBuilt(o, t)) {
+            if (o.collider && o.collider->changed_) ApplyMaterial(o);
             o.syncedVersion = version;
             o.syncedComponents = GameObject::componentsGeneration();
-            return;
+        } else {
+            SyncChanged(o, t, version);
         }
-        SyncChanged(o, t, version);
+        // Every collider field now matches what Bullet holds.
+        if (o.collider) o.collider->changed_ = false;
     }
 
     [[gnu::noinline]] void SyncChanged(PhysicsObject& o, Transform& t, uint64_t version) {

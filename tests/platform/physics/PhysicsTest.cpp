@@ -55,7 +55,7 @@ class PhysicsTest : public test::AppTest {
                     bool gravity = false) {
         GameObject& go = world().CreateObject(name);
         go.transform().SetLocalPosition(pos);
-        go.AddComponent<SphereCollider>().radius = kBallRadius;
+        go.AddComponent<SphereCollider>().SetRadius(kBallRadius);
         auto& rb = go.AddComponent<Rigidbody>();
         rb.useGravity = gravity;
         rb.SetVelocity(velocity);
@@ -67,8 +67,8 @@ class PhysicsTest : public test::AppTest {
         GameObject& go = world().CreateObject(name);
         go.transform().SetLocalPosition(pos);
         auto& box = go.AddComponent<BoxCollider>();
-        box.size = size;
-        box.isTrigger = trigger;
+        box.SetSize(size);
+        box.SetTrigger(trigger);
         go.AddComponent<Recorder>();
         return box;
     }
@@ -212,9 +212,9 @@ TEST_F(PhysicsTest, AWorldAtRestWakesForWhatChangesIt) {
 TEST_F(PhysicsTest, FastBallHitsThinBoxOnce) {
     for (float speed : {8.0f, 20.0f, 25.0f}) {
         BoxCollider& gloves = Box("gloves", Vector3(0, 1, 0), Vector3(0.5f, 0.5f, 0.15f));
-        gloves.bounciness = 1.0f;
+        gloves.SetBounciness(1.0f);
         Rigidbody& ball = Ball("ball", Vector3(0.1f, 1, -3), Vector3(0, 0, speed));
-        ball.GetComponent<Collider>()->bounciness = 1.0f;
+        ball.GetComponent<Collider>()->SetBounciness(1.0f);
         Step(40);
         Recorder& heard = Heard(ball);
         EXPECT_EQ(heard.collisions, 1) << speed;
@@ -254,11 +254,11 @@ TEST_F(PhysicsTest, FastBallCrossingTriggerEntersOnceWithoutBounce) {
 TEST_F(PhysicsTest, ATriggerIsHeardByAListenerThatJoinsLater) {
     GameObject& zone = world().CreateObject("zone");
     auto& box = zone.AddComponent<BoxCollider>();
-    box.size = Vector3(1.0f);
-    box.isTrigger = true;
+    box.SetSize(Vector3(1.0f));
+    box.SetTrigger(true);
     GameObject& ball = world().CreateObject("ball");
     ball.transform().SetLocalPosition(Vector3(0.0f, 0.0f, -3.0f));
-    ball.AddComponent<SphereCollider>().radius = kBallRadius;
+    ball.AddComponent<SphereCollider>().SetRadius(kBallRadius);
     auto& rb = ball.AddComponent<Rigidbody>();
     rb.useGravity = false;
     Step(2);
@@ -282,7 +282,7 @@ TEST_F(PhysicsTest, SwitchingIsTriggerAtRunTime) {
     world().Destroy(&first.gameObject());
     Frames(1);
 
-    gloves.isTrigger = true;
+    gloves.SetTrigger(true);
     Rigidbody& second = kick("second");
     EXPECT_EQ(Heard(second).collisions, 0);
     EXPECT_EQ(Heard(second).triggers, 1);
@@ -290,10 +290,54 @@ TEST_F(PhysicsTest, SwitchingIsTriggerAtRunTime) {
     world().Destroy(&second.gameObject());
     Frames(1);
 
-    gloves.isTrigger = false;
+    gloves.SetTrigger(false);
     Rigidbody& third = kick("third");
     EXPECT_EQ(Heard(third).collisions, 1);
     EXPECT_LT(third.transform().position().z, 0.0f);
+}
+
+// A setter used while a ball is in flight, with nothing else in the scene changing, reaches Bullet by
+// the next step.
+TEST_F(PhysicsTest, ColliderSettersTakeEffectInFlight) {
+    struct Case {
+        const char* name;
+        float ballY;
+        std::function<void(BoxCollider&, Collider&)> change;
+        bool hits;
+        bool bounces;
+    };
+    const Case cases[] = {
+        {"made a trigger", 1.0f, [](BoxCollider& box, Collider&) { box.SetTrigger(true); }, false, false},
+        {"centre moved off the path", 1.0f,
+         [](BoxCollider& box, Collider&) { box.SetCenter(Vector3(0, 2, 0)); }, false, false},
+        {"grown into the path", 1.4f,
+         [](BoxCollider& box, Collider&) { box.SetSize(Vector3(0.5f, 1.0f, 0.15f)); }, true, false},
+        {"made bouncy", 1.0f,
+         [](BoxCollider& box, Collider& ball) {
+             box.SetBounciness(1.0f);
+             ball.SetBounciness(1.0f);
+         },
+         true, true},
+    };
+    for (const Case& c : cases) {
+        BoxCollider& gloves = Box("gloves", Vector3(0, 1, 0), Vector3(0.5f, 0.5f, 0.15f));
+        Rigidbody& ball = Ball("ball", Vector3(0, c.ballY, -2), Vector3(0, 0, 15));
+        Step(2);
+        c.change(gloves, *ball.GetComponent<Collider>());
+        Step(20);
+        EXPECT_EQ(Heard(ball).collisions, c.hits ? 1 : 0) << c.name;
+        if (!c.hits) {
+            EXPECT_GT(ball.transform().position().z, 0.5f) << c.name;
+        }
+        if (c.bounces) {
+            EXPECT_LT(ball.velocity().z, -2.0f) << c.name;
+        } else {
+            EXPECT_GT(ball.velocity().z, -2.0f) << c.name;
+        }
+        world().Destroy(&ball.gameObject());
+        world().Destroy(&gloves.gameObject());
+        Frames(1);
+    }
 }
 
 // The see-through fake ball on layer 12 meets the ground and nothing else.
@@ -355,7 +399,7 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransform) {
 // its last move is not kept.
 TEST_F(PhysicsTest, AKinematicBodyThatStopsStopsPushing) {
     GameObject& shelf = world().CreateObject("shelf");
-    shelf.AddComponent<BoxCollider>().size = Vector3(4, 0.2f, 4);
+    shelf.AddComponent<BoxCollider>().SetSize(Vector3(4, 0.2f, 4));
     shelf.AddComponent<Rigidbody>().isKinematic = true;
     Step(2);
     shelf.transform().SetLocalPosition(Vector3(1, 0, 0));  // 50 m/s for one step
@@ -370,7 +414,7 @@ TEST_F(PhysicsTest, AKinematicBodyThatStopsStopsPushing) {
 // rest that it runs into is hit at that speed, not only pushed out of the way.
 TEST_F(PhysicsTest, AKinematicBodyMovingEveryStepHitsWithItsSpeed) {
     GameObject& paddle = world().CreateObject("paddle");
-    paddle.AddComponent<BoxCollider>().size = Vector3(0.2f, 1, 1);
+    paddle.AddComponent<BoxCollider>().SetSize(Vector3(0.2f, 1, 1));
     paddle.AddComponent<Rigidbody>().isKinematic = true;
     paddle.transform().SetLocalPosition(Vector3(-1, 0, 0));
     Rigidbody& ball = Ball("ball", Vector3(0, 0, 0));
@@ -441,7 +485,7 @@ TEST_F(PhysicsTest, ChildColliderReportsToItsBodysObject) {
     auto& root = holder.AddComponent<Recorder>();
     GameObject& zone = world().CreateObject("zone", &holder.transform());
     auto& box = zone.AddComponent<BoxCollider>();
-    box.isTrigger = true;
+    box.SetTrigger(true);
     EXPECT_EQ(box.attachedRigidbody(), holder.GetComponent<Rigidbody>());
     Rigidbody& ball = Ball("ball", Vector3(0, 0, -2), Vector3(0, 0, 20));
     Step(10);
@@ -457,7 +501,7 @@ TEST_F(PhysicsTest, AColliderFollowsChangesOfItsAncestorBody) {
     auto& heardByB = b.AddComponent<Recorder>();
     GameObject& zone = world().CreateObject("zone", &a.transform());
     auto& box = zone.AddComponent<BoxCollider>();
-    box.isTrigger = true;
+    box.SetTrigger(true);
     EXPECT_EQ(box.attachedRigidbody(), nullptr);
     Rigidbody& bodyA = a.AddComponent<Rigidbody>();
     EXPECT_EQ(box.attachedRigidbody(), &bodyA);
@@ -482,9 +526,9 @@ TEST_F(PhysicsTest, BallsRestOnAndBounceOffBoxes) {
     BoxCollider& ground = Box("ground", Vector3(0, -0.5f, 0), Vector3(20, 1, 20));
     Rigidbody& dropped = Ball("dropped", Vector3(0, 1, 0), Vector3(0.0f), true);
     BoxCollider& wall = Box("wall", Vector3(0, 1, 5), Vector3(4, 2, 0.4f));
-    wall.bounciness = 1.0f;
+    wall.SetBounciness(1.0f);
     Rigidbody& thrown = Ball("thrown", Vector3(0, 1, 2), Vector3(0, 0, 6));
-    thrown.GetComponent<SphereCollider>()->bounciness = 1.0f;
+    thrown.GetComponent<SphereCollider>()->SetBounciness(1.0f);
     Step(150);
     EXPECT_NEAR(dropped.transform().position().y, kBallRadius, 0.02f);
     EXPECT_NEAR(dropped.velocity().y, 0.0f, 0.05f);
