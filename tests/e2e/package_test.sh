@@ -54,7 +54,10 @@ done
 # The window binary is started by the command, never by a player: it is off the PATH.
 [[ ! -e "$root/usr/games/safehands-play" ]] || fail "safehands-play is on the PATH"
 # The FILES section names the folders this package uses.
-zcat "$share/man/man6/safehands.6.gz" | grep -q '/usr/share/games/safehands' || fail "the man page names another data folder"
+# Whole outputs are matched, not piped into grep -q: with pipefail, a writer cut off by grep's early
+# exit (SIGPIPE) fails the check on a busy machine even though the line was there.
+man="$(zcat "$share/man/man6/safehands.6.gz")"
+[[ "$man" == *'/usr/share/games/safehands'* ]] || fail "the man page names another data folder"
 # Fault hooks are for the tests' own build only.
 if grep -q -a -e '--test-abort' -e '--test-hang' "$root/usr/games/safehands" "$root/usr/libexec/safehands/safehands-play"; then
   fail "an installed binary has the tests' fault hooks"
@@ -110,11 +113,12 @@ for lang in en ko; do
     window="$(timeout 20 xdotool search --sync --classname "$app_id" 2>/dev/null | head -n1)" ||
       fail "no window of class $app_id"
     # The icon is set just after the window appears: give it a moment on a busy machine.
+    has_icon() { local props; props="$(xprop -id "$window" _NET_WM_ICON 2>/dev/null)" && [[ "$props" == *'Icon (64 x 64)'* ]]; }
     for _ in $(seq 50); do
-      xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (64 x 64)' && break
+      has_icon && break
       sleep 0.2
     done
-    xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window has no icon"
+    has_icon || fail "the window has no icon"
   fi
   wait "$game" || { cat "$work/play-$lang.log" >&2; fail "the installed game did not play in a window ($lang)"; }
   [[ -s "$work/menu-$lang.png" ]] || fail "no screenshot of the window ($lang)"
