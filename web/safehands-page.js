@@ -70,6 +70,7 @@
   // Chinese and Korean by the address or the browser's language, or chosen in the game before.
   var wantsCjk = /^(zh|ko)/.test(lang) || remembered;
   var CJK_FONT = '/usr/share/fonts/truetype/wqy/wqy-microhei.ttc';
+  var instantiated, wasmReady = new Promise(function (resolve) { instantiated = resolve; });
   var cjkFont = wantsCjk ? fetchOk('fonts/wqy-microhei.ttc').then(function (r) { return r.arrayBuffer(); }) : null;
   if (cjkFont) cjkFont.catch(function () {});  // told once the game's files are in (below)
   var DATA = '/data';
@@ -125,6 +126,7 @@
       }).then(function (instance) {
         mark('wasm-ready');
         done(instance, compiled);
+        instantiated();
       }, function (e) { cannotLoad('the game\'s code', e); });
       return {};
     },
@@ -162,19 +164,25 @@
         Module.IDBFS.dbs[DATA] = savesDb;
       }
       Module.addRunDependency('safehands-data');
-      FS.syncfs(true, function (err) {
-        if (err) {
-          console.warn('Safe Hands: saved progress cannot be read (' + err + '); playing from memory');
-          Module.safehandsPersistFailing = true;
-        }
-        Module.safehandsMounted = true;
-        mark('saves-read');
-        Module.removeRunDependency('safehands-data');
+      // The file system writes through the wasm's memory, which exists only once the code is
+      // instantiated: saves read sooner would fail to be written into it (and the game would play
+      // from memory), and so would a font that comes sooner. Both wait for it.
+      wasmReady.then(function () {
+        FS.syncfs(true, function (err) {
+          if (err) {
+            console.warn('Safe Hands: saved progress cannot be read (' + err + '); playing from memory');
+            Module.safehandsPersistFailing = true;
+          }
+          Module.safehandsMounted = true;
+          mark('saves-read');
+          Module.removeRunDependency('safehands-data');
+        });
       });
       // Chinese and Korean need a font of their own, fetched only for them (and kept offline after).
       if (wantsCjk) {
         Module.addRunDependency('safehands-cjk');
-        cjkFont.then(function (bytes) {
+        Promise.all([cjkFont, wasmReady]).then(function (got) {
+          var bytes = got[0];
           FS.mkdirTree('/usr/share/fonts/truetype/wqy');
           FS.writeFile(CJK_FONT, new Uint8Array(bytes));
         }).catch(function (e) {

@@ -61,11 +61,17 @@ test('Korean fetches the CJK font', async () => {
     const page = await h.openPage(browser, PHONE);
     const fonts = [];
     page.on('requestfinished', (r) => { if (/wqy-microhei\.ttc$/.test(r.url()) && r.response().ok()) fonts.push(r.url()); });
+    // The code held back, so the font (and the saves) come before it: their files must still be written.
+    await page.setRequestInterception(true);
+    const holdCode = (r) => (/\.wasm$/.test(r.url()) ? setTimeout(() => r.continue(), 400) : r.continue());
+    page.on('request', holdCode);
     await page.goto(server.url + '?lang=ko', {waitUntil: 'load'});
     await h.waitFor(page, 'the game', (t) => t.frames > 5, 30000);
     assert.equal(fonts.length, 1);
     assert.equal(await page.evaluate(() => Module.FS.stat('/usr/share/fonts/truetype/wqy/wqy-microhei.ttc').size), 5177387);
     // Korean was the game's language: the next load fetches the font whatever the browser's language.
+    page.off('request', holdCode);
+    await page.setRequestInterception(false);
     await h.sleep(1000);
     await page.goto(server.url, {waitUntil: 'load'});
     await h.waitFor(page, 'the game again', (t) => t.frames > 5, 30000);
